@@ -1,0 +1,18 @@
+#pragma once
+
+#include <filesystem>
+#include <iosfwd>
+
+namespace CLI {
+class App;
+}
+
+namespace patrol {
+
+// `patrol check [CONTENT_DIR]`: validates the scene list, every scene and every prefab.
+void addCheckCommand(CLI::App& app, int& exitCode);
+
+// Prints one line per fault to `out`; returns the number of faults.
+int checkContent(const std::filesystem::path& contentDir, std::ostream& out);
+
+} // namespace patrol

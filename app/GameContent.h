@@ -1,0 +1,15 @@
+#pragma once
+
+#include <filesystem>
+
+namespace patrol {
+
+class ComponentRegistry;
+
+// Every component type the game's scene files may name.
+void registerGameComponents(ComponentRegistry& registry);
+
+// The content folder shipped with this build (scene list, scenes, prefabs).
+std::filesystem::path defaultContentDir();
+
+} // namespace patrol

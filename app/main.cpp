@@ -1,0 +1,21 @@
+#include "app/CheckCommand.h"
+#include "app/PrefsCommand.h"
+#include "app/RunCommand.h"
+
+#include <CLI/CLI.hpp>
+
+int main(int argc, char** argv) {
+    CLI::App app{"patrol: the police driving game and its runtime, headless"};
+    app.require_subcommand(1);
+    int exitCode = 0;
+    patrol::addRunCommand(app, exitCode);
+    patrol::addCheckCommand(app, exitCode);
+    patrol::addPrefsCommand(app, exitCode);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        // Help is a success; every other misuse of the command line exits with 2.
+        return app.exit(error) == 0 ? 0 : 2;
+    }
+    return exitCode;
+}

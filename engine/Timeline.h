@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/Clock.h"
+
+#include <fstream>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+
+namespace patrol {
+
+// The readable account of a run: one line per event that matters (scene loads, objects shown and
+// hidden, log lines, stored keys), on a terminal and/or as JSON lines in a trace file.
+class Timeline {
+public:
+    explicit Timeline(const Clock& clock) : m_clock(clock) {}
+
+    void printTo(std::ostream* out) { m_out = out; }
+    // Returns false when the file cannot be written.
+    bool traceTo(const std::string& path);
+
+    // `kind` is one word ("scene", "shown", "hidden", "log", "error", "pref", ...).
+    void record(std::string_view kind, std::string_view text);
+    std::size_t events() const { return m_events; }
+
+private:
+    const Clock& m_clock;
+    std::ostream* m_out = nullptr;
+    std::ofstream m_trace;
+    std::size_t m_events = 0;
+};
+
+} // namespace patrol

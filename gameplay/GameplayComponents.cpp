@@ -1,0 +1,18 @@
+#include "gameplay/GameplayComponents.h"
+
+#include "gameplay/Animationtexture.h"
+#include "gameplay/ObjectRotation.h"
+#include "gameplay/ObjectRotation1.h"
+#include "gameplay/uGUITools.h"
+#include "platform/ComponentType.h"
+
+namespace patrol {
+
+void registerGameplayComponents(ComponentRegistry& registry) {
+    registry.add<Animationtexture>();
+    registry.add<ObjectRotation>();
+    registry.add<ObjectRotation1>();
+    registry.add<uGUITools>();
+}
+
+} // namespace patrol

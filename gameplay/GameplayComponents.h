@@ -1,0 +1,10 @@
+#pragma once
+
+namespace patrol {
+
+class ComponentRegistry;
+
+// The component types of the gameplay scene.
+void registerGameplayComponents(ComponentRegistry& registry);
+
+} // namespace patrol

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/Component.h"
+
+namespace patrol {
+
+// An interface marker that scenes place on canvases; it has no operations.
+class uGUITools : public Component {
+public:
+    static const ComponentType& componentType();
+};
+
+} // namespace patrol

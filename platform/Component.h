@@ -1,0 +1,157 @@
+#pragma once
+
+#include "platform/Clock.h"
+#include "platform/Handle.h"
+#include "platform/Sequence.h"
+
+#include <memory>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace patrol {
+
+class ComponentType;
+class Runtime;
+class SceneObject;
+
+// A behaviour attached to a scene object. Derived classes override the hooks they need; the
+// runtime calls them in the frame order (see World):
+//   created     once, when its object is first active in the hierarchy
+//   enabled     after created, and whenever it or its object becomes enabled/active again
+//   started     once, before its first frame update, only while enabled
+//   frame update / late frame update   every frame while enabled and active
+//   disabled    when it or its object stops being enabled/active
+//   destroyed   when its object is destroyed or its scene unloaded (only if it was created)
+//   trigger / collision entered   when its object's collider touches another; sent to disabled
+//               components too, so that a component can enable itself in response
+//   application paused  true when the application goes to the background, false when it returns
+//   debug drawing       each drawn frame in the window
+//
+// Every concrete component type has `static const ComponentType& componentType()`, defined beside
+// the class, naming its editor-set fields and the operations controls may call.
+class Component {
+public:
+    Component() = default;
+    Component(const Component&) = delete;
+    Component& operator=(const Component&) = delete;
+    virtual ~Component();
+
+    SceneObject& object() const { return *m_object; }
+    Runtime& runtime() const;
+    const Clock& time() const;
+    const ComponentType& type() const { return *m_type; }
+    Lifetime& lifetime() { return m_lifetime; }
+
+    bool enabled() const { return m_enabled; }
+    void setEnabled(bool enabled);
+    bool isActiveAndEnabled() const;
+    bool started() const { return m_started; }
+
+    template <class T> T* getComponent() const;
+
+    // Timed sequences. Starting one runs it at once up to its first wait. A component whose object
+    // is inactive cannot start one: that is logged and the sequence is dropped.
+    void startSequence(Sequence sequence) { startSequence({}, std::move(sequence)); }
+    void startSequence(std::string_view name, Sequence sequence);
+    // Ends every running sequence started under `name`.
+    void stopSequence(std::string_view name);
+    void stopAllSequences();
+    std::size_t runningSequences() const;
+
+    // Delayed calls of this component's own registered operations, in seconds of scaled time.
+    // They survive deactivation of the object, not its destruction.
+    void invoke(std::string_view operation, double delaySeconds);
+    void cancelInvoke(std::string_view operation);
+
+    // Checked access to editor-set arrays and references. A missing position or an empty
+    // reference logs one "scene data fault" line per site and scene load, and returns null so that
+    // the caller skips the step.
+    template <class T> T* at(const std::vector<Handle<T>>& array, int position) const;
+    template <class T> T* ref(const Handle<T>& reference) const;
+    // Arrays of values (numbers, records); `name` is given for arrays of another component
+    // ("Renderer.materials").
+    template <class T> T* element(std::vector<T>& values, int position, std::string_view name = {}) const;
+    template <class T> const T* element(const std::vector<T>& values, int position, std::string_view name = {}) const;
+    // A component the object must carry.
+    template <class T> T* requireComponent() const;
+
+protected:
+    virtual void onCreated() {}
+    virtual void onEnabled() {}
+    virtual void onStarted() {}
+    virtual void onFrameUpdate() {}
+    virtual void onLateFrameUpdate() {}
+    virtual void onDisabled() {}
+    virtual void onDestroyed() {}
+    virtual void onTriggerEntered(SceneObject& /*other*/) {}
+    virtual void onCollisionEntered(SceneObject& /*other*/) {}
+    virtual void onApplicationPaused(bool /*paused*/) {}
+    virtual void onDebugDraw() {}
+
+private:
+    friend class ComponentType;
+    friend class SceneObject;
+    friend class SequenceScheduler;
+    friend class LifecycleDriver;
+
+    void reportFault(const void* member, int position) const;
+    void reportFault(std::string_view name, int position) const;
+    void releaseSequence(SequenceRecord& record);
+    // Hierarchy activity changes, called by the object.
+    void becomeActive();
+    void becomeInactive();
+    void enable();
+
+    SceneObject* m_object = nullptr;
+    const ComponentType* m_type = nullptr;
+    bool m_enabled = true;
+    bool m_created = false;
+    bool m_started = false;
+    std::vector<std::unique_ptr<SequenceRecord>> m_sequences;
+    Lifetime m_lifetime;
+};
+
+} // namespace patrol
+
+#include "platform/SceneObject.h"
+
+namespace patrol {
+
+template <class T> T* Component::getComponent() const { return m_object->getComponent<T>(); }
+
+template <class T> T* Component::at(const std::vector<Handle<T>>& array, int position) const {
+    if (position >= 0 && static_cast<std::size_t>(position) < array.size())
+        if (T* item = array[static_cast<std::size_t>(position)].get()) return item;
+    reportFault(&array, position);
+    return nullptr;
+}
+
+template <class T> T* Component::element(std::vector<T>& values, int position, std::string_view name) const {
+    return const_cast<T*>(element(std::as_const(values), position, name));
+}
+
+template <class T>
+const T* Component::element(const std::vector<T>& values, int position, std::string_view name) const {
+    if (position >= 0 && static_cast<std::size_t>(position) < values.size())
+        return &values[static_cast<std::size_t>(position)];
+    if (name.empty())
+        reportFault(&values, position);
+    else
+        reportFault(name, position);
+    return nullptr;
+}
+
+template <class T> T* Component::requireComponent() const {
+    if (T* component = getComponent<T>()) return component;
+    reportFault(T::componentType().name() + " component", -1);
+    return nullptr;
+}
+
+template <class T> T* Component::ref(const Handle<T>& reference) const {
+    if (T* target = reference.get()) return target;
+    reportFault(&reference, -1);
+    return nullptr;
+}
+
+} // namespace patrol

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace patrol {
+
+class Component;
+class SceneObject;
+
+// What reading a field's value needs from the scene being loaded.
+class ReferenceResolver {
+public:
+    virtual ~ReferenceResolver() = default;
+    // The object at `path`, or null with `error` saying why.
+    virtual SceneObject* resolve(std::string_view path, std::string& error) const = 0;
+};
+
+// A component type's registry entry: its editor-set fields with their defaults, the array lengths
+// and references its operations rely on, and the operations that controls and delayed calls may
+// call. The scene loader, `patrol check` and the widget bindings all read it.
+class ComponentType {
+public:
+    struct Field {
+        std::string name;
+        std::string typeName;   // as messages name it: "float", "array of object references", ...
+        std::size_t minLength = 0; // arrays: the positions the component's operations use
+        bool required = false;     // references that the component's operations follow
+        bool isArray = false;
+        // Sets the field from scene data; returns an empty text or what is wrong.
+        std::function<std::string(Component&, const nlohmann::json&, const ReferenceResolver&)> read;
+        std::function<nlohmann::json(const Component&)> write;
+        std::function<std::size_t(const Component&)> length; // arrays: elements; references: 0 or 1
+        std::function<const void*(const Component&)> address;
+    };
+    struct Operation {
+        std::string name;
+        bool takesInt = false;
+        std::function<void(Component&, int)> call;
+    };
+
+    ComponentType(std::string name, std::function<std::unique_ptr<Component>()> create)
+        : m_name(std::move(name)), m_create(std::move(create)) {}
+
+    const std::string& name() const { return m_name; }
+    std::unique_ptr<Component> create() const;
+    const std::vector<Field>& fields() const { return m_fields; }
+    const std::vector<Operation>& operations() const { return m_operations; }
+    const Field* field(std::string_view name) const;
+    const Operation* operation(std::string_view name) const;
+    // The registered field whose storage is at `member` within `component`, or null.
+    const Field* fieldAt(const Component& component, const void* member) const;
+
+    void addField(Field field) { m_fields.push_back(std::move(field)); }
+    void addOperation(Operation operation) { m_operations.push_back(std::move(operation)); }
+    Field& lastField() { return m_fields.back(); }
+
+private:
+    std::string m_name;
+    std::function<std::unique_ptr<Component>()> m_create;
+    std::vector<Field> m_fields;
+    std::vector<Operation> m_operations;
+};
+
+// Every component type the scene files may name.
+class ComponentRegistry {
+public:
+    void add(const ComponentType& type) { m_types[type.name()] = &type; }
+    template <class T> void add() { add(T::componentType()); }
+    const ComponentType* find(std::string_view name) const;
+    const std::map<std::string, const ComponentType*, std::less<>>& types() const { return m_types; }
+
+private:
+    std::map<std::string, const ComponentType*, std::less<>> m_types;
+};
+
+} // namespace patrol

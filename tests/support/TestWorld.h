@@ -1,0 +1,81 @@
+#pragma once
+
+#include "app/GameContent.h"
+#include "engine/World.h"
+#include "engine/sqlite/SqlitePreferenceStore.h"
+#include "platform/SceneObject.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <atomic>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace patrol::test {
+
+// A folder of its own under the system's temporary folder, removed with the object.
+class TempDir {
+public:
+    TempDir() {
+        static std::atomic<int> counter{0};
+        m_path = std::filesystem::temp_directory_path() /
+                 ("patrol-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        std::filesystem::remove_all(m_path);
+        std::filesystem::create_directories(m_path);
+    }
+    ~TempDir() {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return m_path; }
+
+private:
+    std::filesystem::path m_path;
+};
+
+// The real runtime with every game component registered, a fresh preference store of its own,
+// a captured log, and 60 frames a second.
+struct TestWorld {
+    explicit TestWorld(WorldSettings settings = {})
+        : world(std::move(settings), [this](Log& log) { return SqlitePreferenceStore::open(data.path() / "prefs.sqlite3", log); }) {
+        world.logHub().capture();
+        registerGameComponents(world.components());
+    }
+
+    // Loads inline scene data; fails the test with the faults if it is refused.
+    void load(const nlohmann::json& scene) {
+        ASSERT_TRUE(world.loadSceneData(scene)) << faults();
+    }
+    SceneObject& object(std::string_view path) {
+        SceneObject* found = find(path);
+        EXPECT_NE(found, nullptr) << "no object at " << path;
+        return *found;
+    }
+    // Any object by path from a root, active or not.
+    SceneObject* find(std::string_view path) {
+        SceneObject* found = nullptr;
+        world.forEachObject([&](SceneObject& candidate) {
+            if (!found && candidate.path() == path) found = &candidate;
+        });
+        return found;
+    }
+    std::string faults() const {
+        std::string all;
+        for (const auto& line : world.logHub().captured()) all += line.text + "\n";
+        return all;
+    }
+    int errorLines() const {
+        int count = 0;
+        for (const auto& line : world.logHub().captured()) count += line.level == LogLevel::Error;
+        return count;
+    }
+
+    TempDir data;
+    World world;
+};
+
+} // namespace patrol::test
