@@ -1,0 +1,154 @@
+#include "app/PrefsCommand.h"
+
+#include "engine/sqlite/DataDirectory.h"
+#include "engine/sqlite/SqlitePreferenceStore.h"
+
+#include <CLI/CLI.hpp>
+#include <charconv>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <system_error>
+
+namespace patrol {
+
+namespace {
+
+struct PrefsArguments {
+    std::string dataDirectory;
+    std::string key;
+    std::string number;
+};
+
+// The tool's own log: the store's reports go to stderr, and any error makes the command fail.
+class ConsoleLog : public Log {
+public:
+    void write(LogLevel level, std::string_view text) override {
+        if (level == LogLevel::Error) {
+            ++m_errors;
+            std::cerr << "error: ";
+        }
+        std::cerr << text << '\n';
+    }
+    int errors() const { return m_errors; }
+
+private:
+    int m_errors = 0;
+};
+
+std::string formatFloat(float value) {
+    // Shortest text that reads back as the same float, so `get` and `set-float` round-trip.
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+std::string formatValue(const PreferenceStore::Value& value) {
+    if (const auto* number = std::get_if<std::int32_t>(&value)) return std::to_string(*number) + " (int)";
+    return formatFloat(std::get<float>(value)) + " (float)";
+}
+
+template <typename Number> std::optional<Number> parseWhole(const std::string& text) {
+    Number value{};
+    const char* end = text.data() + text.size();
+    const auto result = std::from_chars(text.data(), end, value);
+    if (result.ec != std::errc() || result.ptr != end) return std::nullopt;
+    return value;
+}
+
+// A command that needs the store runs only when the store is really on disk: editing a stand-in kept in
+// memory would report success for changes that vanish as the tool exits.
+template <typename Action> void withStore(const PrefsArguments& arguments, int& exitCode, Action action) {
+    ConsoleLog log;
+    auto store =
+        SqlitePreferenceStore::open(std::filesystem::path(arguments.dataDirectory) / preferenceFileName, log);
+    if (!store->isPersistent()) {
+        exitCode = 1;
+        return;
+    }
+    action(*store);
+    if (log.errors() > 0 && exitCode == 0) exitCode = 1;
+}
+
+void usageError(int& exitCode, const std::string& message) {
+    std::cerr << "prefs: " << message << '\n';
+    exitCode = 2;
+}
+
+} // namespace
+
+void addPrefsCommand(CLI::App& app, int& exitCode) {
+    auto arguments = std::make_shared<PrefsArguments>();
+    arguments->dataDirectory = defaultDataDirectory().string();
+
+    CLI::App* prefs = app.add_subcommand("prefs", "List, read and edit the saved preferences");
+    prefs->add_option("--data-dir", arguments->dataDirectory, "Directory that holds the preference store")
+        ->capture_default_str();
+    prefs->require_subcommand(1);
+    // Lets --data-dir follow the action as well as precede it.
+    prefs->fallthrough();
+
+    prefs->add_subcommand("list", "Print every entry as KEY = VALUE (TYPE), in key order")
+        ->callback([arguments, &exitCode] {
+            withStore(*arguments, exitCode, [](SqlitePreferenceStore& store) {
+                for (const auto& entry : store.entries())
+                    std::cout << entry.key << " = " << formatValue(entry.value) << '\n';
+            });
+        });
+
+    CLI::App* get = prefs->add_subcommand("get", "Print the value of KEY with its type, or `absent`");
+    get->add_option("KEY", arguments->key, "Preference key, matched exactly")->required();
+    get->callback([arguments, &exitCode] {
+        withStore(*arguments, exitCode, [&](SqlitePreferenceStore& store) {
+            // The store reads a missing key as zero, so presence is told from the listing.
+            for (const auto& entry : store.entries()) {
+                if (entry.key == arguments->key) {
+                    std::cout << formatValue(entry.value) << '\n';
+                    return;
+                }
+            }
+            std::cout << "absent\n";
+        });
+    });
+
+    CLI::App* setInt = prefs->add_subcommand("set-int", "Store the whole number N under KEY");
+    setInt->add_option("KEY", arguments->key, "Preference key")->required();
+    setInt->add_option("N", arguments->number, "Whole number from -2147483648 to 2147483647")->required();
+    setInt->callback([arguments, &exitCode] {
+        const std::optional<std::int32_t> value = parseWhole<std::int32_t>(arguments->number);
+        if (!value) {
+            usageError(exitCode,
+                       "\"" + arguments->number + "\" is not a whole number from -2147483648 to 2147483647");
+            return;
+        }
+        withStore(*arguments, exitCode,
+                  [&](SqlitePreferenceStore& store) { store.setInt(arguments->key, *value); });
+    });
+
+    CLI::App* setFloat = prefs->add_subcommand("set-float", "Store the number X under KEY as a float");
+    setFloat->add_option("KEY", arguments->key, "Preference key")->required();
+    setFloat->add_option("X", arguments->number, "Number such as 0.5, -3, 1e-3, inf or nan")->required();
+    setFloat->callback([arguments, &exitCode] {
+        const std::optional<float> value = parseWhole<float>(arguments->number);
+        if (!value) {
+            usageError(exitCode, "\"" + arguments->number + "\" is not a number within the float range");
+            return;
+        }
+        withStore(*arguments, exitCode,
+                  [&](SqlitePreferenceStore& store) { store.setFloat(arguments->key, *value); });
+    });
+
+    CLI::App* remove = prefs->add_subcommand("delete", "Remove KEY; a missing key is not an error");
+    remove->add_option("KEY", arguments->key, "Preference key")->required();
+    remove->callback([arguments, &exitCode] {
+        withStore(*arguments, exitCode,
+                  [&](SqlitePreferenceStore& store) { store.deleteKey(arguments->key); });
+    });
+
+    prefs->add_subcommand("reset", "Remove every entry")->callback([arguments, &exitCode] {
+        withStore(*arguments, exitCode, [](SqlitePreferenceStore& store) { store.reset(); });
+    });
+}
+
+} // namespace patrol

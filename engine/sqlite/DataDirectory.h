@@ -1,0 +1,13 @@
+#pragma once
+
+#include <filesystem>
+
+namespace patrol {
+
+inline constexpr const char* preferenceFileName = "preferences.sqlite3";
+
+// Where the game keeps what it saves: $XDG_DATA_HOME/patrol, else ~/.local/share/patrol,
+// else ./patrol-data for a process that has no home at all (a bare container, a CI runner).
+std::filesystem::path defaultDataDirectory();
+
+} // namespace patrol
