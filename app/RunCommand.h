@@ -1,10 +1,37 @@
 #pragma once
 
+#include <cstdint>
+#include <filesystem>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
 namespace CLI {
 class App;
 }
 
 namespace patrol {
+
+// What `patrol run` is asked to do. Empty paths take the defaults: the shipped content folder and
+// the player's data folder.
+struct RunOptions {
+    std::string scene;                // boot this scene instead of the first of the list
+    std::filesystem::path contentDir; // holds scenes.json
+    std::filesystem::path dataDir;    // holds the preference store
+    std::optional<double> seconds;    // run length; without it, 10 s or until the script ends
+    double framesPerSecond = 60;
+    std::uint64_t seed = 1;
+    std::filesystem::path script;      // a scenario to drive the run
+    std::filesystem::path trace;       // the timeline again, as JSON lines
+    std::vector<std::string> settings; // "Type.field=value" items replacing scene data
+    bool quiet = false;                // no timeline on `out`; failures and the summary still
+};
+
+// Boots the game headless and runs it. The timeline, scenario failures and the summary go to `out`;
+// bad input is explained on `err`. Returns 0, 1 (an expectation failed, or the boot scene did not
+// load) or 2 (bad input: an option, the script's syntax, an unreadable or unwritable file).
+int runGame(const RunOptions& options, std::ostream& out, std::ostream& err);
 
 // `patrol run`: boots the game headless and prints its timeline, optionally driven by a scenario.
 void addRunCommand(CLI::App& app, int& exitCode);

@@ -56,7 +56,15 @@ World::World(WorldSettings settings, const PreferenceOpener& openPreferences)
     : m_settings(std::move(settings)),
       m_device(m_log, m_settings.device),
       m_random(m_settings.seed),
-      m_preferences(std::make_unique<ObservedPreferences>(*this, openPreferences(m_log))) {
+      m_preferences(std::make_unique<ObservedPreferences>(*this, openPreferences(m_log))),
+      m_ads(SimHost{m_handOver, m_clock, [this] { return m_device.networkReachable(); },
+                    [this](bool paused) { setApplicationPaused(paused); },
+                    [this](std::string_view kind, std::string_view text) { record(kind, text); }},
+            m_settings.ads),
+      m_consent(SimHost{m_handOver, m_clock, [this] { return m_device.networkReachable(); },
+                        [this](bool paused) { setApplicationPaused(paused); },
+                        [this](std::string_view kind, std::string_view text) { record(kind, text); }},
+                m_settings.consent) {
     registerBuiltinComponents(m_registry);
 }
 
@@ -69,10 +77,13 @@ World::~World() {
 }
 
 void World::attachTimeline(Timeline* timeline) {
+    // One listener serves whichever timeline is attached, so log lines are never recorded twice.
+    if (!std::exchange(m_listeningForTimeline, true)) {
+        m_log.listen([this](LogLevel level, std::string_view text) {
+            record(level == LogLevel::Error ? "error" : "log", text);
+        });
+    }
     m_timeline = timeline;
-    m_log.listen([this](LogLevel level, std::string_view text) {
-        record(level == LogLevel::Error ? "error" : "log", text);
-    });
 }
 
 void World::record(std::string_view kind, std::string_view text) {
@@ -187,6 +198,8 @@ void World::step() {
         m_clock.frameCount == 1 ? m_clock.deltaTime : m_clock.smoothDeltaTime + 0.2f * (m_clock.deltaTime - m_clock.smoothDeltaTime);
 
     // 1. Hand-overs from other threads, then the application's pause and resume.
+    m_ads.postDue();
+    m_consent.postDue();
     m_handOver.runAll();
     for (bool paused : std::exchange(m_pauseChanges, {})) {
         record("app", paused ? "paused" : "resumed");
@@ -194,8 +207,12 @@ void World::step() {
             if (Component* c = m_updateOrder[i]; c->isActiveAndEnabled()) LifecycleDriver::applicationPaused(*c, paused);
     }
 
-    // 2. Physics entries.
-    for (const Contact& contact : std::exchange(m_contacts, {})) {
+    // 2. Physics: the step's entries in their stable order, then the scripted ones.
+    std::vector<Contact> contacts;
+    for (BulletPhysics::Entry& entry : m_physics.step(m_clock.deltaTime))
+        contacts.push_back({std::move(entry.object), std::move(entry.other), entry.trigger});
+    for (Contact& contact : std::exchange(m_contacts, {})) contacts.push_back(std::move(contact));
+    for (const Contact& contact : contacts) {
         SceneObject* object = contact.object.get();
         SceneObject* other = contact.other.get();
         if (!object || !other) continue;

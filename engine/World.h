@@ -5,6 +5,9 @@
 #include "engine/LogHub.h"
 #include "engine/SceneList.h"
 #include "engine/SceneLoader.h"
+#include "engine/adsim/AdSimulation.h"
+#include "engine/consentsim/ConsentSimulation.h"
+#include "engine/bullet/BulletPhysics.h"
 #include "platform/ComponentType.h"
 #include "platform/DelayedCalls.h"
 #include "platform/PreferenceStore.h"
@@ -30,6 +33,8 @@ struct WorldSettings {
     std::uint64_t seed = 1;
     FieldOverrides fieldOverrides;
     HeadlessDevice::Settings device;
+    AdSimSettings ads;
+    ConsentSimSettings consent;
 };
 
 // The running engine: objects and scenes, the frame loop and the services.
@@ -51,6 +56,7 @@ public:
     ~World() override;
 
     ComponentRegistry& components() { return m_registry; }
+    const WorldSettings& settings() const { return m_settings; }
     const std::optional<SceneList>& sceneList() const { return m_sceneList; }
 
     // Loads the scene list of the content folder; false (with an error line) if it is unreadable.
@@ -72,6 +78,8 @@ public:
     void setApplicationPaused(bool paused);
 
     HandOverQueue& handOver() { return m_handOver; }
+    AdSimulation& adSimulation() { return m_ads; }
+    ConsentSimulation& consentSimulation() { return m_consent; }
     LogHub& logHub() { return m_log; }
     const LogHub& logHub() const { return m_log; }
     HeadlessDevice& headlessDevice() { return m_device; }
@@ -99,6 +107,9 @@ public:
     Device& device() override { return m_device; }
     Audio& audio() override { return m_audio; }
     Random& random() override { return m_random; }
+    AdSdk& ads() override { return m_ads; }
+    ConsentSdk& consent() override { return m_consent; }
+    Physics& physics() override { return m_physics; }
     void componentCreated(Component& component) override;
     void startPending(Component& component) override;
     void activeSelfChanged(SceneObject& object) override;
@@ -125,11 +136,15 @@ private:
     HeadlessDevice m_device;
     HeadlessAudio m_audio;
     Random m_random;
+    BulletPhysics m_physics{m_log};
     std::unique_ptr<PreferenceStore> m_preferences;
     ComponentRegistry m_registry;
     std::optional<SceneList> m_sceneList;
     HandOverQueue m_handOver;
     Timeline* m_timeline = nullptr;
+    bool m_listeningForTimeline = false;
+    AdSimulation m_ads;
+    ConsentSimulation m_consent;
 
     SequenceScheduler m_sequences{m_clock};
     DelayedCalls m_delayedCalls{m_clock};

@@ -1,0 +1,207 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <initializer_list>
+#include <iosfwd>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace patrol {
+
+class SceneObject;
+class Timeline;
+class World;
+
+// A scenario drives a headless run the way a player and a tester would: one command per line,
+// `#` starts a comment, texts with spaces go in "double quotes". The language is documented in
+// docs/scenarios.md.
+
+// One word, or one quoted text, of a scenario line.
+struct ScenarioToken {
+    std::string text;
+    bool quoted = false;
+};
+
+// How long a wait lasts: seconds (counted in frames of the run's fixed rate, so a time scale of 0
+// cannot stall a script) or frames.
+struct ScenarioDuration {
+    double amount = 0;
+    bool inFrames = false;
+
+    std::uint64_t frames(double framesPerSecond) const;
+    std::string describe() const; // "2.5s", "30 frames"
+};
+
+// What a command or a check came to. A failure says what the script expected and what the run
+// showed instead; both appear under the failing line.
+struct ScenarioOutcome {
+    bool ok = true;
+    std::string expected;
+    std::string found;
+
+    static ScenarioOutcome done() { return {}; }
+    static ScenarioOutcome failed(std::string expected, std::string found) {
+        return {false, std::move(expected), std::move(found)};
+    }
+};
+
+// What a running scenario works on.
+class ScenarioContext {
+public:
+    ScenarioContext(World& world, std::optional<std::uint64_t> lastFrame)
+        : m_world(world), m_lastFrame(lastFrame) {}
+
+    World& world() const { return m_world; }
+    // The object at a path from a scene root ("Canvas/Skip"), shown or hidden; null if none.
+    SceneObject* object(std::string_view path) const;
+    // The same, or null with `found` saying that nothing is there, for a failure report.
+    SceneObject* require(std::string_view path, std::string& found) const;
+    std::uint64_t frames(const ScenarioDuration& duration) const;
+    // Steps up to `frames` frames; false if not all of them ran because the game quit or the run's
+    // length given on the command line was over (then `outOfTime()` stays true).
+    bool step(std::uint64_t frames);
+    bool outOfTime() const { return m_outOfTime; }
+
+private:
+    World& m_world;
+    std::optional<std::uint64_t> m_lastFrame;
+    bool m_outOfTime = false;
+};
+
+using ScenarioStep = std::function<ScenarioOutcome(ScenarioContext&)>;
+
+// The shortest text that reads back as the same float: what reports show of game values.
+std::string scenarioNumber(float value);
+
+// The arguments of one line, read left to right by a command's parser. The first problem is kept
+// and later reads return empty values, so a parser reads all it needs, calls `finish()` and
+// builds its step only if that returns true.
+class ScenarioVerbs;
+class ScenarioArguments {
+public:
+    ScenarioArguments(std::vector<ScenarioToken> tokens, const ScenarioVerbs& verbs)
+        : m_tokens(std::move(tokens)), m_verbs(&verbs) {}
+
+    // The registry the script is parsed with, for commands that take a check (`expect`, `until`).
+    const ScenarioVerbs& verbs() const { return *m_verbs; }
+    bool empty() const { return m_next >= m_tokens.size(); }
+    const ScenarioToken* peek() const { return empty() ? nullptr : &m_tokens[m_next]; }
+
+    std::string word(std::string_view what); // a bare word
+    std::string text(std::string_view what); // a quoted text (or a bare word)
+    double number(std::string_view what);
+    std::int32_t integer(std::string_view what);
+    // One of the given bare words; returns its position in `choices`.
+    std::size_t choice(std::string_view what, std::initializer_list<std::string_view> choices);
+    bool boolean(std::string_view what);              // true|false, on|off, yes|no
+    ScenarioDuration duration(std::string_view what); // 2.5s, 2.5 s, 30 frames, 1 frame
+    // Removes `keyword` and what follows it from the end of the line and returns them, if present.
+    std::optional<ScenarioArguments> splitAtLast(std::string_view keyword);
+
+    // The usage a syntax error shows, when it is more precise than the command's own.
+    void setUsage(std::string usage) { m_usage = std::move(usage); }
+    const std::string& usage() const { return m_usage; }
+
+    // Fails if arguments are left over; true when the line read cleanly.
+    bool finish();
+    void fail(std::string message);
+    bool ok() const { return m_error.empty(); }
+    const std::string& error() const { return m_error; }
+
+private:
+    const ScenarioToken* take(std::string_view what);
+
+    std::vector<ScenarioToken> m_tokens;
+    const ScenarioVerbs* m_verbs;
+    std::size_t m_next = 0;
+    std::string m_error;
+    std::string m_usage;
+};
+
+// Reads a command's arguments into the step that carries it out; the return value is used only if
+// the arguments read cleanly.
+using ScenarioParser = std::function<ScenarioStep(ScenarioArguments&)>;
+
+// The commands (`press`, `wait`, ...) and the checks (`expect text ...`, `until text ... within 5s`)
+// a scenario may use. Each feature adds its own from its own file, with a function that takes the
+// registry; `ScenarioVerbs::standard()` calls them all.
+class ScenarioVerbs {
+public:
+    struct Entry {
+        std::string usage; // shown in syntax errors: "press PATH"
+        ScenarioParser parse;
+    };
+
+    void addCommand(std::string name, std::string usage, ScenarioParser parse);
+    // A check is a step that changes nothing and only reports whether something holds.
+    void addCheck(std::string name, std::string usage, ScenarioParser parse);
+
+    const Entry* command(std::string_view name) const;
+    const Entry* check(std::string_view name) const;
+    const std::map<std::string, Entry, std::less<>>& commands() const { return m_commands; }
+    const std::map<std::string, Entry, std::less<>>& checks() const { return m_checks; }
+
+    // Every command and check of the game.
+    static const ScenarioVerbs& standard();
+
+private:
+    std::map<std::string, Entry, std::less<>> m_commands;
+    std::map<std::string, Entry, std::less<>> m_checks;
+};
+
+// The built-in families, each in its own file.
+void addFlowVerbs(ScenarioVerbs& verbs);    // wait, until, expect, pause, resume, load, timescale
+void addControlVerbs(ScenarioVerbs& verbs); // press, slide, call, enter, hit
+void addServiceVerbs(ScenarioVerbs& verbs); // device, pref
+void addStateChecks(ScenarioVerbs& verbs);  // active, text, value, pref, log, no-log, scene, ...
+void addAdVerbs(ScenarioVerbs& verbs);      // adnet, consent, ad; ad-status, ad-flag, banner, ...
+void addDrivingVerbs(ScenarioVerbs& verbs); // drive, walk, drive-to, walk-to; engine, drivable, near, ...
+
+// Splits one line into tokens, dropping its comment; false with `error` set on an unclosed quote
+// or a bad escape. `contentEnd` receives where the comment starts (or the line's length).
+bool tokenizeScenarioLine(std::string_view line, std::vector<ScenarioToken>& tokens, std::string& error,
+                          std::size_t* contentEnd = nullptr);
+
+class Scenario {
+public:
+    struct Line {
+        int number = 0;
+        std::string source; // the command as written, without its comment
+        ScenarioStep step;
+    };
+    enum class Result { Passed, Failed, OutOfTime };
+    struct Settings {
+        std::optional<std::uint64_t> lastFrame; // the run's length, as a frame count
+        Timeline* timeline = nullptr;           // receives each line as it runs
+    };
+
+    // Parses a whole script. On syntax errors returns nothing and appends one
+    // "ORIGIN:LINE: message" text per faulty line to `errors`.
+    static std::optional<Scenario> parse(std::string_view text, const std::string& origin,
+                                         std::vector<std::string>& errors,
+                                         const ScenarioVerbs& verbs = ScenarioVerbs::standard());
+    // Reads and parses a script file; an unreadable file is one error naming it.
+    static std::optional<Scenario> load(const std::filesystem::path& file, std::vector<std::string>& errors,
+                                        const ScenarioVerbs& verbs = ScenarioVerbs::standard());
+
+    // Runs the lines in order and stops at the first failure, which it prints to `out` as
+    //   ORIGIN:LINE: <the line>
+    //     expected: ...
+    //     found: ...
+    Result run(World& world, std::ostream& out, const Settings& settings) const;
+    Result run(World& world, std::ostream& out) const { return run(world, out, Settings{}); }
+
+    const std::string& origin() const { return m_origin; }
+    const std::vector<Line>& lines() const { return m_lines; }
+
+private:
+    std::string m_origin;
+    std::vector<Line> m_lines;
+};
+
+} // namespace patrol

@@ -1,0 +1,246 @@
+#include "ScenarioFixture.h"
+#include "app/RunCommand.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <gmock/gmock.h>
+#include <sys/wait.h>
+
+namespace patrol::test {
+namespace {
+
+using ::testing::HasSubstr;
+
+std::string readFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// One `patrol run` through the library, over the test content with a store of its own.
+struct GameRun {
+    explicit GameRun(std::string script = {}) {
+        options.contentDir = scenarioContent();
+        options.dataDir = folder.path() / "data";
+        if (!script.empty()) {
+            options.script = folder.path() / "test.scenario";
+            std::ofstream(options.script) << script;
+        }
+    }
+    int run() {
+        out.str({});
+        err.str({});
+        return runGame(options, out, err);
+    }
+    // The last line of the output.
+    std::string summary() const {
+        std::string text = out.str();
+        if (!text.empty()) text.pop_back();
+        return text.substr(text.rfind('\n') + 1);
+    }
+
+    TempDir folder;
+    RunOptions options;
+    std::ostringstream out;
+    std::ostringstream err;
+};
+
+TEST(RunGame, RunsTenSecondsOrTheGivenLengthAtTheFixedRate) {
+    GameRun plain;
+    EXPECT_EQ(plain.run(), 0) << plain.err.str();
+    EXPECT_EQ(plain.summary(), "run: 600 frames, 10.000 s of game time, 1 event, 0 errors logged");
+    EXPECT_THAT(plain.out.str(),
+                HasSubstr("    0.000s  f0      scene   loaded \"Menu\" (index 0, 11 objects)\n"));
+
+    GameRun shorter;
+    shorter.options.seconds = 0.5;
+    shorter.options.framesPerSecond = 30;
+    shorter.options.scene = "Start";
+    shorter.options.quiet = true;
+    EXPECT_EQ(shorter.run(), 0);
+    EXPECT_EQ(shorter.out.str(), "run: 15 frames, 0.500 s of game time, 1 event, 0 errors logged\n");
+
+    GameRun garage("expect scene Garage\nexpect text Canvas/Heading \"Garage\"");
+    garage.options.scene = "Garage";
+    EXPECT_EQ(garage.run(), 0) << garage.out.str();
+    EXPECT_EQ(garage.summary(), "run: 0 frames, 0.000 s of game time, 3 events, 0 errors logged")
+        << "a script ends the run when it ends";
+
+    GameRun longer("wait 0.5s");
+    longer.options.seconds = 2;
+    EXPECT_EQ(longer.run(), 0);
+    EXPECT_THAT(longer.summary(), HasSubstr("run: 120 frames, 2.000 s"));
+}
+
+TEST(RunGame, ExitCodesTellBadInputFromAFailedRun) {
+    struct Case {
+        const char* what;
+        std::function<void(GameRun&)> arrange;
+        int exitCode;
+        const char* message; // on err for 2, on out for 1
+    };
+    const Case cases[] = {
+        {"a setting without a value", [](GameRun& r) { r.options.settings = {"Label.text"}; }, 2,
+         "run: --set \"Label.text\": expected Type.field=value"},
+        {"a setting without a field", [](GameRun& r) { r.options.settings = {"Label=1"}; }, 2,
+         "expected Type.field=value"},
+        {"a setting without a type", [](GameRun& r) { r.options.settings = {".text=1"}; }, 2,
+         "expected Type.field=value"},
+        {"a setting of an unknown type", [](GameRun& r) { r.options.settings = {"Lable.text=1"}; }, 2,
+         "run: --set Lable.text: there is no component type \"Lable\""},
+        {"a setting of an unknown field", [](GameRun& r) { r.options.settings = {"Slider.volume=1"}; }, 2,
+         "run: --set Slider.volume: Slider has no field \"volume\" (fields: value, minValue, maxValue, "
+         "onValueChanged)"},
+        {"a frame rate of 0", [](GameRun& r) { r.options.framesPerSecond = 0; }, 2,
+         "--fps 0 is not a frame rate"},
+        {"a negative length", [](GameRun& r) { r.options.seconds = -1; }, 2,
+         "--seconds -1 is not a length of time"},
+        {"a missing script", [](GameRun& r) { r.options.script = r.folder.path() / "absent.scenario"; }, 2,
+         "absent.scenario: no such readable file"},
+        {"a script that is a folder", [](GameRun& r) { r.options.script = r.folder.path(); }, 2,
+         "no such readable file"},
+        {"a script with a syntax error",
+         [](GameRun& r) {
+             r.options.script = r.folder.path() / "typo.scenario";
+             std::ofstream(r.options.script) << "wait 1s\nwiat 1s\n";
+         },
+         2, "typo.scenario:2: unknown command \"wiat\""},
+        {"an unwritable trace",
+         [](GameRun& r) { r.options.trace = r.folder.path() / "no/such/folder/trace.jsonl"; }, 2,
+         "run: cannot write the trace file"},
+        {"a failed expectation",
+         [](GameRun& r) {
+             r.options.script = r.folder.path() / "fail.scenario";
+             std::ofstream(r.options.script) << "expect scene Garage\n";
+         },
+         1, "fail.scenario:1: expect scene Garage\n  expected: \"Garage\"\n  found: \"Menu\"\n"},
+        {"a boot scene not in the list", [](GameRun& r) { r.options.scene = "Moon"; }, 1,
+         "error   scene \"Moon\" is not in the scene list"},
+        {"a boot scene with faulty data", [](GameRun& r) { r.options.scene = "Broken"; }, 1,
+         "scene \"Broken\" not loaded: 1 fault(s)"},
+        {"a setting whose value the field refuses",
+         [](GameRun& r) { r.options.settings = {"Slider.value=loud"}; }, 1, "--set Slider.value"},
+        {"a content folder without a scene list", [](GameRun& r) { r.options.contentDir = r.folder.path(); },
+         1, "scenes.json"},
+    };
+    for (const Case& c : cases) {
+        GameRun run;
+        c.arrange(run);
+        EXPECT_EQ(run.run(), c.exitCode) << c.what << "\n" << run.out.str() << run.err.str();
+        EXPECT_THAT(c.exitCode == 2 ? run.err.str() : run.out.str(), HasSubstr(c.message)) << c.what;
+        if (c.exitCode == 2) {
+            EXPECT_EQ(run.out.str(), "") << c.what << ": bad input runs nothing";
+            if (run.options.trace.empty()) {
+                EXPECT_FALSE(std::filesystem::exists(run.options.dataDir))
+                    << c.what << ": nor opens the store";
+            }
+        } else {
+            EXPECT_THAT(run.summary(), HasSubstr("run: ")) << c.what;
+        }
+    }
+}
+
+TEST(RunGame, SettingsReplaceSceneDataInEveryLoadedScene) {
+    const char* script =
+        "wait 0.9s\nexpect text Canvas/Title \"Police Run\"\nexpect value Canvas/Volume 0.25\n";
+    GameRun plain(script);
+    EXPECT_EQ(plain.run(), 1) << "without the settings the title is still typing";
+
+    GameRun faster(script);
+    faster.options.settings = {"AutoTypeText.letterPause=0.1", "Slider.value=0.25"};
+    EXPECT_EQ(faster.run(), 0) << faster.out.str();
+
+    // A value that does not read as JSON is a text.
+    GameRun text("expect text Canvas/Title \"H\"\nuntil text Canvas/Title \"Hi there\" within 2s");
+    text.options.settings = {"Label.text=Hi there"};
+    EXPECT_EQ(text.run(), 0) << text.out.str();
+}
+
+TEST(RunGame, TheSameArgumentsPrintTheSameTimelineAndTrace) {
+    const char* script =
+        "until text Canvas/Title \"Police Run\" within 3s\nslide Canvas/Volume 0.75\npref set-float Volume "
+        "0.75\n"
+        "press Canvas/Nowhere\npress Canvas/Play\nwait 2 frames\npress Canvas/Back\nwait 0.5s\n";
+    std::string outputs[2], traces[2];
+    for (int i = 0; i < 2; ++i) {
+        GameRun run(script);
+        run.options.trace = run.folder.path() / "trace.jsonl";
+        EXPECT_EQ(run.run(), 0) << run.out.str();
+        outputs[i] = run.out.str();
+        traces[i] = readFile(run.options.trace);
+    }
+    EXPECT_EQ(outputs[0], outputs[1]);
+    EXPECT_EQ(traces[0], traces[1]);
+    EXPECT_THAT(outputs[0], HasSubstr("pref    Volume = 0.75f\n"));
+    EXPECT_THAT(outputs[0], HasSubstr("error   cannot load scene \"Moon\": it is not in the scene list\n"));
+    EXPECT_THAT(outputs[0],
+                HasSubstr("    1.817s  f109    scene   loaded \"Garage\" (index 1, 3 objects)\n"));
+
+    // The trace holds the printed timeline line for line.
+    std::istringstream lines(traces[0]);
+    std::string line, rebuilt;
+    std::size_t count = 0;
+    while (std::getline(lines, line)) {
+        const nlohmann::json event = nlohmann::json::parse(line, nullptr, false);
+        ASSERT_TRUE(event.is_object()) << line;
+        char stamp[64];
+        std::snprintf(stamp, sizeof stamp, "%9.3fs  f%-6llu %-7s ", event["t"].get<double>(),
+                      event["frame"].get<unsigned long long>(), event["kind"].get<std::string>().c_str());
+        rebuilt += stamp + event["text"].get<std::string>() + "\n";
+        ++count;
+    }
+    EXPECT_EQ(rebuilt + "run: 140 frames, 2.333 s of game time, " + std::to_string(count) +
+                  " events, 1 error logged\n",
+              outputs[0]);
+}
+
+TEST(RunGame, QuietPrintsOnlyFailuresAndTheSummary) {
+    GameRun run("wait 2 frames\npress Canvas/Play\nwait 1 frame\nexpect scene Menu");
+    run.options.quiet = true;
+    run.options.trace = run.folder.path() / "trace.jsonl";
+    EXPECT_EQ(run.run(), 1);
+    EXPECT_EQ(run.out.str(),
+              run.options.script.string() +
+                  ":4: expect scene Menu\n  expected: \"Menu\"\n  found: \"Garage\"\n"
+                  "run: 3 frames, 0.050 s of game time, 6 events, 0 errors logged; the scenario failed\n");
+    EXPECT_THAT(readFile(run.options.trace), HasSubstr("loaded \\\"Garage\\\""));
+}
+
+// The real command: its own parsing of the command line, and what reaches the shell.
+TEST(PatrolCommand, BadCommandLinesExitWithTwoAndSayWhy) {
+    TempDir folder;
+    const std::string patrol = PATROL_BINARY_DIR "/patrol";
+    const std::string content = scenarioContent().string();
+    const std::string data = (folder.path() / "data").string();
+    struct Case {
+        std::string arguments;
+        int exitCode;
+        const char* stderrHas;
+        const char* stdoutHas;
+    };
+    const Case cases[] = {
+        {"run --bogus", 2, "--bogus", ""},
+        {"run --fps fast", 2, "fast", ""},
+        {"run --seconds", 2, "--seconds", ""},
+        {"run --script " + (folder.path() / "nothing.scenario").string(), 2,
+         "nothing.scenario: no such readable file", ""},
+        {"run --set Label.text", 2, "expected Type.field=value", ""},
+        {"run --quiet --content " + content + " --data-dir " + data + " --seconds 0.1", 0, "",
+         "run: 6 frames, 0.100 s of game time, 1 event, 0 errors logged\n"},
+        {"run --quiet --content " + content + " --data-dir " + data + " --scene Moon --seconds 1", 1, "",
+         "the boot scene was not loaded"},
+    };
+    for (const Case& c : cases) {
+        const std::filesystem::path out = folder.path() / "out.txt", err = folder.path() / "err.txt";
+        const int status =
+            std::system((patrol + " " + c.arguments + " >" + out.string() + " 2>" + err.string()).c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << c.arguments;
+        EXPECT_EQ(WEXITSTATUS(status), c.exitCode) << c.arguments << "\n" << readFile(err);
+        EXPECT_THAT(readFile(err), HasSubstr(c.stderrHas)) << c.arguments;
+        EXPECT_THAT(readFile(out), HasSubstr(c.stdoutHas)) << c.arguments;
+    }
+}
+
+} // namespace
+} // namespace patrol::test

@@ -1,0 +1,181 @@
+#include "ScenarioFixture.h"
+#include "engine/Timeline.h"
+#include "platform/Audio.h"
+#include "platform/Device.h"
+
+namespace patrol::test {
+namespace {
+
+struct FailureCase {
+    const char* script;
+    const char* report; // everything printed, for a failure on the script's last line
+};
+
+// Each failure names the line and shows the expected and the found side; the run stops there.
+TEST(ScenarioRun, FailuresShowTheLineWhatWasExpectedAndWhatWasFound) {
+    const FailureCase cases[] = {
+        {"expect text Canvas/Title \"Police\"", "expected: \"Police\"\n  found: \"P\""},
+        {"expect text Canvas/Play \"Go\"", "expected: \"Go\"\n  found: \"Canvas/Play\" has no Label"},
+        {"expect text Canvas/Nothing \"Go\"", "expected: \"Go\"\n  found: no object at \"Canvas/Nothing\""},
+        {"press Canvas/Locked", "expected: a press of the Button at \"Canvas/Locked\"\n  found: the Button "
+                                "of \"Canvas/Locked\" is not interactable"},
+        {"press Canvas/Hidden",
+         "expected: a press of the Button at \"Canvas/Hidden\"\n  found: \"Canvas/Hidden\" is hidden"},
+        {"press Canvas/Drawer/Inside", "expected: a press of the Button at \"Canvas/Drawer/Inside\"\n  "
+                                       "found: \"Canvas/Drawer/Inside\" is under a hidden parent"},
+        {"press Canvas/Missing",
+         "expected: a press of the Button at \"Canvas/Missing\"\n  found: no object at \"Canvas/Missing\""},
+        {"press Canvas/Title",
+         "expected: a press of the Button at \"Canvas/Title\"\n  found: \"Canvas/Title\" has no Button"},
+        {"slide Canvas/Play 0.3", "expected: a Slider at \"Canvas/Play\" that the player can move\n  found: "
+                                  "\"Canvas/Play\" has no Slider"},
+        {"call Music AudioSource.Jump", "expected: a call of AudioSource.Jump on \"Music\"\n  found: "
+                                        "AudioSource has no operation \"Jump\" (operations: Play, Stop)"},
+        {"call Music Label.Play",
+         "expected: a call of Label.Play on \"Music\"\n  found: \"Music\" has no Label"},
+        {"call Music AudioSource.Play 3", "expected: a call of AudioSource.Play on \"Music\"\n  found: "
+                                          "AudioSource.Play takes no argument, and one was given"},
+        {"expect active Canvas/Drawer/Inside true",
+         "expected: active\n  found: inactive: active itself, under a hidden parent"},
+        {"expect active Canvas/Hidden true", "expected: active\n  found: inactive"},
+        {"expect active Canvas/Play false", "expected: inactive\n  found: active"},
+        {"expect value Canvas/Volume 0.25", "expected: 0.25\n  found: 0.5"},
+        {"expect value Canvas/Play 0.25", "expected: 0.25\n  found: \"Canvas/Play\" has no Slider"},
+        {"expect pref Level 3", "expected: 3 (int)\n  found: absent"},
+        {"pref set-float Level 3\nexpect pref Level 3", "expected: 3 (int)\n  found: 3f (float)"},
+        {"pref set-int Level 2\nexpect pref Level 2f", "expected: 2f (float)\n  found: 2 (int)"},
+        {"pref set-float Level 0.5\nexpect pref Level 0.25f",
+         "expected: 0.25f (float)\n  found: 0.5f (float)"},
+        {"pref set-int Level 2\nexpect pref Level absent", "expected: absent\n  found: 2 (int)"},
+        {"expect log \"witness\"",
+         "expected: a log line containing \"witness\"\n  found: none in 0 lines logged so far"},
+        {"load Moon\nexpect no-log \"cannot load\"",
+         "expected: no log line containing \"cannot load\"\n  found: \"cannot load scene \"Moon\": it is not "
+         "in the scene "
+         "list\""},
+        {"expect scene Garage", "expected: \"Garage\"\n  found: \"Menu\""},
+        {"expect volume 0.5", "expected: 0.5\n  found: 1"},
+        {"expect url \"https://a.example\"",
+         "expected: \"https://a.example\" opened\n  found: no address opened"},
+        {"expect quit", "expected: the game asked to quit\n  found: it did not"},
+        {"expect playing Music true", "expected: playing\n  found: not playing"},
+        {"until text Canvas/Title \"Pol\" within 0.1s",
+         "expected: \"Pol\" within 0.1s\n  found: \"P\" after 6 frames"},
+        {"until scene Garage within 3 frames",
+         "expected: \"Garage\" within 3 frames\n  found: \"Menu\" after 3 frames"},
+    };
+    for (const FailureCase& c : cases) {
+        ScenarioWorld test;
+        EXPECT_EQ(test.run(c.script), Scenario::Result::Failed) << c.script;
+        const std::string script = c.script;
+        const std::size_t lastBreak = script.rfind('\n');
+        const int lastLine = 1 + static_cast<int>(std::count(script.begin(), script.end(), '\n'));
+        const std::string expected = "inline:" + std::to_string(lastLine) + ": " +
+                                     script.substr(lastBreak == std::string::npos ? 0 : lastBreak + 1) +
+                                     "\n  " + c.report + "\n";
+        EXPECT_EQ(test.output.str(), expected) << c.script;
+    }
+}
+
+TEST(ScenarioRun, StopsAtTheFirstFailure) {
+    ScenarioWorld test;
+    EXPECT_EQ(test.run("wait 2 frames\nexpect scene Garage # wrong\nwait 10 frames\nexpect scene Other"),
+              Scenario::Result::Failed);
+    EXPECT_EQ(test.output.str(),
+              "inline:2: expect scene Garage\n  expected: \"Garage\"\n  found: \"Menu\"\n");
+    EXPECT_EQ(test.world.clock().frameCount, 2u);
+}
+
+TEST(ScenarioRun, UntilStopsOnTheFrameTheCheckHolds) {
+    ScenarioWorld test;
+    // The third letter comes after two pauses of 0.2 s, at frame 24.
+    EXPECT_EQ(test.run("until text Canvas/Title \"Pol\" within 1s"), Scenario::Result::Passed)
+        << test.output.str();
+    EXPECT_EQ(test.world.clock().frameCount, 24u);
+    EXPECT_EQ(test.run("until text Canvas/Title \"Pol\" within 1s"), Scenario::Result::Passed);
+    EXPECT_EQ(test.world.clock().frameCount, 24u) << "a check that already holds takes no frame";
+    EXPECT_EQ(test.output.str(), "");
+}
+
+TEST(ScenarioRun, TriggersCollisionsPausesAndCallsReachTheComponents) {
+    ScenarioWorld test;
+    test.load({{"objects",
+                {{{"name", "Gate"}, {"components", {{{"type", "Witness"}}}}},
+                 {{"name", "Car"}, {"active", false}}}}});
+    const char* script = R"(enter Gate Car
+expect no-log "trigger"
+wait 1 frame
+expect log "witness Gate: trigger Car"
+hit Gate Car
+wait 1 frame
+expect log "witness Gate: collision Car"
+pause
+wait 1 frame
+expect log "witness Gate: paused"
+resume
+wait 1 frame
+expect log "witness Gate: resumed"
+call Gate Witness.Note 7
+expect log "witness Gate: note 7"
+call Gate Witness.Ping
+expect log "witness Gate: ping"
+call Gate Witness.Note
+)";
+    EXPECT_EQ(test.run(script), Scenario::Result::Failed);
+    EXPECT_EQ(test.output.str(),
+              "inline:18: call Gate Witness.Note\n  expected: a call of Witness.Note on \"Gate\"\n"
+              "  found: Witness.Note takes a whole-number argument, and none was given\n");
+    EXPECT_EQ(test.run("enter Gate Nobody"), Scenario::Result::Failed);
+    EXPECT_EQ(test.output.str(),
+              "inline:1: enter Gate Nobody\n  expected: \"Nobody\" entering the trigger of \"Gate\"\n"
+              "  found: no object at \"Nobody\"\n");
+}
+
+TEST(ScenarioRun, DeviceSettingsAndPreferencesReachTheGame) {
+    ScenarioWorld test;
+    EXPECT_EQ(
+        test.run("device memory 2049\ndevice network off\npref set-int Level 4\npref set-float Volume 0.75f\n"
+                 "pref set-int Gone 1\npref delete Gone"),
+        Scenario::Result::Passed)
+        << test.output.str();
+    Device& device = test.world.device();
+    EXPECT_EQ(device.systemMemoryMB(), 2049);
+    EXPECT_FALSE(device.networkReachable());
+    EXPECT_EQ(test.world.preferences().getInt("Level"), 4);
+    EXPECT_EQ(test.world.preferences().getFloat("Volume"), 0.75f);
+    EXPECT_EQ(test.world.preferences().entries().size(), 2u);
+    EXPECT_EQ(test.run("device network on"), Scenario::Result::Passed);
+    EXPECT_TRUE(device.networkReachable());
+}
+
+TEST(ScenarioRun, ChecksSeeWhatTheGameDidAndAQuitEndsEveryWait) {
+    ScenarioWorld test;
+    test.world.audio().setMasterVolume(0.5f);
+    test.world.device().openUrl("https://patrol.example/privacy");
+    test.world.device().quit();
+    EXPECT_EQ(test.run("expect volume 0.5\nexpect url \"https://patrol.example/privacy\"\nexpect quit\n"
+                       "wait 10s\nuntil quit within 1s\nexpect log \"opened\""),
+              Scenario::Result::Passed)
+        << test.output.str();
+    EXPECT_EQ(test.world.clock().frameCount, 0u);
+    EXPECT_EQ(test.run("until scene Garage within 1s"), Scenario::Result::Failed);
+    EXPECT_EQ(test.output.str(), "inline:1: until scene Garage within 1s\n  expected: \"Garage\" within 1s\n"
+                                 "  found: \"Menu\" after 0 frames, when the game quit\n");
+}
+
+TEST(ScenarioRun, TheRunsLengthCutsAScriptShortWithoutFailingIt) {
+    ScenarioWorld test;
+    Timeline timeline(test.world.clock());
+    std::ostringstream printed;
+    timeline.printTo(&printed);
+    EXPECT_EQ(test.run("wait 0.25s\nwait 1s\nexpect scene Garage", {30, &timeline}),
+              Scenario::Result::OutOfTime);
+    EXPECT_EQ(test.world.clock().frameCount, 30u);
+    EXPECT_EQ(test.output.str(),
+              "inline:2: wait 1s\n  stopped here: the run's length given with --seconds was over\n");
+    EXPECT_EQ(printed.str(), "    0.000s  f0      script  line 1: wait 0.25s\n"
+                             "    0.250s  f15     script  line 2: wait 1s\n");
+}
+
+} // namespace
+} // namespace patrol::test
