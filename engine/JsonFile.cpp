@@ -24,6 +24,10 @@ bool parseJsonText(const std::string& text, const std::string& origin, nlohmann:
         if (const std::size_t colon = reason.find(": "); colon != std::string::npos) reason = reason.substr(colon + 2);
         error = origin + ":" + std::to_string(line) + ":" + std::to_string(column) + ": malformed JSON: " + reason;
         return false;
+    } catch (const nlohmann::json::exception& failure) {
+        // A number beyond what a double holds (1e999) is refused as a whole, not at a position.
+        error = origin + ": unreadable JSON: " + std::string(failure.what());
+        return false;
     }
 }
 

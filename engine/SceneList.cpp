@@ -3,6 +3,7 @@
 #include "engine/JsonFile.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace patrol {
 
@@ -28,7 +29,8 @@ std::optional<SceneList> SceneList::read(const std::filesystem::path& contentDir
         entry.index = static_cast<int>(list.m_entries.size());
         entry.name = item["name"].get<std::string>();
         entry.file = item["file"].get<std::string>();
-        if (item.contains("index") && (!item["index"].is_number_integer() || item["index"].get<int>() != entry.index)) {
+        if (item.contains("index") &&
+            (!item["index"].is_number_integer() || item["index"].get<std::int64_t>() != entry.index)) {
             error = at + "\"index\" must be " + std::to_string(entry.index) + ", its position in the list";
             return std::nullopt;
         }

@@ -2,12 +2,22 @@
 
 #include "platform/Animator.h"
 #include "platform/AudioSource.h"
+#include "platform/BoxCollider.h"
 #include "platform/Button.h"
+#include "platform/CapsuleCollider.h"
+#include "platform/ChaseCamera.h"
 #include "platform/Label.h"
+#include "platform/MeshCollider.h"
 #include "platform/Renderer.h"
+#include "platform/Rigidbody.h"
 #include "platform/Runtime.h"
 #include "platform/Slider.h"
+#include "platform/SphereCollider.h"
 #include "platform/TypeBuilder.h"
+#include "platform/VehicleController.h"
+#include "platform/Walker.h"
+#include "platform/WaypointFollower.h"
+#include "platform/WeaponHolder.h"
 
 #include <algorithm>
 
@@ -20,6 +30,16 @@ void registerBuiltinComponents(ComponentRegistry& registry) {
     registry.add<Renderer>();
     registry.add<AudioSource>();
     registry.add<Animator>();
+    registry.add<Rigidbody>();
+    registry.add<BoxCollider>();
+    registry.add<SphereCollider>();
+    registry.add<CapsuleCollider>();
+    registry.add<MeshCollider>();
+    registry.add<VehicleController>();
+    registry.add<ChaseCamera>();
+    registry.add<Walker>();
+    registry.add<WeaponHolder>();
+    registry.add<WaypointFollower>();
 }
 
 const ComponentType& Label::componentType() {

@@ -3,6 +3,9 @@
 #include "platform/Component.h"
 #include "platform/Runtime.h"
 
+#include <cstdint>
+#include <limits>
+
 namespace patrol {
 
 void ControlBinding::invoke(Runtime& runtime) const {
@@ -54,7 +57,10 @@ std::string FieldCodec<ControlBinding>::read(const nlohmann::json& json, Control
     if (!binding.target) return "object \"" + object.get()->path() + "\" has no " + typeName + " component";
     if (json.contains("argument")) {
         if (!binding.operation->takesInt) return typeName + "." + operationName + " takes no argument";
-        if (!json["argument"].is_number_integer()) return "argument: expected an integer";
+        const nlohmann::json& argument = json["argument"];
+        if (!argument.is_number_integer() || argument.get<std::int64_t>() < std::numeric_limits<int>::min() ||
+            argument.get<std::int64_t>() > std::numeric_limits<int>::max())
+            return "argument: expected a 32-bit integer";
         binding.argument = json["argument"].get<int>();
     }
     value = std::move(binding);

@@ -1,5 +1,7 @@
 #include "platform/FieldCodec.h"
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace patrol {
@@ -7,9 +9,15 @@ namespace patrol {
 namespace {
 std::string found(const nlohmann::json& json) { return ", found " + std::string(json.type_name()); }
 
+// Narrowing a double beyond the float range is undefined, so such numbers are refused.
+bool fitsFloat(const nlohmann::json& json) {
+    return json.is_number() && std::abs(json.get<double>()) <= std::numeric_limits<float>::max();
+}
+
 template <int N, class Vec> std::string readVector(const nlohmann::json& json, Vec& value) {
-    if (!json.is_array() || json.size() != N || !std::all_of(json.begin(), json.end(), [](auto& v) { return v.is_number(); }))
-        return "expected an array of " + std::to_string(N) + " numbers" + (json.is_array() ? "" : found(json));
+    if (!json.is_array() || json.size() != N || !std::all_of(json.begin(), json.end(), fitsFloat))
+        return "expected an array of " + std::to_string(N) + " numbers within the float range" +
+               (json.is_array() ? "" : found(json));
     for (int i = 0; i < N; ++i) value[i] = json[static_cast<std::size_t>(i)].template get<float>();
     return {};
 }
@@ -37,6 +45,7 @@ nlohmann::json FieldCodec<std::int32_t>::write(const std::int32_t& value) { retu
 std::string FieldCodec<float>::typeName() { return "number"; }
 std::string FieldCodec<float>::read(const nlohmann::json& json, float& value, const ReferenceResolver&) {
     if (!json.is_number()) return "expected a number" + found(json);
+    if (!fitsFloat(json)) return "expected a number within the float range, found " + json.dump();
     value = json.get<float>();
     return {};
 }

@@ -8,12 +8,15 @@
 
 namespace patrol {
 
+class AdSdk;
 class Audio;
 class Component;
+class ConsentSdk;
 class ComponentRegistry;
 class DelayedCalls;
 class Device;
 class Log;
+class Physics;
 class PreferenceStore;
 class Random;
 class SceneObject;
@@ -62,6 +65,11 @@ public:
     virtual Device& device() = 0;
     virtual Audio& audio() = 0;
     virtual Random& random() = 0;
+    // The ad and consent SDKs; their answers arrive between frames (platform/AdSdk.h).
+    virtual AdSdk& ads() = 0;
+    virtual ConsentSdk& consent() = 0;
+    // Rigid bodies, colliders and the queries on them (platform/Physics.h).
+    virtual Physics& physics() = 0;
 
     // Bookkeeping of the object model.
     virtual void componentCreated(Component& component) = 0;

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <glm/vec3.hpp>
+#include <optional>
+#include <vector>
+
+namespace patrol {
+
+class Collider;
+class Rigidbody;
+
+// Every layer: the mask queries use when the caller names none.
+inline constexpr std::int32_t allLayers = -1;
+
+// Where a query met a collider. `distance` runs from the query's origin along its direction (for
+// a sphere cast, how far the sphere travelled); `point` is on the collider's surface and `normal`
+// faces back towards the query.
+struct RaycastHit {
+    Collider* collider = nullptr;
+    glm::vec3 point{0.0f};
+    glm::vec3 normal{0.0f};
+    float distance = 0.0f;
+};
+
+// The physics world as the game queries it. Distances are in metres.
+//
+// Queries see solid colliders only: trigger volumes are never hit, so that the NPCs' sight rays and
+// the orbit camera's obstacle cast pass through them. A collider is considered when bit
+// `object().layer()` of the mask is set. A query starting inside a collider does not hit that
+// collider. Queries see the colliders where the last physics step left them, or where they were
+// when they became enabled: objects moved by code since then are seen at their new place from the
+// next frame's step on. A zero direction, a negative or NaN distance finds nothing.
+class Physics {
+public:
+    virtual ~Physics() = default;
+
+    // One hit (its nearest) for every collider the ray meets within `maxDistance`. The order is not
+    // by distance, nor otherwise defined: sort the hits when the nearest matters.
+    virtual std::vector<RaycastHit> raycastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance,
+                                               std::int32_t layerMask = allLayers) = 0;
+    // The first collider a sphere of `radius` swept from `origin` along `direction` touches within
+    // `maxDistance`, or nothing.
+    virtual std::optional<RaycastHit> sphereCast(glm::vec3 origin, float radius, glm::vec3 direction,
+                                                 float maxDistance, std::int32_t layerMask = allLayers) = 0;
+    // Whether any collider lies on the segment between the two points.
+    virtual bool segmentBlocked(glm::vec3 from, glm::vec3 to, std::int32_t layerMask = allLayers) = 0;
+    // Stops (or, with false, restores) contacts and trigger entries between two colliders; queries are
+    // not affected. Both must be enabled in an active object, and the setting ends when either is
+    // disabled.
+    virtual void ignoreCollision(Collider& a, Collider& b, bool ignore = true) = 0;
+
+protected:
+    // Colliders and bodies announce themselves while they are enabled in an active object.
+    friend class Collider;
+    friend class Rigidbody;
+    virtual void colliderEnabled(Collider& collider) = 0;
+    virtual void colliderDisabled(Collider& collider) = 0;
+    virtual void bodyEnabled(Rigidbody& body) = 0;
+    virtual void bodyDisabled(Rigidbody& body) = 0;
+};
+
+} // namespace patrol

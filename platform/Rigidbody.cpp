@@ -1,0 +1,28 @@
+#include "platform/Rigidbody.h"
+
+#include "platform/Physics.h"
+#include "platform/Runtime.h"
+#include "platform/TypeBuilder.h"
+
+namespace patrol {
+
+const ComponentType& Rigidbody::componentType() {
+    static const ComponentType type = TypeBuilder<Rigidbody>("Rigidbody")
+                                          .field("mass", &Rigidbody::mass)
+                                          .field("drag", &Rigidbody::drag)
+                                          .field("angularDrag", &Rigidbody::angularDrag)
+                                          .field("useGravity", &Rigidbody::useGravity)
+                                          .field("isKinematic", &Rigidbody::isKinematic)
+                                          .build();
+    return type;
+}
+
+void Rigidbody::onEnabled() {
+    runtime().physics().bodyEnabled(*this);
+}
+
+void Rigidbody::onDisabled() {
+    runtime().physics().bodyDisabled(*this);
+}
+
+} // namespace patrol

@@ -1,0 +1,138 @@
+#include "PhysicsScene.h"
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+namespace patrol::test {
+namespace {
+
+TEST_F(PhysicsScene, KinematicBodyHoldsStillFollowsItsObjectPushesAndFallsOnceReleased) {
+    load({thing("Lift", {0, 5, 0}, {boxCollider({1, 1, 1}), rigidbody(true, true), contactLog()}),
+          thing("Ball", {2, 5, 0}, {sphereCollider(0.5f), rigidbody(false), contactLog()})});
+    SceneObject& lift = object("Lift");
+    tw.world.stepFrames(60);
+    EXPECT_EQ(lift.position(), glm::vec3(0, 5, 0));
+
+    // Pushed 3 m along x at 3 m/s, it shoves the ball ahead of it.
+    for (int i = 0; i < 60; ++i) {
+        lift.setPosition(lift.position() + glm::vec3(0.05f, 0, 0));
+        tw.world.step();
+    }
+    EXPECT_NEAR(lift.position().x, 3.0f, 1e-4f);
+    EXPECT_EQ(lift.position().y, 5.0f);
+    EXPECT_GE(object("Ball").position().x, 3.95f);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"Lift collision Ball", "Ball collision Lift"}));
+    const std::vector<RaycastHit> hits = physics().raycastAll({3, 10, 0}, {0, -1, 0}, 10);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(&hits[0].collider->object(), &lift);
+    EXPECT_NEAR(hits[0].distance, 4.5f, 1e-3f);
+
+    body("Lift").isKinematic = false;
+    tw.world.stepFrames(30);
+    // Half a second of free fall: 1.23 m.
+    EXPECT_NEAR(lift.position().y, 5.0f - 0.5f * 9.81f * 0.25f, 0.05f);
+}
+
+struct DragCase {
+    float drag;
+    float factor; // kept share of the velocity per frame at 60 fps
+};
+
+class Drag : public PhysicsScene, public ::testing::WithParamInterface<DragCase> {};
+
+TEST_P(Drag, SlowsTheVelocityByOneFactorPerFrameAndTheBodyTravelsAtTheSlowedSpeed) {
+    load({thing("Car", {0, 0, 0}, {sphereCollider(0.5f), rigidbody(false, false, GetParam().drag)})});
+    Rigidbody& car = body("Car");
+    car.setVelocity({12, 0, 0});
+    float expected = 12.0f;
+    float travelled = 0.0f;
+    for (int frame = 0; frame < 30; ++frame) {
+        tw.world.step();
+        expected *= GetParam().factor;
+        travelled += expected / 60.0f;
+        ASSERT_NEAR(car.velocity().x, expected, 1e-4f * 12.0f) << "frame " << frame;
+    }
+    EXPECT_NEAR(object("Car").position().x, travelled, 1e-3f);
+    EXPECT_EQ(car.velocity().y, 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, Drag,
+                         ::testing::Values(DragCase{0.0f, 1.0f}, DragCase{5.0f, 1.0f - 5.0f / 60.0f},
+                                           DragCase{10.0f, 1.0f - 10.0f / 60.0f}, DragCase{120.0f, 0.0f}),
+                         [](const auto& info) { return "Drag" + std::to_string(int(info.param.drag)); });
+
+TEST_F(PhysicsScene, VelocitySetByCodeIsWhereTheNextStepStarts) {
+    load({thing("Ball", {0, 10, 0}, {sphereCollider(0.5f), rigidbody()})});
+    Rigidbody& ball = body("Ball");
+    ball.setVelocity({2, 0, 0});
+    EXPECT_EQ(ball.velocity(), glm::vec3(2, 0, 0));
+    tw.world.step();
+    EXPECT_NEAR(ball.velocity().x, 2.0f, 1e-6f);
+    EXPECT_NEAR(ball.velocity().y, -9.81f / 60.0f, 1e-4f);
+    tw.world.stepFrames(10);
+    ball.setVelocity({0, 5, 0});
+    tw.world.step();
+    EXPECT_NEAR(ball.velocity().x, 0.0f, 1e-6f);
+    EXPECT_NEAR(ball.velocity().y, 5.0f - 9.81f / 60.0f, 1e-4f);
+}
+
+TEST_F(PhysicsScene, MovingADynamicBodyByCodeTeleportsItAndKeepsItsVelocity) {
+    load({thing("Ball", {0, 0, 0}, {sphereCollider(0.5f), rigidbody(false)})});
+    body("Ball").setVelocity({6, 0, 0});
+    tw.world.stepFrames(10);
+    EXPECT_NEAR(object("Ball").position().x, 1.0f, 1e-4f);
+    object("Ball").setPosition({0, 20, 0});
+    tw.world.step();
+    EXPECT_NEAR(object("Ball").position().x, 0.1f, 1e-4f);
+    EXPECT_EQ(object("Ball").position().y, 20.0f);
+    EXPECT_NEAR(body("Ball").velocity().x, 6.0f, 1e-5f);
+}
+
+TEST_F(PhysicsScene, TimeScaleZeroFreezesTheBodies) {
+    load({thing("Ball", {0, 10, 0}, {sphereCollider(0.5f), rigidbody()})});
+    tw.world.setTimeScale(0.0f);
+    tw.world.stepFrames(30);
+    EXPECT_EQ(object("Ball").position(), glm::vec3(0, 10, 0));
+    tw.world.setTimeScale(1.0f);
+    tw.world.stepFrames(30);
+    EXPECT_LT(object("Ball").position().y, 9.0f);
+}
+
+// A pile that topples: spheres and boxes dropped onto each other, off centre.
+nlohmann::json pile() {
+    nlohmann::json objects = {thing("Ground", {0, 0, 0}, {boxCollider({20, 1, 20})})};
+    for (int i = 0; i < 8; ++i) {
+        const glm::vec3 at{0.13f * float(i % 3), 1.5f + 1.1f * float(i), 0.07f * float(i % 2)};
+        nlohmann::json shape = i % 2 ? boxCollider({1, 1, 1}) : sphereCollider(0.5f);
+        objects.push_back(thing("Piece" + std::to_string(i), at, {shape, rigidbody()}));
+    }
+    return objects;
+}
+
+std::vector<float> runPile() {
+    auto tw = std::make_unique<TestWorld>();
+    tw->load({{"objects", pile()}});
+    tw->world.stepFrames(240);
+    std::vector<float> placements;
+    for (int i = 0; i < 8; ++i) {
+        SceneObject& piece = tw->object("Piece" + std::to_string(i));
+        const glm::vec3 p = piece.position();
+        const glm::quat q = piece.rotation();
+        placements.insert(placements.end(), {p.x, p.y, p.z, q.w, q.x, q.y, q.z});
+    }
+    return placements;
+}
+
+TEST(PhysicsDeterminism, TheSameRunTwiceEndsInBitwiseTheSamePlacements) {
+    const std::vector<float> first = runPile();
+    const std::vector<float> second = runPile();
+    ASSERT_EQ(first.size(), second.size());
+    EXPECT_EQ(std::memcmp(first.data(), second.data(), first.size() * sizeof(float)), 0);
+    // The pile did topple: the top piece ended far below where it started, and off its column.
+    EXPECT_LT(first[7 * 7 + 1], 5.0f);
+    EXPECT_GT(std::hypot(first[7 * 7 + 0] - 0.13f, first[7 * 7 + 2] - 0.07f), 0.2f);
+}
+
+} // namespace
+} // namespace patrol::test
