@@ -6,16 +6,22 @@
 #include "platform/LifecycleDriver.h"
 #include "platform/SceneObject.h"
 
-#include <glm/gtx/euler_angles.hpp>
-
 #include <algorithm>
+#include <cmath>
 #include <deque>
+#include <glm/gtx/euler_angles.hpp>
+#include <limits>
+#include <set>
+#include <utility>
 
 namespace patrol {
 
 namespace {
 
 constexpr int maxPrefabDepth = 16;
+// Far beyond any hand-made hierarchy; it keeps a runaway file from exhausting the stack, since the
+// loader and the object model both walk hierarchies recursively.
+constexpr int maxObjectDepth = 128;
 
 // Where references of one piece of scene data are looked up: from the scene's root objects, or
 // (inside a prefab file) from the prefab instance's root.
@@ -33,11 +39,12 @@ public:
         }
         const std::size_t slash = path.find('/');
         const std::string_view rootName = path.substr(0, slash);
-        for (SceneObject* root : *m_sceneRoots) {
-            if (root->name() != rootName) continue;
-            if (slash == std::string_view::npos) return root;
-            if (SceneObject* found = root->find(path.substr(slash + 1))) return found;
-        }
+        if (m_sceneRoots)
+            for (SceneObject* root : *m_sceneRoots) {
+                if (root->name() != rootName) continue;
+                if (slash == std::string_view::npos) return root;
+                if (SceneObject* found = root->find(path.substr(slash + 1))) return found;
+            }
         error = "no object at \"" + std::string(path) + "\"";
         return nullptr;
     }
@@ -47,7 +54,25 @@ private:
     SceneObject* m_prefabRoot;
 };
 
-std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+std::string quoted(const std::string& text) {
+    return "\"" + text + "\"";
+}
+
+std::string slotted(const std::string& slot, const std::string& message) {
+    return slot.empty() ? message : slot + ": " + message;
+}
+
+std::string childPath(const SceneObject* parent, const std::string& name) {
+    return parent ? parent->path() + "/" + name : name;
+}
+
+// Object paths separate names with "/", so a name holding one could never be referred to.
+std::string nameProblem(const std::string& name) {
+    if (name.empty()) return "\"name\": expected a non-empty text";
+    if (name.find('/') != std::string::npos)
+        return "\"name\": " + quoted(name) + " holds a \"/\", which separates names in paths";
+    return {};
+}
 
 glm::quat rotationFromDegrees(glm::vec3 degrees) {
     const glm::vec3 r = glm::radians(degrees);
@@ -58,7 +83,7 @@ glm::quat rotationFromDegrees(glm::vec3 degrees) {
 
 class SceneLoader::Build {
 public:
-    Build(SceneLoader& loader) : m_loader(loader) {}
+    explicit Build(SceneLoader& loader) : m_loader(loader) {}
 
     Result result;
 
@@ -70,26 +95,39 @@ public:
         for (const auto& [key, value] : scene.items())
             if (key != "objects") fault(origin, "", "unknown key " + quoted(key) + " (expected \"objects\")");
         const Scope* scope = &m_scopes.emplace_back(&result.roots, nullptr);
-        for (const nlohmann::json& description : scene["objects"])
-            if (SceneObject* root = object(description, nullptr, *scope, origin, 0)) result.roots.push_back(root);
+        const nlohmann::json& list = scene["objects"];
+        for (std::size_t i = 0; i < list.size(); ++i)
+            if (SceneObject* root =
+                    object(list[i], nullptr, *scope, origin, {}, "objects[" + std::to_string(i) + "]"))
+                result.roots.push_back(root);
         finish();
     }
 
     void prefabAlone(const std::string& prefabName) {
-        if (SceneObject* root = prefabInstance(prefabName, nullptr, "(prefab check)", 0)) result.roots.push_back(root);
+        if (SceneObject* root = prefabInstance(prefabName, nullptr, nullptr, "", {}))
+            result.roots.push_back(root);
         finish();
     }
 
 private:
+    struct Depth {
+        int objects = 0; // hierarchy levels above this object
+        int prefabs = 0; // prefab files this object is inside
+    };
+    // Field values still to be read: references can only resolve once every object exists.
     struct PendingFields {
         Component* component;
-        nlohmann::json fields;
+        const nlohmann::json* fields; // lives in the scene data or the prefab cache
+        bool componentEntry;          // a "components" entry, whose "type" key names the type
         const Scope* scope;
         std::string origin;
     };
+    using FieldSite = std::pair<const Component*, const ComponentType::Field*>;
 
     void fault(const std::string& origin, const std::string& objectPath, const std::string& message) {
-        result.faults.push_back(origin + ": " + (objectPath.empty() ? "" : "object " + quoted(objectPath) + ": ") + message);
+        std::string line = origin.empty() ? "" : origin + ": ";
+        if (!objectPath.empty()) line += "object " + quoted(objectPath) + ": ";
+        result.faults.push_back(line + message);
     }
 
     SceneObject* newObject(const std::string& name, SceneObject* parent) {
@@ -100,32 +138,49 @@ private:
 
     // Name, tag, layer, active and transform: the keys a plain object, a prefab instance and an
     // override share. Returns whether `key` was one of them.
-    bool placement(SceneObject& object, const std::string& key, const nlohmann::json& value, const std::string& origin) {
+    bool placement(SceneObject& object, const std::string& key, const nlohmann::json& value,
+                   const std::string& origin) {
         auto vector3 = [&](glm::vec3& out) {
-            if (value.is_array() && value.size() == 3 &&
-                std::all_of(value.begin(), value.end(), [](auto& v) { return v.is_number(); })) {
-                out = {value[0].get<float>(), value[1].get<float>(), value[2].get<float>()};
-                return true;
+            if (!value.is_array() || value.size() != 3 ||
+                !std::all_of(value.begin(), value.end(), [](auto& v) { return v.is_number(); })) {
+                fault(origin, object.path(), quoted(key) + ": expected an array of 3 numbers");
+                return false;
             }
-            fault(origin, object.path(), quoted(key) + ": expected an array of 3 numbers");
-            return false;
+            for (std::size_t i = 0; i < 3; ++i) {
+                // A double beyond the float range has no float to become.
+                const double component = value[i].get<double>();
+                if (!(std::abs(component) <= std::numeric_limits<float>::max())) {
+                    fault(origin, object.path(), quoted(key) + ": " + value[i].dump() + " is out of range");
+                    return false;
+                }
+                out[static_cast<glm::length_t>(i)] = static_cast<float>(component);
+            }
+            return true;
         };
         glm::vec3 v{};
         if (key == "name") {
-            if (value.is_string())
-                object.setName(value.get<std::string>());
-            else
+            if (!value.is_string())
                 fault(origin, object.path(), "\"name\": expected a text");
+            else if (std::string problem = nameProblem(value.get<std::string>()); !problem.empty())
+                fault(origin, object.path(), problem);
+            else
+                object.setName(value.get<std::string>());
         } else if (key == "tag") {
             if (value.is_string())
                 object.setTag(value.get<std::string>());
             else
                 fault(origin, object.path(), "\"tag\": expected a text");
         } else if (key == "layer") {
-            if (value.is_number_integer())
-                object.setLayer(value.get<int>());
+            const bool fits =
+                value.is_number_unsigned()
+                    ? value.get<std::uint64_t>() <= std::numeric_limits<std::int32_t>::max()
+                    : value.is_number_integer() &&
+                          value.get<std::int64_t>() >= std::numeric_limits<std::int32_t>::min() &&
+                          value.get<std::int64_t>() <= std::numeric_limits<std::int32_t>::max();
+            if (fits)
+                object.setLayer(static_cast<int>(value.get<std::int64_t>()));
             else
-                fault(origin, object.path(), "\"layer\": expected an integer");
+                fault(origin, object.path(), "\"layer\": expected a 32-bit integer");
         } else if (key == "active") {
             if (value.is_boolean())
                 LifecycleDriver::setActiveSelfQuietly(object, value.get<bool>());
@@ -143,43 +198,71 @@ private:
         return true;
     }
 
+    // `slot` says where an object without a usable name sits ("objects[2]", "children[0]");
+    // `instanceName` is the name a prefab instance gives the root it is building.
     SceneObject* object(const nlohmann::json& description, SceneObject* parent, const Scope& scope,
-                        const std::string& origin, int depth) {
+                        const std::string& origin, Depth depth, const std::string& slot,
+                        const std::string* instanceName = nullptr) {
+        const std::string parentPath = parent ? parent->path() : "";
         if (!description.is_object()) {
-            fault(origin, parent ? parent->path() : "", "expected an object description, found " +
-                                                            std::string(description.type_name()));
+            fault(origin, parentPath,
+                  slotted(slot,
+                          "expected an object description, found " + std::string(description.type_name())));
             return nullptr;
         }
-        if (description.contains("prefab")) return instance(description, parent, scope, origin, depth);
-        if (!description.contains("name") || !description["name"].is_string()) {
-            fault(origin, parent ? parent->path() : "", "an object needs a \"name\" text");
+        if (depth.objects >= maxObjectDepth) {
+            fault(origin, parentPath,
+                  slotted(slot, "objects nest more than " + std::to_string(maxObjectDepth) + " deep"));
             return nullptr;
         }
-        SceneObject* built = newObject(description["name"].get<std::string>(), parent);
+        if (description.contains("prefab"))
+            return instance(description, parent, scope, origin, depth, slot, instanceName);
+        std::string name;
+        if (instanceName) {
+            name = *instanceName;
+        } else if (!description.contains("name") || !description["name"].is_string()) {
+            fault(origin, parentPath, slotted(slot, "an object needs a \"name\" text"));
+            return nullptr;
+        } else {
+            name = description["name"].get<std::string>();
+            if (std::string problem = nameProblem(name); !problem.empty())
+                fault(origin, childPath(parent, name), problem);
+        }
+        SceneObject* built = newObject(name, parent);
         for (const auto& [key, value] : description.items()) {
-            if (placement(*built, key, value, origin) || key == "components" || key == "children") continue;
-            fault(origin, built->path(), "unknown key " + quoted(key) +
-                                             " (expected name, tag, layer, active, position, rotation, scale, "
-                                             "components, children or prefab)");
+            if (key == "name" || key == "components" || key == "children" ||
+                placement(*built, key, value, origin))
+                continue;
+            fault(origin, built->path(),
+                  "unknown key " + quoted(key) +
+                      " (expected name, tag, layer, active, position, rotation, scale, "
+                      "components, children or prefab)");
         }
         if (description.contains("components")) components(*built, description["components"], scope, origin);
         if (description.contains("children")) {
-            if (!description["children"].is_array())
+            const nlohmann::json& children = description["children"];
+            if (!children.is_array()) {
                 fault(origin, built->path(), "\"children\": expected an array");
-            else
-                for (const nlohmann::json& child : description["children"]) object(child, built, scope, origin, depth);
+            } else {
+                const Depth below{depth.objects + 1, depth.prefabs};
+                for (std::size_t i = 0; i < children.size(); ++i)
+                    object(children[i], built, scope, origin, below, "children[" + std::to_string(i) + "]");
+            }
         }
         return built;
     }
 
-    void components(SceneObject& owner, const nlohmann::json& list, const Scope& scope, const std::string& origin) {
+    void components(SceneObject& owner, const nlohmann::json& list, const Scope& scope,
+                    const std::string& origin) {
         if (!list.is_array()) {
             fault(origin, owner.path(), "\"components\": expected an array");
             return;
         }
-        for (const nlohmann::json& entry : list) {
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const nlohmann::json& entry = list[i];
             if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string()) {
-                fault(origin, owner.path(), "a component needs a \"type\" text");
+                fault(origin, owner.path(),
+                      "components[" + std::to_string(i) + "]: a component needs a \"type\" text");
                 continue;
             }
             const std::string typeName = entry["type"].get<std::string>();
@@ -189,22 +272,26 @@ private:
                 continue;
             }
             Component& component = owner.addComponent(type->create());
-            nlohmann::json fields = entry;
-            fields.erase("type");
-            if (fields.contains("enabled")) {
-                if (fields["enabled"].is_boolean())
-                    component.setEnabled(fields["enabled"].get<bool>());
-                else
-                    fault(origin, owner.path(), typeName + ".enabled: expected true or false");
-                fields.erase("enabled");
-            }
-            m_pending.push_back({&component, std::move(fields), &scope, origin});
+            m_declaredIn[&component] = origin;
+            enabled(component, entry, origin);
+            m_pending.push_back({&component, &entry, true, &scope, origin});
         }
     }
 
-    const nlohmann::json* prefab(const std::string& name, const std::string& origin, const std::string& where) {
+    void enabled(Component& component, const nlohmann::json& fields, const std::string& origin) {
+        if (!fields.is_object() || !fields.contains("enabled")) return;
+        if (fields["enabled"].is_boolean())
+            component.setEnabled(fields["enabled"].get<bool>());
+        else
+            fault(origin, component.object().path(),
+                  component.type().name() + ".enabled: expected true or false");
+    }
+
+    const nlohmann::json* prefab(const std::string& name, const std::string& origin,
+                                 const std::string& where) {
         // Prefabs are named, not addressed: a name never reaches outside content/prefabs/.
-        if (name.empty() || name.find_first_of("/\\") != std::string::npos || name.starts_with(".")) {
+        if (name.empty() || name.find_first_of(std::string("/\\\0", 3)) != std::string::npos ||
+            name.starts_with(".")) {
             fault(origin, where, "prefab " + quoted(name) + ": expected a prefab name without folders");
             return nullptr;
         }
@@ -213,67 +300,107 @@ private:
         nlohmann::json json;
         std::string error;
         if (!readJsonFile(m_loader.prefabPath(name), json, error)) {
-            fault(origin, where, "prefab " + quoted(name) + ": " + error);
+            fault(origin, where, origin.empty() ? error : "prefab " + quoted(name) + ": " + error);
             return nullptr;
         }
         return &m_prefabs.emplace(name, std::move(json)).first->second;
     }
 
-    SceneObject* prefabInstance(const std::string& name, SceneObject* parent, const std::string& origin, int depth) {
-        if (depth >= maxPrefabDepth) {
-            fault(origin, parent ? parent->path() : "", "prefab " + quoted(name) + " nests more than " +
-                                                            std::to_string(maxPrefabDepth) + " deep (does it contain itself?)");
+    SceneObject* prefabInstance(const std::string& name, SceneObject* parent, const std::string* instanceName,
+                                const std::string& origin, Depth depth) {
+        // Checked alone, the prefab has no instance to point at; the file names itself.
+        const std::string where =
+            origin.empty() ? "" : childPath(parent, instanceName ? *instanceName : name);
+        if (std::find(m_prefabChain.begin(), m_prefabChain.end(), name) != m_prefabChain.end()) {
+            std::string chain;
+            for (const std::string& outer : m_prefabChain)
+                chain += outer + " -> ";
+            fault(origin, where, "prefab " + quoted(name) + " contains itself (" + chain + name + ")");
             return nullptr;
         }
-        const nlohmann::json* description = prefab(name, origin, parent ? parent->path() : "");
+        if (depth.prefabs >= maxPrefabDepth) {
+            fault(origin, where,
+                  "prefab " + quoted(name) + " nests more than " + std::to_string(maxPrefabDepth) + " deep");
+            return nullptr;
+        }
+        const nlohmann::json* description = prefab(name, origin, where);
         if (!description) return nullptr;
         // References inside the prefab file resolve from the instance's root, which exists only
         // once built; the scope learns it then.
         Scope& scope = m_scopes.emplace_back(nullptr, nullptr);
-        SceneObject* root = object(*description, parent, scope, m_loader.prefabPath(name).string(), depth + 1);
+        m_prefabChain.push_back(name);
+        SceneObject* root = object(*description, parent, scope, m_loader.prefabPath(name).string(),
+                                   {depth.objects, depth.prefabs + 1}, "", instanceName);
+        m_prefabChain.pop_back();
         if (root) scope = Scope(nullptr, root);
         return root;
     }
 
     SceneObject* instance(const nlohmann::json& description, SceneObject* parent, const Scope& scope,
-                          const std::string& origin, int depth) {
+                          const std::string& origin, Depth depth, const std::string& slot,
+                          const std::string* instanceName) {
+        const std::string parentPath = parent ? parent->path() : "";
         if (!description["prefab"].is_string()) {
-            fault(origin, parent ? parent->path() : "", "\"prefab\": expected a prefab name");
+            fault(origin, parentPath,
+                  slotted(slot, "\"prefab\": expected a prefab name, found " +
+                                    std::string(description["prefab"].type_name())));
             return nullptr;
         }
-        SceneObject* root = prefabInstance(description["prefab"].get<std::string>(), parent, origin, depth);
+        // The instance's name is given before the prefab is built, so that every line about its
+        // contents names the objects by the paths they end up with.
+        std::string ownName;
+        const bool namedHere =
+            !instanceName && description.contains("name") && description["name"].is_string();
+        if (namedHere) {
+            ownName = description["name"].get<std::string>();
+            if (std::string problem = nameProblem(ownName); !problem.empty())
+                fault(origin, childPath(parent, ownName), problem);
+            instanceName = &ownName;
+        }
+        const bool nameGiven = instanceName != nullptr;
+        SceneObject* root =
+            prefabInstance(description["prefab"].get<std::string>(), parent, instanceName, origin, depth);
         if (!root) return nullptr;
         for (const auto& [key, value] : description.items()) {
-            if (key == "prefab" || key == "overrides" || placement(*root, key, value, origin)) continue;
-            fault(origin, root->path(), "unknown key " + quoted(key) +
-                                            " for a prefab instance (expected prefab, name, tag, layer, active, "
-                                            "position, rotation, scale or overrides)");
+            if (key == "prefab" || key == "overrides" || (key == "name" && nameGiven)) continue;
+            if (placement(*root, key, value, origin)) continue;
+            fault(origin, root->path(),
+                  "unknown key " + quoted(key) +
+                      " for a prefab instance (expected prefab, name, tag, layer, active, "
+                      "position, rotation, scale or overrides)");
         }
         if (description.contains("overrides")) overrides(*root, description["overrides"], scope, origin);
         return root;
     }
 
     // "overrides": {"": {...}, "Wheels/Front": {"active": false, "components": {"Renderer": {...}}}}
-    void overrides(SceneObject& root, const nlohmann::json& list, const Scope& scope, const std::string& origin) {
+    void overrides(SceneObject& root, const nlohmann::json& list, const Scope& scope,
+                   const std::string& origin) {
         if (!list.is_object()) {
-            fault(origin, root.path(), "\"overrides\": expected an object of object paths");
+            fault(origin, root.path(),
+                  "\"overrides\": expected an object keyed by object paths inside the prefab");
             return;
         }
         for (const auto& [path, changes] : list.items()) {
-            SceneObject* target = path.empty() ? &root : root.find(path);
+            SceneObject* target = path.empty() || path == "." ? &root : root.find(path);
             if (!target) {
-                fault(origin, root.path(), "override of " + quoted(path) + ": no such object inside the prefab");
+                fault(origin, root.path(),
+                      "override of " + quoted(path) + ": no such object inside the prefab");
                 continue;
             }
             if (!changes.is_object()) {
-                fault(origin, target->path(), "an override must be an object");
+                fault(origin, target->path(),
+                      "override: expected an object, found " + std::string(changes.type_name()));
                 continue;
             }
             for (const auto& [key, value] : changes.items()) {
                 if (key == "components") {
                     componentOverrides(*target, value, scope, origin);
                 } else if (!placement(*target, key, value, origin)) {
-                    fault(origin, target->path(), "unknown override key " + quoted(key));
+                    fault(
+                        origin, target->path(),
+                        "unknown override key " + quoted(key) +
+                            " (expected name, tag, layer, active, position, rotation, scale or components)");
                 }
             }
         }
@@ -282,7 +409,8 @@ private:
     void componentOverrides(SceneObject& target, const nlohmann::json& byType, const Scope& scope,
                             const std::string& origin) {
         if (!byType.is_object()) {
-            fault(origin, target.path(), "override \"components\": expected an object keyed by component type");
+            fault(origin, target.path(),
+                  "override \"components\": expected an object keyed by component type");
             return;
         }
         for (const auto& [typeName, fields] : byType.items()) {
@@ -293,38 +421,44 @@ private:
                     break;
                 }
             if (!component) {
-                fault(origin, target.path(), "override of " + typeName + ": the object has no such component");
+                fault(origin, target.path(),
+                      "override of " + typeName + ": the object has no " + typeName + " component");
                 continue;
             }
-            nlohmann::json values = fields;
-            if (values.contains("enabled") && values["enabled"].is_boolean()) {
-                component->setEnabled(values["enabled"].get<bool>());
-                values.erase("enabled");
-            }
-            m_pending.push_back({component, std::move(values), &scope, origin});
+            enabled(*component, fields, origin);
+            m_pending.push_back({component, &fields, false, &scope, origin});
         }
     }
 
     void assign(Component& component, const ComponentType::Field& field, const nlohmann::json& value,
                 const ReferenceResolver& scope, const std::string& origin) {
-        if (std::string error = field.read(component, value, scope); !error.empty())
-            fault(origin, component.object().path(), component.type().name() + "." + field.name + ": " + error);
+        m_assignedIn[{&component, &field}] = origin;
+        if (std::string error = field.read(component, value, scope); !error.empty()) {
+            fault(origin, component.object().path(),
+                  component.type().name() + "." + field.name + ": " + error);
+            m_failedReads.insert({&component, &field});
+        }
     }
 
     void finish() {
         for (const PendingFields& pending : m_pending) {
             const ComponentType& type = pending.component->type();
-            if (!pending.fields.is_object()) {
-                fault(pending.origin, pending.component->object().path(), type.name() + ": expected an object of fields");
+            const std::string path = pending.component->object().path();
+            if (!pending.fields->is_object()) {
+                fault(pending.origin, path,
+                      type.name() + ": expected an object of fields, found " + pending.fields->type_name());
                 continue;
             }
-            for (const auto& [key, value] : pending.fields.items()) {
+            for (const auto& [key, value] : pending.fields->items()) {
+                if (key == "enabled" || (pending.componentEntry && key == "type")) continue;
                 const ComponentType::Field* field = type.field(key);
                 if (!field) {
                     std::string known;
-                    for (const auto& f : type.fields()) known += (known.empty() ? "" : ", ") + f.name;
-                    fault(pending.origin, pending.component->object().path(),
-                          type.name() + " has no field " + quoted(key) + " (fields: " + (known.empty() ? "none" : known) + ")");
+                    for (const auto& f : type.fields())
+                        known += (known.empty() ? "" : ", ") + f.name;
+                    fault(pending.origin, path,
+                          type.name() + "." + key + ": unknown field (" + type.name() +
+                              (known.empty() ? " has none" : " has " + known) + ")");
                     continue;
                 }
                 assign(*pending.component, *field, value, *pending.scope, pending.origin);
@@ -338,7 +472,8 @@ private:
         const Scope scope(&result.roots, nullptr);
         for (const auto& [target, value] : m_loader.m_overrides) {
             const std::size_t dot = target.find('.');
-            const std::string typeName = target.substr(0, dot), fieldName = dot == std::string::npos ? "" : target.substr(dot + 1);
+            if (dot == std::string::npos) continue;
+            const std::string typeName = target.substr(0, dot), fieldName = target.substr(dot + 1);
             for (const auto& object : result.objects)
                 for (const auto& component : object->components()) {
                     if (component->type().name() != typeName) continue;
@@ -348,35 +483,56 @@ private:
         }
     }
 
-    // The array lengths and references the components' operations rely on.
+    // The array lengths and references the components' operations rely on. A field whose value was
+    // refused already has its line; its length says nothing more.
     void checkContracts() {
         for (const auto& object : result.objects)
             for (const auto& component : object->components()) {
                 const ComponentType& type = component->type();
                 for (const ComponentType::Field& field : type.fields()) {
+                    if (m_failedReads.contains({component.get(), &field})) continue;
+                    const std::string& origin = originOf(*component, field);
                     const std::size_t length = field.length(*component);
                     const std::string where = type.name() + "." + field.name + ": ";
-                    if (field.minLength > 0 && length < field.minLength)
-                        fault(origin(*component), object->path(),
-                              where + "has " + std::to_string(length) + " elements, but " + type.name() +
-                                  " uses positions up to " + std::to_string(field.minLength - 1) + " (expected at least " +
-                                  std::to_string(field.minLength) + ")");
+                    const std::string uses = field.minLength > 0 ? type.name() + " uses positions up to " +
+                                                                       std::to_string(field.minLength - 1)
+                                                                 : "";
+                    if (field.minLength > 0 && length < field.minLength) {
+                        fault(origin, object->path(),
+                              where + "has " + std::to_string(length) + " elements, but " + uses +
+                                  " (expected at least " + std::to_string(field.minLength) + ")");
+                    } else if (field.minLength > 0 && field.isArray) {
+                        // An empty reference at a used position fails at that step just as a
+                        // missing one would.
+                        const nlohmann::json written = field.write(*component);
+                        for (std::size_t i = 0; i < field.minLength && i < written.size(); ++i)
+                            if (written[i].is_null())
+                                fault(origin, object->path(),
+                                      where + "element " + std::to_string(i) + " is empty, but " + uses);
+                    }
                     if (field.required && length == 0)
-                        fault(origin(*component), object->path(), where + "is empty, but " + type.name() + " needs it");
+                        fault(origin, object->path(), where + "is empty, but " + type.name() + " needs it");
                 }
             }
     }
 
-    std::string origin(const Component& component) const {
-        for (auto pending = m_pending.rbegin(); pending != m_pending.rend(); ++pending)
-            if (pending->component == &component) return pending->origin;
-        return "(scene)";
+    // The file that last set the field, else the one that declared the component.
+    const std::string& originOf(const Component& component, const ComponentType::Field& field) const {
+        if (auto set = m_assignedIn.find({&component, &field}); set != m_assignedIn.end()) return set->second;
+        if (auto declared = m_declaredIn.find(&component); declared != m_declaredIn.end())
+            return declared->second;
+        static const std::string unknown = "(scene)";
+        return unknown;
     }
 
     SceneLoader& m_loader;
-    std::deque<Scope> m_scopes;
+    std::deque<Scope> m_scopes; // stable addresses: pending fields point at them
     std::vector<PendingFields> m_pending;
     std::map<std::string, nlohmann::json> m_prefabs;
+    std::vector<std::string> m_prefabChain; // the prefabs being built, outermost first
+    std::map<const Component*, std::string> m_declaredIn;
+    std::map<FieldSite, std::string> m_assignedIn;
+    std::set<FieldSite> m_failedReads;
 };
 
 SceneLoader::Result SceneLoader::buildScene(const nlohmann::json& scene, const std::string& origin) {
