@@ -1,5 +1,6 @@
 #include "app/GameContent.h"
 
+#include "ads/AdsComponents.h"
 #include "frontend/FrontendComponents.h"
 #include "gameplay/GameplayComponents.h"
 
@@ -8,6 +9,7 @@ namespace patrol {
 void registerGameComponents(ComponentRegistry& registry) {
     registerGameplayComponents(registry);
     registerFrontendComponents(registry);
+    registerAdsComponents(registry);
 }
 
 std::filesystem::path defaultContentDir() { return PATROL_CONTENT_DIR; }

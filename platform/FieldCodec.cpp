@@ -15,9 +15,11 @@ bool fitsFloat(const nlohmann::json& json) {
 }
 
 template <int N, class Vec> std::string readVector(const nlohmann::json& json, Vec& value) {
-    if (!json.is_array() || json.size() != N || !std::all_of(json.begin(), json.end(), fitsFloat))
-        return "expected an array of " + std::to_string(N) + " numbers within the float range" +
-               (json.is_array() ? "" : found(json));
+    if (!json.is_array() || json.size() != N ||
+        !std::all_of(json.begin(), json.end(), [](auto& v) { return v.is_number(); }))
+        return "expected an array of " + std::to_string(N) + " numbers" + (json.is_array() ? "" : found(json));
+    if (!std::all_of(json.begin(), json.end(), fitsFloat))
+        return "expected numbers within the float range, found " + json.dump();
     for (int i = 0; i < N; ++i) value[i] = json[static_cast<std::size_t>(i)].template get<float>();
     return {};
 }

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "platform/Component.h"
+
+namespace patrol {
+
+// While its object is shown: an interstitial goes up and every banner is hidden. When the object
+// is hidden again the top banners come back (the medium banner does not).
+class Adsinter : public Component {
+public:
+    static const ComponentType& componentType();
+
+protected:
+    void onEnabled() override;
+    void onDisabled() override;
+};
+
+} // namespace patrol
