@@ -72,7 +72,9 @@ World::~World() {
     // Destroy in the order a scene unload would, so hooks still see a whole world.
     for (const auto& object : m_objects)
         if (!object->parent()) LifecycleDriver::destroy(*object);
-    m_updateOrder.clear();
+    m_created.clear();
+    m_frameUpdaters.clear();
+    m_lateFrameUpdaters.clear();
     m_objects.clear();
 }
 
@@ -203,8 +205,8 @@ void World::step() {
     m_handOver.runAll();
     for (bool paused : std::exchange(m_pauseChanges, {})) {
         record("app", paused ? "paused" : "resumed");
-        for (std::size_t i = 0; i < m_updateOrder.size(); ++i)
-            if (Component* c = m_updateOrder[i]; c->isActiveAndEnabled()) LifecycleDriver::applicationPaused(*c, paused);
+        for (std::size_t i = 0; i < m_created.size(); ++i)
+            if (Component* c = m_created[i]; c->isActiveAndEnabled()) LifecycleDriver::applicationPaused(*c, paused);
     }
 
     // 2. Physics: the step's entries in their stable order, then the scripted ones.
@@ -224,16 +226,16 @@ void World::step() {
 
     // 3. Starts. 4. Frame updates: components created during the loop wait for the next frame.
     startAllPending();
-    for (std::size_t i = 0, count = m_updateOrder.size(); i < count; ++i)
-        if (Component* c = m_updateOrder[i]; LifecycleDriver::isLive(*c)) LifecycleDriver::frameUpdate(*c);
+    for (std::size_t i = 0, count = m_frameUpdaters.size(); i < count; ++i)
+        if (Component* c = m_frameUpdaters[i]; LifecycleDriver::isLive(*c)) LifecycleDriver::frameUpdate(*c);
 
     // 5. Timed sequences, then delayed calls.
     m_sequences.resumeDue();
     m_delayedCalls.runDue();
 
     // 6. Late frame updates.
-    for (std::size_t i = 0, count = m_updateOrder.size(); i < count; ++i)
-        if (Component* c = m_updateOrder[i]; LifecycleDriver::isLive(*c)) LifecycleDriver::lateFrameUpdate(*c);
+    for (std::size_t i = 0, count = m_lateFrameUpdaters.size(); i < count; ++i)
+        if (Component* c = m_lateFrameUpdaters[i]; LifecycleDriver::isLive(*c)) LifecycleDriver::lateFrameUpdate(*c);
 
     // 7. Destruction, then the requested scene load.
     destroyPending();
@@ -304,7 +306,10 @@ void World::destroyPending() {
 
 void World::freeDestroyed() {
     if (!std::exchange(m_anyDestroyed, false)) return;
-    std::erase_if(m_updateOrder, [](Component* c) { return c->lifetime().ended(); });
+    const auto ended = [](Component* c) { return c->lifetime().ended(); };
+    std::erase_if(m_created, ended);
+    std::erase_if(m_frameUpdaters, ended);
+    std::erase_if(m_lateFrameUpdaters, ended);
     for (const auto& object : m_objects)
         if (object->destroyed() && object->parent() && !object->parent()->destroyed()) object->setParent(nullptr);
     std::erase_if(m_objects, [](const auto& object) { return object->destroyed(); });
@@ -318,7 +323,11 @@ void World::keepAcrossLoads(SceneObject& object) {
     LifecycleDriver::setSurvivesLoads(object);
 }
 
-void World::componentCreated(Component& component) { m_updateOrder.push_back(&component); }
+void World::componentCreated(Component& component) {
+    m_created.push_back(&component);
+    if (component.type().hasFrameUpdate()) m_frameUpdaters.push_back(&component);
+    if (component.type().hasLateFrameUpdate()) m_lateFrameUpdaters.push_back(&component);
+}
 
 void World::startPending(Component& component) { m_pendingStart.emplace_back(&component); }
 

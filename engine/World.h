@@ -149,7 +149,10 @@ private:
     SequenceScheduler m_sequences{m_clock};
     DelayedCalls m_delayedCalls{m_clock};
     std::vector<std::unique_ptr<SceneObject>> m_objects;  // creation order, parents before children
-    std::vector<Component*> m_updateOrder;                // created components, in creation order
+    // Created components in creation order: all of them, and those with each per-frame hook.
+    std::vector<Component*> m_created;
+    std::vector<Component*> m_frameUpdaters;
+    std::vector<Component*> m_lateFrameUpdaters;
     std::vector<Handle<Component>> m_pendingStart;
     std::vector<Handle<SceneObject>> m_pendingDestroy;
     std::vector<Contact> m_contacts;

@@ -21,6 +21,7 @@ bool Component::isActiveAndEnabled() const { return m_enabled && m_object->activ
 void Component::setEnabled(bool enabled) {
     if (m_enabled == enabled) return;
     m_enabled = enabled;
+    refreshLive();
     if (!m_created || !m_object->activeInHierarchy()) return;
     if (enabled)
         enable();
@@ -34,12 +35,18 @@ void Component::becomeActive() {
         runtime().componentCreated(*this);
         onCreated();
     }
+    refreshLive();
     if (m_enabled && m_object->activeInHierarchy()) enable();
 }
 
 void Component::becomeInactive() {
+    m_live = false;
     if (m_created && m_enabled) onDisabled();
     stopAllSequences();
+}
+
+void Component::refreshLive() {
+    m_live = m_started && m_enabled && !m_lifetime.ended() && m_object->activeInHierarchy();
 }
 
 void Component::enable() {

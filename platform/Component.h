@@ -13,6 +13,7 @@ namespace patrol {
 
 class ComponentType;
 class Runtime;
+template <class> class TypeBuilder;
 class SceneObject;
 
 // A behaviour attached to a scene object. Derived classes override the hooks they need; the
@@ -91,6 +92,7 @@ protected:
 
 private:
     friend class ComponentType;
+    template <class> friend class TypeBuilder;
     friend class SceneObject;
     friend class SequenceScheduler;
     friend class LifecycleDriver;
@@ -102,12 +104,15 @@ private:
     void becomeActive();
     void becomeInactive();
     void enable();
+    // Started, enabled and active in the hierarchy: what the frame loop asks before each update.
+    void refreshLive();
 
     SceneObject* m_object = nullptr;
     const ComponentType* m_type = nullptr;
     bool m_enabled = true;
     bool m_created = false;
     bool m_started = false;
+    bool m_live = false;
     std::vector<std::unique_ptr<SequenceRecord>> m_sequences;
     Lifetime m_lifetime;
 };

@@ -53,6 +53,14 @@ public:
     std::unique_ptr<Component> create() const;
     const std::vector<Field>& fields() const { return m_fields; }
     const std::vector<Operation>& operations() const { return m_operations; }
+    // Whether the type overrides the frame update or the late frame update hook: the frame loop
+    // visits only the components that do.
+    bool hasFrameUpdate() const { return m_hasFrameUpdate; }
+    bool hasLateFrameUpdate() const { return m_hasLateFrameUpdate; }
+    void setFrameHooks(bool frameUpdate, bool lateFrameUpdate) {
+        m_hasFrameUpdate = frameUpdate;
+        m_hasLateFrameUpdate = lateFrameUpdate;
+    }
     const Field* field(std::string_view name) const;
     const Operation* operation(std::string_view name) const;
     // The registered field whose storage is at `member` within `component`, or null.
@@ -67,6 +75,8 @@ private:
     std::function<std::unique_ptr<Component>()> m_create;
     std::vector<Field> m_fields;
     std::vector<Operation> m_operations;
+    bool m_hasFrameUpdate = true;
+    bool m_hasLateFrameUpdate = true;
 };
 
 // Every component type the scene files may name.

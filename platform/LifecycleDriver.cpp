@@ -16,6 +16,7 @@ void LifecycleDriver::bringIntoScene(SceneObject& object) {
 void LifecycleDriver::start(Component& component) {
     if (component.m_started || !component.m_created || !component.isActiveAndEnabled()) return;
     component.m_started = true;
+    component.refreshLive();
     component.onStarted();
 }
 
@@ -46,6 +47,7 @@ void LifecycleDriver::destroy(SceneObject& object) {
     const bool wasActive = object.m_activeInHierarchy;
     object.m_activeInHierarchy = false;
     for (const auto& component : object.m_components) {
+        component->m_live = false;
         if (wasActive && component->m_created && component->m_enabled) component->onDisabled();
         component->stopAllSequences();
         if (component->m_created) component->onDestroyed();

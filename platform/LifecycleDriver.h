@@ -18,9 +18,7 @@ public:
     static void setSurvivesLoads(SceneObject& object) { object.m_survivesLoads = true; }
     static void setActiveSelfQuietly(SceneObject& object, bool active) { object.m_activeSelf = active; }
 
-    static bool isLive(const Component& component) {
-        return component.m_started && component.m_enabled && component.m_object->m_activeInHierarchy;
-    }
+    static bool isLive(const Component& component) { return component.m_live; }
     static void start(Component& component);
     static void frameUpdate(Component& component) { component.onFrameUpdate(); }
     static void lateFrameUpdate(Component& component) { component.onLateFrameUpdate(); }

@@ -4,6 +4,7 @@
 #include "platform/ComponentType.h"
 #include "platform/FieldCodec.h"
 
+#include <concepts>
 #include <string>
 
 namespace patrol {
@@ -21,7 +22,18 @@ namespace patrol {
 template <class T> class TypeBuilder {
 public:
     explicit TypeBuilder(std::string name)
-        : m_type(std::move(name), [] { return std::unique_ptr<Component>(std::make_unique<T>()); }) {}
+        : m_type(std::move(name), [] { return std::unique_ptr<Component>(std::make_unique<T>()); }) {
+        // A hook that T leaves alone is still the base class's, which this friend of Component may
+        // name; an override is T's own and so not nameable here, or of another member type.
+        using Hook = void (Component::*)();
+        constexpr bool inheritsFrameUpdate = requires {
+            { &T::onFrameUpdate } -> std::same_as<Hook>;
+        };
+        constexpr bool inheritsLateFrameUpdate = requires {
+            { &T::onLateFrameUpdate } -> std::same_as<Hook>;
+        };
+        m_type.setFrameHooks(!inheritsFrameUpdate, !inheritsLateFrameUpdate);
+    }
 
     template <class M> TypeBuilder& field(std::string name, M T::*member) {
         using Codec = FieldCodec<M>;

@@ -198,3 +198,29 @@ TEST_F(Lifecycle, FindObjectSeesOnlyActiveObjects) {
 
 } // namespace
 } // namespace patrol::test
+
+namespace patrol::test {
+namespace {
+
+// The frame loop visits only the components whose type overrides a per-frame hook.
+TEST(FrameHooks, TypesKnowWhichPerFrameHooksTheyOverride) {
+    TestWorld tw;
+    const ComponentRegistry& registry = tw.world.registry();
+    const std::vector<std::tuple<const char*, bool, bool>> cases = {
+        {"Label", false, false},
+        {"ObjectRotation", true, false},
+        {"Animationtexture", false, true},
+    };
+    for (const auto& [name, frame, late] : cases) {
+        SCOPED_TRACE(name);
+        const ComponentType* type = registry.find(name);
+        ASSERT_NE(type, nullptr);
+        EXPECT_EQ(type->hasFrameUpdate(), frame);
+        EXPECT_EQ(type->hasLateFrameUpdate(), late);
+    }
+    EXPECT_TRUE(Probe::componentType().hasFrameUpdate());
+    EXPECT_TRUE(Probe::componentType().hasLateFrameUpdate());
+}
+
+} // namespace
+} // namespace patrol::test
