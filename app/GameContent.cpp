@@ -12,6 +12,8 @@ void registerGameComponents(ComponentRegistry& registry) {
     registerAdsComponents(registry);
 }
 
-std::filesystem::path defaultContentDir() { return PATROL_CONTENT_DIR; }
+std::filesystem::path defaultContentDir() {
+    return PATROL_CONTENT_DIR;
+}
 
 } // namespace patrol

@@ -23,7 +23,8 @@ public:
             std::lock_guard lock(m_mutex);
             m_running.swap(m_arrived);
         }
-        for (Work& work : m_running) work();
+        for (Work& work : m_running)
+            work();
         const std::size_t ran = m_running.size();
         m_running.clear(); // keeps its capacity for the next frame
         return ran;

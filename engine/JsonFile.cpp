@@ -5,7 +5,8 @@
 
 namespace patrol {
 
-bool parseJsonText(const std::string& text, const std::string& origin, nlohmann::json& json, std::string& error) {
+bool parseJsonText(const std::string& text, const std::string& origin, nlohmann::json& json,
+                   std::string& error) {
     try {
         json = nlohmann::json::parse(text);
         return true;
@@ -21,8 +22,10 @@ bool parseJsonText(const std::string& text, const std::string& origin, nlohmann:
             }
         }
         std::string reason = failure.what();
-        if (const std::size_t colon = reason.find(": "); colon != std::string::npos) reason = reason.substr(colon + 2);
-        error = origin + ":" + std::to_string(line) + ":" + std::to_string(column) + ": malformed JSON: " + reason;
+        if (const std::size_t colon = reason.find(": "); colon != std::string::npos)
+            reason = reason.substr(colon + 2);
+        error = origin + ":" + std::to_string(line) + ":" + std::to_string(column) +
+                ": malformed JSON: " + reason;
         return false;
     } catch (const nlohmann::json::exception& failure) {
         // A number beyond what a double holds (1e999) is refused as a whole, not at a position.

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
-
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <string>
 
 namespace patrol {
@@ -10,6 +9,7 @@ namespace patrol {
 // Reads and parses a JSON file. On failure returns false with `error` naming the file and, for
 // malformed JSON, the line and column.
 bool readJsonFile(const std::filesystem::path& path, nlohmann::json& json, std::string& error);
-bool parseJsonText(const std::string& text, const std::string& origin, nlohmann::json& json, std::string& error);
+bool parseJsonText(const std::string& text, const std::string& origin, nlohmann::json& json,
+                   std::string& error);
 
 } // namespace patrol

@@ -6,7 +6,8 @@ namespace patrol {
 
 void LogHub::write(LogLevel level, std::string_view text) {
     if (m_capturing) m_captured.push_back({level, std::string(text)});
-    for (const Listener& listener : m_listeners) listener(level, text);
+    for (const Listener& listener : m_listeners)
+        listener(level, text);
 }
 
 bool LogHub::contains(std::string_view text) const {

@@ -20,8 +20,8 @@ std::optional<SceneList> SceneList::read(const std::filesystem::path& contentDir
     list.m_contentDir = contentDir;
     for (const nlohmann::json& item : json["scenes"]) {
         const std::string at = where + "scene " + std::to_string(list.m_entries.size()) + ": ";
-        if (!item.is_object() || !item.contains("name") || !item["name"].is_string() || !item.contains("file") ||
-            !item["file"].is_string()) {
+        if (!item.is_object() || !item.contains("name") || !item["name"].is_string() ||
+            !item.contains("file") || !item["file"].is_string()) {
             error = at + "expected {\"index\", \"name\", \"file\", \"aliases\"}";
             return std::nullopt;
         }
@@ -35,8 +35,8 @@ std::optional<SceneList> SceneList::read(const std::filesystem::path& contentDir
             return std::nullopt;
         }
         if (item.contains("aliases")) {
-            if (!item["aliases"].is_array() ||
-                !std::all_of(item["aliases"].begin(), item["aliases"].end(), [](auto& a) { return a.is_string(); })) {
+            if (!item["aliases"].is_array() || !std::all_of(item["aliases"].begin(), item["aliases"].end(),
+                                                            [](auto& a) { return a.is_string(); })) {
                 error = at + "\"aliases\" must be an array of names";
                 return std::nullopt;
             }
@@ -65,8 +65,9 @@ const SceneList::Entry* SceneList::find(std::string_view nameOrAlias) const {
 }
 
 const SceneList::Entry* SceneList::at(int index) const {
-    return index >= 0 && static_cast<std::size_t>(index) < m_entries.size() ? &m_entries[static_cast<std::size_t>(index)]
-                                                                           : nullptr;
+    return index >= 0 && static_cast<std::size_t>(index) < m_entries.size()
+               ? &m_entries[static_cast<std::size_t>(index)]
+               : nullptr;
 }
 
 } // namespace patrol

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <nlohmann/json.hpp>
-
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -25,13 +24,14 @@ class SceneLoader {
 public:
     struct Result {
         std::vector<std::unique_ptr<SceneObject>> objects; // parents before their children
-        std::vector<SceneObject*> roots;                    // in file order
+        std::vector<SceneObject*> roots;                   // in file order
         std::vector<std::string> faults;
     };
 
     SceneLoader(Runtime& runtime, const ComponentRegistry& registry, std::filesystem::path contentDir,
                 const FieldOverrides& overrides)
-        : m_runtime(runtime), m_registry(registry), m_contentDir(std::move(contentDir)), m_overrides(overrides) {}
+        : m_runtime(runtime), m_registry(registry), m_contentDir(std::move(contentDir)),
+          m_overrides(overrides) {}
 
     // `origin` names the scene data in messages (its file path).
     Result buildScene(const nlohmann::json& scene, const std::string& origin);

@@ -1,8 +1,7 @@
 #include "engine/Timeline.h"
 
-#include <nlohmann/json.hpp>
-
 #include <cstdio>
+#include <nlohmann/json.hpp>
 #include <ostream>
 
 namespace patrol {
@@ -17,11 +16,13 @@ void Timeline::record(std::string_view kind, std::string_view text) {
     if (m_out) {
         char stamp[48];
         std::snprintf(stamp, sizeof stamp, "%9.3fs  f%-6llu %-7.*s ", m_clock.now,
-                      static_cast<unsigned long long>(m_clock.frameCount), static_cast<int>(kind.size()), kind.data());
+                      static_cast<unsigned long long>(m_clock.frameCount), static_cast<int>(kind.size()),
+                      kind.data());
         *m_out << stamp << text << '\n';
     }
     if (m_trace.is_open()) {
-        nlohmann::json line = {{"t", m_clock.now}, {"frame", m_clock.frameCount}, {"kind", kind}, {"text", text}};
+        nlohmann::json line = {
+            {"t", m_clock.now}, {"frame", m_clock.frameCount}, {"kind", kind}, {"text", text}};
         m_trace << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
     }
 }

@@ -53,9 +53,7 @@ private:
 };
 
 World::World(WorldSettings settings, const PreferenceOpener& openPreferences)
-    : m_settings(std::move(settings)),
-      m_device(m_log, m_settings.device),
-      m_random(m_settings.seed),
+    : m_settings(std::move(settings)), m_device(m_log, m_settings.device), m_random(m_settings.seed),
       m_preferences(std::make_unique<ObservedPreferences>(*this, openPreferences(m_log))),
       m_ads(SimHost{m_handOver, m_clock, [this] { return m_device.networkReachable(); },
                     [this](bool paused) { setApplicationPaused(paused); },
@@ -156,7 +154,8 @@ void World::applyRequestedLoad() {
 
 bool World::replaceScene(SceneLoader::Result built, ActiveScene scene) {
     if (!built.faults.empty()) {
-        for (const std::string& fault : built.faults) m_log.error(fault);
+        for (const std::string& fault : built.faults)
+            m_log.error(fault);
         m_log.error("scene \"" + scene.name + "\" not loaded: " + std::to_string(built.faults.size()) +
                     " fault(s) in its data (run `patrol check`)");
         return false;
@@ -175,9 +174,10 @@ bool World::replaceScene(SceneLoader::Result built, ActiveScene scene) {
         LifecycleDriver::setSceneLoad(*object, m_sceneLoads);
         m_objects.push_back(std::move(object));
     }
-    record("scene", "loaded \"" + m_activeScene.name + "\" (index " + std::to_string(m_activeScene.index) + ", " +
-                        std::to_string(built.objects.size()) + " objects)");
-    for (SceneObject* root : built.roots) LifecycleDriver::bringIntoScene(*root);
+    record("scene", "loaded \"" + m_activeScene.name + "\" (index " + std::to_string(m_activeScene.index) +
+                        ", " + std::to_string(built.objects.size()) + " objects)");
+    for (SceneObject* root : built.roots)
+        LifecycleDriver::bringIntoScene(*root);
     return true;
 }
 
@@ -197,7 +197,9 @@ void World::step() {
     m_clock.deltaTime = frame * m_clock.timeScale;
     m_clock.now += m_clock.deltaTime;
     m_clock.smoothDeltaTime =
-        m_clock.frameCount == 1 ? m_clock.deltaTime : m_clock.smoothDeltaTime + 0.2f * (m_clock.deltaTime - m_clock.smoothDeltaTime);
+        m_clock.frameCount == 1
+            ? m_clock.deltaTime
+            : m_clock.smoothDeltaTime + 0.2f * (m_clock.deltaTime - m_clock.smoothDeltaTime);
 
     // 1. Hand-overs from other threads, then the application's pause and resume.
     m_ads.postDue();
@@ -206,14 +208,16 @@ void World::step() {
     for (bool paused : std::exchange(m_pauseChanges, {})) {
         record("app", paused ? "paused" : "resumed");
         for (std::size_t i = 0; i < m_created.size(); ++i)
-            if (Component* c = m_created[i]; c->isActiveAndEnabled()) LifecycleDriver::applicationPaused(*c, paused);
+            if (Component* c = m_created[i]; c->isActiveAndEnabled())
+                LifecycleDriver::applicationPaused(*c, paused);
     }
 
     // 2. Physics: the step's entries in their stable order, then the scripted ones.
     std::vector<Contact> contacts;
     for (BulletPhysics::Entry& entry : m_physics.step(m_clock.deltaTime))
         contacts.push_back({std::move(entry.object), std::move(entry.other), entry.trigger});
-    for (Contact& contact : std::exchange(m_contacts, {})) contacts.push_back(std::move(contact));
+    for (Contact& contact : std::exchange(m_contacts, {}))
+        contacts.push_back(std::move(contact));
     for (const Contact& contact : contacts) {
         SceneObject* object = contact.object.get();
         SceneObject* other = contact.other.get();
@@ -235,7 +239,8 @@ void World::step() {
 
     // 6. Late frame updates.
     for (std::size_t i = 0, count = m_lateFrameUpdaters.size(); i < count; ++i)
-        if (Component* c = m_lateFrameUpdaters[i]; LifecycleDriver::isLive(*c)) LifecycleDriver::lateFrameUpdate(*c);
+        if (Component* c = m_lateFrameUpdaters[i]; LifecycleDriver::isLive(*c))
+            LifecycleDriver::lateFrameUpdate(*c);
 
     // 7. Destruction, then the requested scene load.
     destroyPending();
@@ -244,7 +249,8 @@ void World::step() {
 }
 
 void World::stepFrames(std::uint64_t frames) {
-    for (std::uint64_t i = 0; i < frames && !quitRequested(); ++i) step();
+    for (std::uint64_t i = 0; i < frames && !quitRequested(); ++i)
+        step();
 }
 
 void World::advance(double seconds) {
@@ -260,23 +266,31 @@ void World::startAllPending() {
             if (Component* component = pending.get()) LifecycleDriver::start(*component);
 }
 
-void World::enterTrigger(SceneObject& object, SceneObject& other) { m_contacts.push_back({&object, &other, true}); }
+void World::enterTrigger(SceneObject& object, SceneObject& other) {
+    m_contacts.push_back({&object, &other, true});
+}
 
-void World::collide(SceneObject& object, SceneObject& other) { m_contacts.push_back({&object, &other, false}); }
+void World::collide(SceneObject& object, SceneObject& other) {
+    m_contacts.push_back({&object, &other, false});
+}
 
-void World::setApplicationPaused(bool paused) { m_pauseChanges.push_back(paused); }
+void World::setApplicationPaused(bool paused) {
+    m_pauseChanges.push_back(paused);
+}
 
 SceneObject* World::findObject(std::string_view name) {
     if (name.find('/') != std::string_view::npos) {
         const std::size_t slash = name.find('/');
         for (const auto& object : m_objects)
             if (!object->parent() && !object->destroyed() && object->name() == name.substr(0, slash))
-                if (SceneObject* found = object->find(name.substr(slash + 1)); found && found->activeInHierarchy())
+                if (SceneObject* found = object->find(name.substr(slash + 1));
+                    found && found->activeInHierarchy())
                     return found;
         return nullptr;
     }
     for (const auto& object : m_objects)
-        if (!object->destroyed() && object->activeInHierarchy() && object->name() == name) return object.get();
+        if (!object->destroyed() && object->activeInHierarchy() && object->name() == name)
+            return object.get();
     return nullptr;
 }
 
@@ -292,7 +306,9 @@ SceneObject& World::createObject(std::string name) {
     return object;
 }
 
-void World::destroy(SceneObject& object) { m_pendingDestroy.emplace_back(&object); }
+void World::destroy(SceneObject& object) {
+    m_pendingDestroy.emplace_back(&object);
+}
 
 void World::destroyPending() {
     // Destroyed hooks may destroy more.
@@ -311,7 +327,8 @@ void World::freeDestroyed() {
     std::erase_if(m_frameUpdaters, ended);
     std::erase_if(m_lateFrameUpdaters, ended);
     for (const auto& object : m_objects)
-        if (object->destroyed() && object->parent() && !object->parent()->destroyed()) object->setParent(nullptr);
+        if (object->destroyed() && object->parent() && !object->parent()->destroyed())
+            object->setParent(nullptr);
     std::erase_if(m_objects, [](const auto& object) { return object->destroyed(); });
 }
 
@@ -329,7 +346,9 @@ void World::componentCreated(Component& component) {
     if (component.type().hasLateFrameUpdate()) m_lateFrameUpdaters.push_back(&component);
 }
 
-void World::startPending(Component& component) { m_pendingStart.emplace_back(&component); }
+void World::startPending(Component& component) {
+    m_pendingStart.emplace_back(&component);
+}
 
 void World::activeSelfChanged(SceneObject& object) {
     record(object.activeSelf() ? "shown" : "hidden", object.path());
@@ -339,8 +358,9 @@ void World::reportSceneFault(const Component& component, std::string_view field,
     if (!m_reportedFaults.emplace(&component, std::string(field), position).second) return;
     std::string site = std::string(field);
     if (position >= 0) site += "[" + std::to_string(position) + "]";
-    m_log.error("scene data fault: " + component.type().name() + " on \"" + component.object().path() + "\": " + site +
-                (position >= 0 ? " is missing or empty" : " is empty") + "; the step was skipped");
+    m_log.error("scene data fault: " + component.type().name() + " on \"" + component.object().path() +
+                "\": " + site + (position >= 0 ? " is missing or empty" : " is empty") +
+                "; the step was skipped");
 }
 
 } // namespace patrol

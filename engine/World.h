@@ -6,8 +6,8 @@
 #include "engine/SceneList.h"
 #include "engine/SceneLoader.h"
 #include "engine/adsim/AdSimulation.h"
-#include "engine/consentsim/ConsentSimulation.h"
 #include "engine/bullet/BulletPhysics.h"
+#include "engine/consentsim/ConsentSimulation.h"
 #include "platform/ComponentType.h"
 #include "platform/DelayedCalls.h"
 #include "platform/PreferenceStore.h"
@@ -148,7 +148,7 @@ private:
 
     SequenceScheduler m_sequences{m_clock};
     DelayedCalls m_delayedCalls{m_clock};
-    std::vector<std::unique_ptr<SceneObject>> m_objects;  // creation order, parents before children
+    std::vector<std::unique_ptr<SceneObject>> m_objects; // creation order, parents before children
     // Created components in creation order: all of them, and those with each per-frame hook.
     std::vector<Component*> m_created;
     std::vector<Component*> m_frameUpdaters;

@@ -5,6 +5,8 @@
 
 namespace patrol {
 
-void registerFrontendComponents(ComponentRegistry& registry) { registry.add<AutoTypeText>(); }
+void registerFrontendComponents(ComponentRegistry& registry) {
+    registry.add<AutoTypeText>();
+}
 
 } // namespace patrol

@@ -6,8 +6,9 @@
 namespace patrol {
 
 const ComponentType& Animationtexture::componentType() {
-    static const ComponentType type =
-        TypeBuilder<Animationtexture>("Animationtexture").field("Animationspeed", &Animationtexture::Animationspeed).build();
+    static const ComponentType type = TypeBuilder<Animationtexture>("Animationtexture")
+                                          .field("Animationspeed", &Animationtexture::Animationspeed)
+                                          .build();
     return type;
 }
 

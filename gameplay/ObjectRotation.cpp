@@ -9,6 +9,8 @@ const ComponentType& ObjectRotation::componentType() {
     return type;
 }
 
-void ObjectRotation::onFrameUpdate() { object().rotateLocal({1, 0, 0}, 10.0f); }
+void ObjectRotation::onFrameUpdate() {
+    object().rotateLocal({1, 0, 0}, 10.0f);
+}
 
 } // namespace patrol

@@ -9,6 +9,8 @@ const ComponentType& ObjectRotation1::componentType() {
     return type;
 }
 
-void ObjectRotation1::onFrameUpdate() { object().rotateLocal({0, 1, 0}, 10.0f); }
+void ObjectRotation1::onFrameUpdate() {
+    object().rotateLocal({0, 1, 0}, 10.0f);
+}
 
 } // namespace patrol

@@ -53,7 +53,7 @@ protected:
 private:
     bool m_playing = false;
     bool m_paused = false;
-    double m_playedFrom = 0;  // unscaled time the current play began, shifted by pauses
+    double m_playedFrom = 0; // unscaled time the current play began, shifted by pauses
     double m_pausedAt = 0;
     std::vector<OneShot> m_oneShots;
 };

@@ -61,7 +61,8 @@ void Slider::setValue(float value) {
     value = std::clamp(value, minValue, maxValue);
     if (value == m_value) return;
     m_value = value;
-    for (const ControlBinding& binding : onValueChanged) binding.invoke(runtime());
+    for (const ControlBinding& binding : onValueChanged)
+        binding.invoke(runtime());
 }
 
 const ComponentType& Button::componentType() {
@@ -76,7 +77,8 @@ bool Button::press() {
     if (!isActiveAndEnabled() || !interactable) return false;
     // A binding may load a scene or hide this button; the bindings still run in order, as a click does.
     const std::vector<ControlBinding> bindings = onClick;
-    for (const ControlBinding& binding : bindings) binding.invoke(runtime());
+    for (const ControlBinding& binding : bindings)
+        binding.invoke(runtime());
     return true;
 }
 
@@ -89,14 +91,16 @@ void Material::setTextureOffset(std::string_view property, glm::vec2 offset) {
     textureOffsets.insert_or_assign(std::string(property), offset);
 }
 
-std::string FieldCodec<Material>::read(const nlohmann::json& json, Material& value, const ReferenceResolver&) {
+std::string FieldCodec<Material>::read(const nlohmann::json& json, Material& value,
+                                       const ReferenceResolver&) {
     if (!json.is_string()) return "expected a material name, found " + std::string(json.type_name());
     value = Material{json.get<std::string>(), {}};
     return {};
 }
 
 const ComponentType& Renderer::componentType() {
-    static const ComponentType type = TypeBuilder<Renderer>("Renderer").field("materials", &Renderer::materials).build();
+    static const ComponentType type =
+        TypeBuilder<Renderer>("Renderer").field("materials", &Renderer::materials).build();
     return type;
 }
 
@@ -149,7 +153,8 @@ void AudioSource::playOneShot(const AudioClip& shot, float volumeScale) {
 
 bool AudioSource::isPlaying() const {
     if (!m_playing || m_paused) return false;
-    return loop || clip.length <= 0 || time().unscaledNow - m_playedFrom < clip.length / std::max(pitch, 0.01f);
+    return loop || clip.length <= 0 ||
+           time().unscaledNow - m_playedFrom < clip.length / std::max(pitch, 0.01f);
 }
 
 const ComponentType& Animator::componentType() {
@@ -162,14 +167,18 @@ int Animator::integer(std::string_view name) const {
     return found == m_integers.end() ? 0 : found->second;
 }
 
-void Animator::setInteger(std::string_view name, int value) { m_integers.insert_or_assign(std::string(name), value); }
+void Animator::setInteger(std::string_view name, int value) {
+    m_integers.insert_or_assign(std::string(name), value);
+}
 
 void Animator::setTrigger(std::string_view name) {
     m_triggers.insert_or_assign(std::string(name), true);
     ++m_triggerCounts[std::string(name)];
 }
 
-void Animator::resetTrigger(std::string_view name) { m_triggers.insert_or_assign(std::string(name), false); }
+void Animator::resetTrigger(std::string_view name) {
+    m_triggers.insert_or_assign(std::string(name), false);
+}
 
 bool Animator::triggerSet(std::string_view name) const {
     auto found = m_triggers.find(name);

@@ -12,11 +12,17 @@ namespace patrol {
 
 Component::~Component() = default;
 
-Runtime& Component::runtime() const { return m_object->runtime(); }
+Runtime& Component::runtime() const {
+    return m_object->runtime();
+}
 
-const Clock& Component::time() const { return runtime().clock(); }
+const Clock& Component::time() const {
+    return runtime().clock();
+}
 
-bool Component::isActiveAndEnabled() const { return m_enabled && m_object->activeInHierarchy(); }
+bool Component::isActiveAndEnabled() const {
+    return m_enabled && m_object->activeInHierarchy();
+}
 
 void Component::setEnabled(bool enabled) {
     if (m_enabled == enabled) return;
@@ -93,9 +99,9 @@ void Component::stopAllSequences() {
 }
 
 std::size_t Component::runningSequences() const {
-    return static_cast<std::size_t>(std::count_if(m_sequences.begin(), m_sequences.end(), [](const auto& record) {
-        return !record->stopped && !record->finished;
-    }));
+    return static_cast<std::size_t>(
+        std::count_if(m_sequences.begin(), m_sequences.end(),
+                      [](const auto& record) { return !record->stopped && !record->finished; }));
 }
 
 void Component::releaseSequence(SequenceRecord& record) {
@@ -117,7 +123,9 @@ void Component::invoke(std::string_view operation, double delaySeconds) {
     runtime().delayedCalls().schedule(*this, *found, delaySeconds);
 }
 
-void Component::cancelInvoke(std::string_view operation) { runtime().delayedCalls().cancel(*this, operation); }
+void Component::cancelInvoke(std::string_view operation) {
+    runtime().delayedCalls().cancel(*this, operation);
+}
 
 void Component::reportFault(const void* member, int position) const {
     const ComponentType::Field* field = m_type->fieldAt(*this, member);

@@ -73,7 +73,8 @@ public:
     // Arrays of values (numbers, records); `name` is given for arrays of another component
     // ("Renderer.materials").
     template <class T> T* element(std::vector<T>& values, int position, std::string_view name = {}) const;
-    template <class T> const T* element(const std::vector<T>& values, int position, std::string_view name = {}) const;
+    template <class T>
+    const T* element(const std::vector<T>& values, int position, std::string_view name = {}) const;
     // A component the object must carry.
     template <class T> T* requireComponent() const;
 
@@ -123,7 +124,9 @@ private:
 
 namespace patrol {
 
-template <class T> T* Component::getComponent() const { return m_object->getComponent<T>(); }
+template <class T> T* Component::getComponent() const {
+    return m_object->getComponent<T>();
+}
 
 template <class T> T* Component::at(const std::vector<Handle<T>>& array, int position) const {
     if (position >= 0 && static_cast<std::size_t>(position) < array.size())

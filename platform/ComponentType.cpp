@@ -13,7 +13,8 @@ std::unique_ptr<Component> ComponentType::create() const {
 }
 
 const ComponentType::Field* ComponentType::field(std::string_view name) const {
-    auto found = std::find_if(m_fields.begin(), m_fields.end(), [name](const Field& f) { return f.name == name; });
+    auto found =
+        std::find_if(m_fields.begin(), m_fields.end(), [name](const Field& f) { return f.name == name; });
     return found == m_fields.end() ? nullptr : &*found;
 }
 

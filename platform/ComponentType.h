@@ -1,11 +1,10 @@
 #pragma once
 
-#include <nlohmann/json_fwd.hpp>
-
 #include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,7 +29,7 @@ class ComponentType {
 public:
     struct Field {
         std::string name;
-        std::string typeName;   // as messages name it: "float", "array of object references", ...
+        std::string typeName;      // as messages name it: "float", "array of object references", ...
         std::size_t minLength = 0; // arrays: the positions the component's operations use
         bool required = false;     // references that the component's operations follow
         bool isArray = false;

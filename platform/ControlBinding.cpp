@@ -20,7 +20,8 @@ std::string ControlBinding::describe() const {
     if (!sceneToLoad.empty()) return "load scene \"" + sceneToLoad + "\"";
     Component* component = target.get();
     if (!component || !operation) return "(nothing)";
-    return component->type().name() + "." + operation->name + (operation->takesInt ? "(" + std::to_string(argument) + ")" : "");
+    return component->type().name() + "." + operation->name +
+           (operation->takesInt ? "(" + std::to_string(argument) + ")" : "");
 }
 
 std::string FieldCodec<ControlBinding>::read(const nlohmann::json& json, ControlBinding& value,
@@ -33,14 +34,16 @@ std::string FieldCodec<ControlBinding>::read(const nlohmann::json& json, Control
     if (json.contains("loadScene")) {
         if (!json["loadScene"].is_string()) return "loadScene: expected a scene name";
         binding.sceneToLoad = json["loadScene"].get<std::string>();
-        if (json.contains("target") || json.contains("call")) return "a scene-load binding takes no target or call";
+        if (json.contains("target") || json.contains("call"))
+            return "a scene-load binding takes no target or call";
         value = std::move(binding);
         return {};
     }
     if (!json.contains("target") || !json.contains("call") || !json["call"].is_string())
         return "expected \"target\" and \"call\": \"Type.operation\", or \"loadScene\"";
     Handle<SceneObject> object;
-    if (std::string error = FieldCodec<Handle<SceneObject>>::read(json["target"], object, resolver); !error.empty())
+    if (std::string error = FieldCodec<Handle<SceneObject>>::read(json["target"], object, resolver);
+        !error.empty())
         return "target: " + error;
     if (!object) return "target: expected an object path";
     const std::string call = json["call"].get<std::string>();
@@ -50,7 +53,8 @@ std::string FieldCodec<ControlBinding>::read(const nlohmann::json& json, Control
     for (const auto& component : object.get()->components()) {
         if (component->type().name() != typeName) continue;
         binding.operation = component->type().operation(operationName);
-        if (!binding.operation) return typeName + " has no operation \"" + operationName + "\" that controls may call";
+        if (!binding.operation)
+            return typeName + " has no operation \"" + operationName + "\" that controls may call";
         binding.target = Handle<Component>(component.get());
         break;
     }

@@ -28,7 +28,8 @@ struct ControlBinding {
 
 template <> struct FieldCodec<ControlBinding> {
     static std::string typeName() { return "control binding"; }
-    static std::string read(const nlohmann::json& json, ControlBinding& value, const ReferenceResolver& resolver);
+    static std::string read(const nlohmann::json& json, ControlBinding& value,
+                            const ReferenceResolver& resolver);
     static nlohmann::json write(const ControlBinding& value);
     static std::size_t length(const ControlBinding&) { return 1; }
 };

@@ -4,13 +4,12 @@
 #include "platform/Handle.h"
 #include "platform/SceneObject.h"
 
-#include <glm/vec2.hpp>
-#include <glm/vec3.hpp>
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -21,12 +20,12 @@ namespace patrol {
 // length(value), the element count of an array or 0/1 for a reference.
 template <class T> struct FieldCodec;
 
-#define PATROL_PLAIN_CODEC(Type)                                                                      \
-    template <> struct FieldCodec<Type> {                                                             \
-        static std::string typeName();                                                                \
-        static std::string read(const nlohmann::json& json, Type& value, const ReferenceResolver&);   \
-        static nlohmann::json write(const Type& value);                                               \
-        static std::size_t length(const Type&) { return 1; }                                          \
+#define PATROL_PLAIN_CODEC(Type)                                                                             \
+    template <> struct FieldCodec<Type> {                                                                    \
+        static std::string typeName();                                                                       \
+        static std::string read(const nlohmann::json& json, Type& value, const ReferenceResolver&);          \
+        static nlohmann::json write(const Type& value);                                                      \
+        static std::size_t length(const Type&) { return 1; }                                                 \
     };
 PATROL_PLAIN_CODEC(bool)
 PATROL_PLAIN_CODEC(std::int32_t)
@@ -39,7 +38,8 @@ PATROL_PLAIN_CODEC(glm::vec3)
 // A reference by object path; null or absent leaves it empty.
 template <> struct FieldCodec<Handle<SceneObject>> {
     static std::string typeName() { return "object reference"; }
-    static std::string read(const nlohmann::json& json, Handle<SceneObject>& value, const ReferenceResolver& resolver);
+    static std::string read(const nlohmann::json& json, Handle<SceneObject>& value,
+                            const ReferenceResolver& resolver);
     static nlohmann::json write(const Handle<SceneObject>& value);
     static std::size_t length(const Handle<SceneObject>& value) { return value ? 1 : 0; }
 };
@@ -55,7 +55,8 @@ template <class T> struct FieldCodec<Handle<T>> {
         if (!object) return {};
         T* component = object.get()->template getComponent<T>();
         if (!component)
-            return "object \"" + object.get()->path() + "\" has no " + T::componentType().name() + " component";
+            return "object \"" + object.get()->path() + "\" has no " + T::componentType().name() +
+                   " component";
         value = Handle<T>(component);
         return {};
     }
@@ -67,7 +68,8 @@ template <class T> struct FieldCodec<Handle<T>> {
 
 template <class T> struct FieldCodec<std::vector<T>> {
     static std::string typeName() { return "array of " + FieldCodec<T>::typeName(); }
-    static std::string read(const nlohmann::json& json, std::vector<T>& value, const ReferenceResolver& resolver) {
+    static std::string read(const nlohmann::json& json, std::vector<T>& value,
+                            const ReferenceResolver& resolver) {
         if (!json.is_array()) return "expected an array, found " + std::string(json.type_name());
         std::vector<T> items(json.size());
         for (std::size_t i = 0; i < json.size(); ++i)
@@ -78,7 +80,8 @@ template <class T> struct FieldCodec<std::vector<T>> {
     }
     static nlohmann::json write(const std::vector<T>& value) {
         nlohmann::json items = nlohmann::json::array();
-        for (const T& item : value) items.push_back(FieldCodec<T>::write(item));
+        for (const T& item : value)
+            items.push_back(FieldCodec<T>::write(item));
         return items;
     }
     static std::size_t length(const std::vector<T>& value) { return value.size(); }
@@ -95,11 +98,12 @@ public:
         std::function<nlohmann::json(const T&)> write;
     };
     template <class M> RecordBuilder& field(std::string name, M T::*member) {
-        m_entries.push_back({std::move(name),
-                             [member](T& record, const nlohmann::json& json, const ReferenceResolver& resolver) {
-                                 return FieldCodec<M>::read(json, record.*member, resolver);
-                             },
-                             [member](const T& record) { return FieldCodec<M>::write(record.*member); }});
+        m_entries.push_back(
+            {std::move(name),
+             [member](T& record, const nlohmann::json& json, const ReferenceResolver& resolver) {
+                 return FieldCodec<M>::read(json, record.*member, resolver);
+             },
+             [member](const T& record) { return FieldCodec<M>::write(record.*member); }});
         return *this;
     }
     const std::vector<Entry>& entries() const { return m_entries; }
@@ -115,7 +119,7 @@ concept DescribedRecord = requires(RecordBuilder<T>& builder) {
 };
 
 template <class T>
-    requires DescribedRecord<T>
+requires DescribedRecord<T>
 struct FieldCodec<T> {
     static const RecordBuilder<T>& layout() {
         static const RecordBuilder<T> builder = [] {
@@ -131,16 +135,19 @@ struct FieldCodec<T> {
         T record{};
         for (const auto& [key, item] : json.items()) {
             const auto& entries = layout().entries();
-            auto entry = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.name == key; });
+            auto entry =
+                std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.name == key; });
             if (entry == entries.end()) return typeName() + " has no field \"" + key + "\"";
-            if (std::string error = entry->read(record, item, resolver); !error.empty()) return key + ": " + error;
+            if (std::string error = entry->read(record, item, resolver); !error.empty())
+                return key + ": " + error;
         }
         value = std::move(record);
         return {};
     }
     static nlohmann::json write(const T& value) {
         nlohmann::json object = nlohmann::json::object();
-        for (const auto& entry : layout().entries()) object[entry.name] = entry.write(value);
+        for (const auto& entry : layout().entries())
+            object[entry.name] = entry.write(value);
         return object;
     }
     static std::size_t length(const T&) { return 1; }

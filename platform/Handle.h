@@ -29,8 +29,8 @@ public:
         if (target) m_alive = target->lifetime().watch();
     }
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Handle(const Handle<U>& other) : Handle(static_cast<T*>(other.get())) {}
+    requires std::is_convertible_v<U*, T*> Handle(const Handle<U>& other)
+        : Handle(static_cast<T*>(other.get())) {}
 
     T* get() const { return m_alive.expired() ? nullptr : m_target; }
     explicit operator bool() const { return get() != nullptr; }

@@ -4,13 +4,15 @@ namespace patrol {
 
 void LifecycleDriver::markPlaced(SceneObject& object) {
     object.m_placed = true;
-    for (SceneObject* child : object.m_children) markPlaced(*child);
+    for (SceneObject* child : object.m_children)
+        markPlaced(*child);
 }
 
 void LifecycleDriver::bringIntoScene(SceneObject& object) {
     markPlaced(object);
     const bool parentActive = !object.m_parent || object.m_parent->m_activeInHierarchy;
-    if (object.m_activeSelf && parentActive && !object.m_activeInHierarchy) object.changeHierarchyActivity(true);
+    if (object.m_activeSelf && parentActive && !object.m_activeInHierarchy)
+        object.changeHierarchyActivity(true);
 }
 
 void LifecycleDriver::start(Component& component) {
@@ -23,7 +25,8 @@ void LifecycleDriver::start(Component& component) {
 namespace {
 template <class Deliver> void deliverToCreated(SceneObject& object, Deliver deliver) {
     if (!object.activeInHierarchy()) return;
-    for (std::size_t i = 0; i < object.components().size(); ++i) deliver(*object.components()[i]);
+    for (std::size_t i = 0; i < object.components().size(); ++i)
+        deliver(*object.components()[i]);
 }
 } // namespace
 
@@ -43,7 +46,8 @@ void LifecycleDriver::collisionEntered(SceneObject& object, SceneObject& other) 
 
 void LifecycleDriver::destroy(SceneObject& object) {
     if (object.destroyed()) return;
-    for (SceneObject* child : object.m_children) destroy(*child);
+    for (SceneObject* child : object.m_children)
+        destroy(*child);
     const bool wasActive = object.m_activeInHierarchy;
     object.m_activeInHierarchy = false;
     for (const auto& component : object.m_components) {

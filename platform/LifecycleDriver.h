@@ -23,7 +23,9 @@ public:
     static void frameUpdate(Component& component) { component.onFrameUpdate(); }
     static void lateFrameUpdate(Component& component) { component.onLateFrameUpdate(); }
     static void debugDraw(Component& component) { component.onDebugDraw(); }
-    static void applicationPaused(Component& component, bool paused) { component.onApplicationPaused(paused); }
+    static void applicationPaused(Component& component, bool paused) {
+        component.onApplicationPaused(paused);
+    }
     // Trigger and collision entries go to every created component of an object active in the
     // hierarchy, enabled or not.
     static void triggerEntered(SceneObject& object, SceneObject& other);

@@ -4,7 +4,6 @@
 #include "platform/FieldCodec.h"
 
 #include <glm/vec2.hpp>
-
 #include <map>
 #include <string>
 #include <vector>

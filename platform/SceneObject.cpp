@@ -4,10 +4,9 @@
 #include "platform/ComponentType.h"
 #include "platform/Runtime.h"
 
+#include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/euler_angles.hpp>
-
-#include <algorithm>
 
 namespace patrol {
 
@@ -84,12 +83,19 @@ void SceneObject::setEulerAngles(glm::vec3 degrees) {
 }
 
 void SceneObject::rotateLocal(glm::vec3 axis, float degrees) {
-    m_localRotation = glm::normalize(m_localRotation * glm::angleAxis(glm::radians(degrees), glm::normalize(axis)));
+    m_localRotation =
+        glm::normalize(m_localRotation * glm::angleAxis(glm::radians(degrees), glm::normalize(axis)));
 }
 
-glm::vec3 SceneObject::forward() const { return rotation() * glm::vec3(0, 0, 1); }
-glm::vec3 SceneObject::right() const { return rotation() * glm::vec3(1, 0, 0); }
-glm::vec3 SceneObject::up() const { return rotation() * glm::vec3(0, 1, 0); }
+glm::vec3 SceneObject::forward() const {
+    return rotation() * glm::vec3(0, 0, 1);
+}
+glm::vec3 SceneObject::right() const {
+    return rotation() * glm::vec3(1, 0, 0);
+}
+glm::vec3 SceneObject::up() const {
+    return rotation() * glm::vec3(0, 1, 0);
+}
 
 glm::vec3 SceneObject::transformPoint(glm::vec3 local) const {
     return glm::vec3(worldMatrix() * glm::vec4(local, 1.0f));

@@ -3,10 +3,9 @@
 #include "platform/ComponentType.h"
 #include "platform/Handle.h"
 
+#include <cstdint>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
-
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -104,7 +103,7 @@ private:
     bool m_activeInHierarchy = false; // set when the object joins a loaded scene
     bool m_survivesLoads = false;
     bool m_placed = false;
-    std::uint32_t m_sceneLoad = 0;    // which scene load created it
+    std::uint32_t m_sceneLoad = 0; // which scene load created it
     glm::vec3 m_localPosition{0.0f};
     glm::quat m_localRotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 m_localScale{1.0f};

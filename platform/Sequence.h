@@ -84,8 +84,8 @@ struct SequenceRecord {
     Component* owner = nullptr;
     std::string name; // empty for sequences started without a name
     Sequence sequence;
-    int driving = 0;       // > 0 while the scheduler is running it
-    bool stopped = false;  // stopped while running: released when the scheduler returns
+    int driving = 0;      // > 0 while the scheduler is running it
+    bool stopped = false; // stopped while running: released when the scheduler returns
     bool finished = false;
 };
 
@@ -102,7 +102,11 @@ struct WaitFrame {
     void await_resume() const noexcept {}
 };
 
-inline WaitSeconds waitSeconds(double seconds) { return {seconds}; }
-inline WaitFrame waitFrame() { return {}; }
+inline WaitSeconds waitSeconds(double seconds) {
+    return {seconds};
+}
+inline WaitFrame waitFrame() {
+    return {};
+}
 
 } // namespace patrol

@@ -45,8 +45,12 @@ public:
             return Codec::read(json, static_cast<T&>(c).*member, resolver);
         };
         field.write = [member](const Component& c) { return Codec::write(static_cast<const T&>(c).*member); };
-        field.length = [member](const Component& c) { return Codec::length(static_cast<const T&>(c).*member); };
-        field.address = [member](const Component& c) -> const void* { return &(static_cast<const T&>(c).*member); };
+        field.length = [member](const Component& c) {
+            return Codec::length(static_cast<const T&>(c).*member);
+        };
+        field.address = [member](const Component& c) -> const void* {
+            return &(static_cast<const T&>(c).*member);
+        };
         m_type.addField(std::move(field));
         return *this;
     }
@@ -61,12 +65,13 @@ public:
         return *this;
     }
     TypeBuilder& operation(std::string name, void (T::*call)()) {
-        m_type.addOperation({std::move(name), false, [call](Component& c, int) { (static_cast<T&>(c).*call)(); }});
+        m_type.addOperation(
+            {std::move(name), false, [call](Component& c, int) { (static_cast<T&>(c).*call)(); }});
         return *this;
     }
     TypeBuilder& operation(std::string name, void (T::*call)(int)) {
-        m_type.addOperation(
-            {std::move(name), true, [call](Component& c, int argument) { (static_cast<T&>(c).*call)(argument); }});
+        m_type.addOperation({std::move(name), true,
+                             [call](Component& c, int argument) { (static_cast<T&>(c).*call)(argument); }});
         return *this;
     }
 

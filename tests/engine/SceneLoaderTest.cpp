@@ -149,9 +149,11 @@ TEST_F(SceneLoading, EachFaultKindIsOneLineNamingFileObjectFieldAndExpectation) 
         {"wrong vector shape", gadgetScene({{"offset", {1, 2}}}),
          "scene.json: object \"Rig/G\": Gadget.offset: expected an array of 3 numbers"},
         {"number beyond the float range", gadgetScene({{"speed", 1e300}}),
-         "scene.json: object \"Rig/G\": Gadget.speed: expected a number within the float range, found 1e+300"},
+         "scene.json: object \"Rig/G\": Gadget.speed: expected a number within the float range, found "
+         "1e+300"},
         {"vector beyond the float range", gadgetScene({{"offset", {0, 1e300, 0}}}),
-         "scene.json: object \"Rig/G\": Gadget.offset: expected numbers within the float range, found [0,1e+300,0]"},
+         "scene.json: object \"Rig/G\": Gadget.offset: expected numbers within the float range, found "
+         "[0,1e+300,0]"},
         {"integer out of range", gadgetScene({{"count", 4294967296}}),
          "scene.json: object \"Rig/G\": Gadget.count: expected a 32-bit integer, found 4294967296"},
         {"unresolved reference", gadgetScene({{"target", "Rig/Nobody"}}),

@@ -1,4 +1,5 @@
 #include "frontend/AutoTypeText.h"
+
 #include "platform/Label.h"
 #include "support/TestWorld.h"
 
@@ -11,7 +12,8 @@ protected:
         tw.load({{"objects",
                   {{{"name", "Caption"},
                     {"active", false},
-                    {"components", {{{"type", "Label"}, {"text", "Patrol 911"}}, {{"type", "AutoTypeText"}}}}}}}});
+                    {"components",
+                     {{{"type", "Label"}, {"text", "Patrol 911"}}, {{"type", "AutoTypeText"}}}}}}}});
         caption = &tw.object("Caption");
         label = caption->getComponent<Label>();
         typer = caption->getComponent<AutoTypeText>();

@@ -21,7 +21,8 @@ TEST_P(Spinning, TurnsTenDegreesAFrameAboutItsOwnAxisWhateverTheFrameLength) {
     settings.framesPerSecond = c.framesPerSecond;
     TestWorld tw(settings);
     // Turned a quarter about y first, so the object's own axes differ from the world's.
-    tw.load({{"objects", {{{"name", "Spinner"}, {"rotation", {0, 90, 0}}, {"components", {{{"type", c.type}}}}}}}});
+    tw.load({{"objects",
+              {{{"name", "Spinner"}, {"rotation", {0, 90, 0}}, {"components", {{{"type", c.type}}}}}}}});
     SceneObject& spinner = tw.object("Spinner");
     const glm::quat start = spinner.rotation();
     tw.world.stepFrames(3);
@@ -30,7 +31,8 @@ TEST_P(Spinning, TurnsTenDegreesAFrameAboutItsOwnAxisWhateverTheFrameLength) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Components, Spinning,
-                         ::testing::Values(SpinCase{"ObjectRotation", {1, 0, 0}, 60}, SpinCase{"ObjectRotation", {1, 0, 0}, 30},
+                         ::testing::Values(SpinCase{"ObjectRotation", {1, 0, 0}, 60},
+                                           SpinCase{"ObjectRotation", {1, 0, 0}, 30},
                                            SpinCase{"ObjectRotation1", {0, 1, 0}, 60},
                                            SpinCase{"ObjectRotation1", {0, 1, 0}, 30}));
 
@@ -39,7 +41,9 @@ protected:
     void SetUp() override {
         tw.load({{"objects",
                   {{{"name", "Road"},
-                    {"components", {{{"type", "Renderer"}, {"materials", {"Asphalt", "Lines"}}}, {{"type", "Animationtexture"}}}}}}}});
+                    {"components",
+                     {{{"type", "Renderer"}, {"materials", {"Asphalt", "Lines"}}},
+                      {{"type", "Animationtexture"}}}}}}}});
         renderer = tw.object("Road").getComponent<Renderer>();
     }
     glm::vec2 shown() const { return renderer->materials[0].textureOffset("_MainTex"); }
@@ -50,7 +54,8 @@ protected:
 
 TEST_F(ScrollingTexture, DefaultSpeedMovesHalfATextureWidthASecondAlongUOnly) {
     tw.world.advance(2.0);
-    EXPECT_TRUE(glm::all(glm::epsilonEqual(shown(), glm::vec2(-1.0f, 0.0f), 1e-4f))) << shown().x << "," << shown().y;
+    EXPECT_TRUE(glm::all(glm::epsilonEqual(shown(), glm::vec2(-1.0f, 0.0f), 1e-4f)))
+        << shown().x << "," << shown().y;
     EXPECT_EQ(renderer->materials[1].textureOffset("_MainTex"), glm::vec2(0.0f)) << "only the first material";
 }
 
@@ -68,11 +73,13 @@ TEST(ScrollingTextureFaults, MissingRendererOrMaterialIsASceneDataFaultNotACrash
     TestWorld tw;
     tw.load({{"objects",
               {{{"name", "Bare"}, {"components", {{{"type", "Animationtexture"}}}}},
-               {{"name", "NoMaterial"}, {"components", {{{"type", "Renderer"}}, {{"type", "Animationtexture"}}}}}}}});
+               {{"name", "NoMaterial"},
+                {"components", {{{"type", "Renderer"}}, {{"type", "Animationtexture"}}}}}}}});
     tw.world.stepFrames(3);
-    EXPECT_TRUE(tw.world.logHub().contains("scene data fault: Animationtexture on \"Bare\": Renderer component is empty"));
-    EXPECT_TRUE(
-        tw.world.logHub().contains("scene data fault: Animationtexture on \"NoMaterial\": Renderer.materials[0] is missing"));
+    EXPECT_TRUE(tw.world.logHub().contains(
+        "scene data fault: Animationtexture on \"Bare\": Renderer component is empty"));
+    EXPECT_TRUE(tw.world.logHub().contains(
+        "scene data fault: Animationtexture on \"NoMaterial\": Renderer.materials[0] is missing"));
     EXPECT_EQ(tw.errorLines(), 2) << "one line per site and load";
 }
 

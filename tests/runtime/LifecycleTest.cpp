@@ -24,9 +24,11 @@ public:
                 {probe("A", "a", true, {probe("C", "c")}), probe("B", "b", false, {probe("D", "d")}),
                  probe("E", "e", true, nlohmann::json::array(), false)}}});
         write("scenes/Second.json", {{"objects", {probe("S", "s")}}});
-        write("scenes.json", {{"scenes",
-                               {{{"index", 0}, {"name", "First"}, {"file", "scenes/First.json"}},
-                                {{"index", 1}, {"name", "Second"}, {"file", "scenes/Second.json"}, {"aliases", {"Other"}}}}}});
+        write(
+            "scenes.json",
+            {{"scenes",
+              {{{"index", 0}, {"name", "First"}, {"file", "scenes/First.json"}},
+               {{"index", 1}, {"name", "Second"}, {"file", "scenes/Second.json"}, {"aliases", {"Other"}}}}}});
         WorldSettings settings;
         settings.contentDir = content.path();
         tw = std::make_unique<TestWorld>(settings);
@@ -62,7 +64,9 @@ TEST_P(LifecycleOrder, RecordsHooksInOrder) {
     EXPECT_EQ(Probe::journal(), c.expected) << tw->faults();
 }
 
-void loadFirst(Lifecycle& l) { ASSERT_TRUE(l.world().loadSceneNow("First")); }
+void loadFirst(Lifecycle& l) {
+    ASSERT_TRUE(l.world().loadSceneNow("First"));
+}
 void loadAndRun(Lifecycle& l) {
     loadFirst(l);
     l.world().step();
@@ -76,80 +80,93 @@ std::vector<std::string> join(std::vector<std::string> a, const std::vector<std:
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LifecycleOrder,
-    ::testing::Values(
-        LifecycleCase{"LoadCreatesThenEnablesActiveObjectsInFileOrder", nullptr, loadFirst,
-                      {"a:created", "a:enabled", "c:created", "c:enabled", "e:created"}},
-        LifecycleCase{"FirstFrameStartsEverythingBeforeAnyUpdate", loadFirst, [](Lifecycle& l) { l.world().step(); },
-                      join({"a:started", "c:started"}, oneFrameOfAC)},
-        LifecycleCase{"ActivatingCreatesEnablesAndStartsBeforeFirstUpdate", loadAndRun,
-                      [](Lifecycle& l) {
-                          l.object("B").setActive(true);
-                          l.world().step();
-                      },
-                      {"b:created", "b:enabled", "d:created", "d:enabled", "b:started", "d:started", "a:update",
-                       "c:update", "b:update", "d:update", "a:late", "c:late", "b:late", "d:late"}},
-        LifecycleCase{"DeactivatingDisablesTheSubtreeAndStopsItsUpdates", loadAndRun,
-                      [](Lifecycle& l) {
-                          l.object("A").setActive(false);
-                          l.world().step();
-                      },
-                      {"a:disabled", "c:disabled"}},
-        LifecycleCase{"ReactivatingEnablesAgainWithoutASecondCreateOrStart", loadAndRun,
-                      [](Lifecycle& l) {
-                          l.object("A").setActive(false);
-                          l.object("A").setActive(true);
-                          l.world().step();
-                      },
-                      join({"a:disabled", "c:disabled", "a:enabled", "c:enabled"}, oneFrameOfAC)},
-        LifecycleCase{"ChildHiddenUnderAnInactiveParentIsCreatedOnlyWhenShown", loadAndRun,
-                      [](Lifecycle& l) {
-                          l.object("B/D").setActive(false);
-                          l.object("B").setActive(true);
-                          l.object("B/D").setActive(true);
-                      },
-                      {"b:created", "b:enabled", "d:created", "d:enabled"}},
-        LifecycleCase{"EnablingADisabledComponentStartsItNextFrame", loadAndRun,
-                      [](Lifecycle& l) {
-                          l.object("E").getComponent<Probe>()->setEnabled(true);
-                          l.world().step();
-                      },
-                      {"e:enabled", "e:started", "a:update", "c:update", "e:update", "a:late", "c:late", "e:late"}},
-        LifecycleCase{"ReloadDestroysThenRecreatesAtTheEndOfTheFrame", loadAndRun,
-                      [](Lifecycle& l) {
-                          l.world().reloadScene();
-                          l.world().step();
-                      },
-                      join(oneFrameOfAC, {"c:disabled", "c:destroyed", "a:disabled", "a:destroyed", "e:destroyed",
-                                          "a:created", "a:enabled", "c:created", "c:enabled", "e:created"})},
-        LifecycleCase{"ObjectMarkedToSurviveIsKeptByALoad", loadAndRun,
-                      [](Lifecycle& l) {
-                          l.world().keepAcrossLoads(l.object("A"));
-                          l.world().loadScene("Other");
-                          l.world().step();
-                          l.world().step();
-                      },
-                      join(join(oneFrameOfAC, {"e:destroyed", "s:created", "s:enabled", "s:started"}),
-                           {"a:update", "c:update", "s:update", "a:late", "c:late", "s:late"})},
-        LifecycleCase{"DestroyIsAppliedAtTheEndOfTheFrameChildrenFirst", loadAndRun,
-                      [](Lifecycle& l) {
-                          l.world().destroy(l.object("A"));
-                          l.world().step();
-                          l.world().step();
-                      },
-                      join(oneFrameOfAC, {"c:disabled", "c:destroyed", "a:disabled", "a:destroyed"})},
-        LifecycleCase{"TriggersAndCollisionsComeBeforeUpdatesAndReachDisabledComponents", loadAndRun,
-                      [](Lifecycle& l) {
-                          l.world().enterTrigger(l.object("E"), l.object("A"));
-                          l.world().collide(l.object("A"), l.object("E"));
-                          l.world().step();
-                      },
-                      join({"e:trigger A", "a:collision E"}, oneFrameOfAC)},
-        LifecycleCase{"PauseAndResumeReachEnabledComponentsFirstInTheFrame", loadAndRun,
-                      [](Lifecycle& l) {
-                          l.world().setApplicationPaused(true);
-                          l.world().step();
-                      },
-                      join({"a:paused", "c:paused"}, oneFrameOfAC)}),
+    ::testing::Values(LifecycleCase{"LoadCreatesThenEnablesActiveObjectsInFileOrder",
+                                    nullptr,
+                                    loadFirst,
+                                    {"a:created", "a:enabled", "c:created", "c:enabled", "e:created"}},
+                      LifecycleCase{"FirstFrameStartsEverythingBeforeAnyUpdate", loadFirst,
+                                    [](Lifecycle& l) { l.world().step(); },
+                                    join({"a:started", "c:started"}, oneFrameOfAC)},
+                      LifecycleCase{"ActivatingCreatesEnablesAndStartsBeforeFirstUpdate",
+                                    loadAndRun,
+                                    [](Lifecycle& l) {
+                                        l.object("B").setActive(true);
+                                        l.world().step();
+                                    },
+                                    {"b:created", "b:enabled", "d:created", "d:enabled", "b:started",
+                                     "d:started", "a:update", "c:update", "b:update", "d:update", "a:late",
+                                     "c:late", "b:late", "d:late"}},
+                      LifecycleCase{"DeactivatingDisablesTheSubtreeAndStopsItsUpdates",
+                                    loadAndRun,
+                                    [](Lifecycle& l) {
+                                        l.object("A").setActive(false);
+                                        l.world().step();
+                                    },
+                                    {"a:disabled", "c:disabled"}},
+                      LifecycleCase{
+                          "ReactivatingEnablesAgainWithoutASecondCreateOrStart", loadAndRun,
+                          [](Lifecycle& l) {
+                              l.object("A").setActive(false);
+                              l.object("A").setActive(true);
+                              l.world().step();
+                          },
+                          join({"a:disabled", "c:disabled", "a:enabled", "c:enabled"}, oneFrameOfAC)},
+                      LifecycleCase{"ChildHiddenUnderAnInactiveParentIsCreatedOnlyWhenShown",
+                                    loadAndRun,
+                                    [](Lifecycle& l) {
+                                        l.object("B/D").setActive(false);
+                                        l.object("B").setActive(true);
+                                        l.object("B/D").setActive(true);
+                                    },
+                                    {"b:created", "b:enabled", "d:created", "d:enabled"}},
+                      LifecycleCase{"EnablingADisabledComponentStartsItNextFrame",
+                                    loadAndRun,
+                                    [](Lifecycle& l) {
+                                        l.object("E").getComponent<Probe>()->setEnabled(true);
+                                        l.world().step();
+                                    },
+                                    {"e:enabled", "e:started", "a:update", "c:update", "e:update", "a:late",
+                                     "c:late", "e:late"}},
+                      LifecycleCase{"ReloadDestroysThenRecreatesAtTheEndOfTheFrame", loadAndRun,
+                                    [](Lifecycle& l) {
+                                        l.world().reloadScene();
+                                        l.world().step();
+                                    },
+                                    join(oneFrameOfAC, {"c:disabled", "c:destroyed", "a:disabled",
+                                                        "a:destroyed", "e:destroyed", "a:created",
+                                                        "a:enabled", "c:created", "c:enabled", "e:created"})},
+                      LifecycleCase{
+                          "ObjectMarkedToSurviveIsKeptByALoad", loadAndRun,
+                          [](Lifecycle& l) {
+                              l.world().keepAcrossLoads(l.object("A"));
+                              l.world().loadScene("Other");
+                              l.world().step();
+                              l.world().step();
+                          },
+                          join(join(oneFrameOfAC, {"e:destroyed", "s:created", "s:enabled", "s:started"}),
+                               {"a:update", "c:update", "s:update", "a:late", "c:late", "s:late"})},
+                      LifecycleCase{
+                          "DestroyIsAppliedAtTheEndOfTheFrameChildrenFirst", loadAndRun,
+                          [](Lifecycle& l) {
+                              l.world().destroy(l.object("A"));
+                              l.world().step();
+                              l.world().step();
+                          },
+                          join(oneFrameOfAC, {"c:disabled", "c:destroyed", "a:disabled", "a:destroyed"})},
+                      LifecycleCase{
+                          "TriggersAndCollisionsComeBeforeUpdatesAndReachDisabledComponents", loadAndRun,
+                          [](Lifecycle& l) {
+                              l.world().enterTrigger(l.object("E"), l.object("A"));
+                              l.world().collide(l.object("A"), l.object("E"));
+                              l.world().step();
+                          },
+                          join({"e:trigger A", "a:collision E"}, oneFrameOfAC)},
+                      LifecycleCase{"PauseAndResumeReachEnabledComponentsFirstInTheFrame", loadAndRun,
+                                    [](Lifecycle& l) {
+                                        l.world().setApplicationPaused(true);
+                                        l.world().step();
+                                    },
+                                    join({"a:paused", "c:paused"}, oneFrameOfAC)}),
     [](const ::testing::TestParamInfo<LifecycleCase>& info) { return info.param.name; });
 
 TEST_F(Lifecycle, HandlesReadEmptyOnceTheirTargetIsDestroyed) {
@@ -175,7 +192,8 @@ TEST_F(Lifecycle, UnknownSceneNameLogsAnErrorAndChangesNothing) {
 }
 
 TEST_F(Lifecycle, LoadByAliasOrIndexOpensTheSameScene) {
-    for (auto load : std::vector<std::function<void()>>{[&] { world().loadScene("Other"); }, [&] { world().loadScene(1); }}) {
+    for (auto load : std::vector<std::function<void()>>{[&] { world().loadScene("Other"); },
+                                                        [&] { world().loadScene(1); }}) {
         ASSERT_TRUE(world().loadSceneNow("First"));
         load();
         EXPECT_EQ(world().activeScene().name, "First") << "applied at the end of the frame";

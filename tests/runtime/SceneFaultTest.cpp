@@ -58,14 +58,18 @@ protected:
         tw.load({{"objects",
                   {{{"name", "User"},
                     {"components",
-                     {{{"type", "MarkerUser"}, {"markers", {"M0", "M1"}}, {"target", nullptr}, {"speeds", {2.5}}}}}},
+                     {{{"type", "MarkerUser"},
+                       {"markers", {"M0", "M1"}},
+                       {"target", nullptr},
+                       {"speeds", {2.5}}}}}},
                    {{"name", "M0"}},
                    {{"name", "M1"}}}}});
         user = tw.object("User").getComponent<MarkerUser>();
     }
     int faultLines() const {
         int count = 0;
-        for (const auto& line : tw.world.logHub().captured()) count += line.text.starts_with("scene data fault: ");
+        for (const auto& line : tw.world.logHub().captured())
+            count += line.text.starts_with("scene data fault: ");
         return count;
     }
 

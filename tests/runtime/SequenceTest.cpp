@@ -11,14 +11,17 @@ namespace {
 class Sequencer : public Component {
 public:
     static const ComponentType& componentType() {
-        static const ComponentType type = TypeBuilder<Sequencer>("Sequencer").operation("Ping", &Sequencer::Ping).build();
+        static const ComponentType type =
+            TypeBuilder<Sequencer>("Sequencer").operation("Ping", &Sequencer::Ping).build();
         return type;
     }
 
     std::vector<std::string> notes;
     bool startInFirstUpdate = false;
 
-    void note(const std::string& what) { notes.push_back("frame " + std::to_string(time().frameCount) + ": " + what); }
+    void note(const std::string& what) {
+        notes.push_back("frame " + std::to_string(time().frameCount) + ": " + what);
+    }
     void Ping() { note("Ping"); }
 
     Sequence waitThenNote(double seconds, std::string what) {
@@ -138,8 +141,8 @@ TEST_F(Sequences, NestedWaitResumesTheOuterInTheFrameAfterTheInnerEnds) {
     tw.world.step();
     sequencer->startSequence(sequencer->outer(0.5));
     tw.world.stepFrames(31);
-    EXPECT_EQ(notes(), (std::vector<std::string>{"frame 1: outer begin", "frame 1: begin inner", "frame 31: inner",
-                                                 "frame 32: outer after"}));
+    EXPECT_EQ(notes(), (std::vector<std::string>{"frame 1: outer begin", "frame 1: begin inner",
+                                                 "frame 31: inner", "frame 32: outer after"}));
 }
 
 TEST_F(Sequences, InnerSequenceThatNeverWaitsHandsBackAtOnce) {
@@ -171,7 +174,8 @@ TEST_F(Sequences, StartOnAnInactiveObjectIsRefusedWithAnErrorLine) {
     tw.object("S").setActive(false);
     sequencer->startSequence("late", sequencer->waitThenNote(0.1, "x"));
     EXPECT_TRUE(notes().empty());
-    EXPECT_TRUE(tw.world.logHub().contains("cannot start sequence \"late\" of Sequencer on \"S\": the object is inactive"));
+    EXPECT_TRUE(tw.world.logHub().contains(
+        "cannot start sequence \"late\" of Sequencer on \"S\": the object is inactive"));
 }
 
 TEST_F(Sequences, LoopingWaitsKeepTheirPeriodAndResumeInTheOrderTheyBegan) {
@@ -191,7 +195,8 @@ TEST_F(Sequences, DelayedCallsRunAfterSequencesDueInTheSameFrameAndCanBeCancelle
     tw.world.stepFrames(60);
     sequencer->cancelInvoke("Ping");
     tw.world.advance(3);
-    EXPECT_EQ(notes(), (std::vector<std::string>{"frame 1: begin sequence", "frame 61: sequence", "frame 61: Ping"}));
+    EXPECT_EQ(notes(),
+              (std::vector<std::string>{"frame 1: begin sequence", "frame 61: sequence", "frame 61: Ping"}));
 }
 
 TEST_F(Sequences, DelayedCallSurvivesDeactivationButNotDestruction) {

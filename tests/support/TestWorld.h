@@ -5,11 +5,10 @@
 #include "engine/sqlite/SqlitePreferenceStore.h"
 #include "platform/SceneObject.h"
 
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-
 #include <atomic>
 #include <filesystem>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <unistd.h>
 
@@ -41,15 +40,15 @@ private:
 // a captured log, and 60 frames a second.
 struct TestWorld {
     explicit TestWorld(WorldSettings settings = {})
-        : world(std::move(settings), [this](Log& log) { return SqlitePreferenceStore::open(data.path() / "prefs.sqlite3", log); }) {
+        : world(std::move(settings), [this](Log& log) {
+              return SqlitePreferenceStore::open(data.path() / "prefs.sqlite3", log);
+          }) {
         world.logHub().capture();
         registerGameComponents(world.components());
     }
 
     // Loads inline scene data; fails the test with the faults if it is refused.
-    void load(const nlohmann::json& scene) {
-        ASSERT_TRUE(world.loadSceneData(scene)) << faults();
-    }
+    void load(const nlohmann::json& scene) { ASSERT_TRUE(world.loadSceneData(scene)) << faults(); }
     SceneObject& object(std::string_view path) {
         SceneObject* found = find(path);
         EXPECT_NE(found, nullptr) << "no object at " << path;
@@ -65,12 +64,14 @@ struct TestWorld {
     }
     std::string faults() const {
         std::string all;
-        for (const auto& line : world.logHub().captured()) all += line.text + "\n";
+        for (const auto& line : world.logHub().captured())
+            all += line.text + "\n";
         return all;
     }
     int errorLines() const {
         int count = 0;
-        for (const auto& line : world.logHub().captured()) count += line.level == LogLevel::Error;
+        for (const auto& line : world.logHub().captured())
+            count += line.level == LogLevel::Error;
         return count;
     }
 
