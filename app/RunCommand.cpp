@@ -6,10 +6,13 @@
 #include "engine/World.h"
 #include "engine/sqlite/DataDirectory.h"
 #include "engine/sqlite/SqlitePreferenceStore.h"
+#include "frontend/LevelSelection.h"
+#include "frontend/VehicleSelectionN.h"
 #include "platform/BuiltinComponents.h"
 
 #include <CLI/CLI.hpp>
 #include <cmath>
+#include <limits>
 #include <cstdio>
 #include <iostream>
 #include <memory>
@@ -87,6 +90,8 @@ int runGame(const RunOptions& options, std::ostream& out, std::ostream& err) {
     settings.contentDir = options.contentDir.empty() ? defaultContentDir() : options.contentDir;
     settings.framesPerSecond = options.framesPerSecond;
     settings.seed = options.seed;
+    LevelSelection::LevelNo = options.level;
+    VehicleSelectionN::_index = options.vehicle;
     for (const std::string& item : options.settings) {
         std::string error;
         if (!parseSetting(item, settings.fieldOverrides, error)) {
@@ -201,6 +206,12 @@ void addRunCommand(CLI::App& app, int& exitCode) {
         "--seconds", *seconds, "Game time to run (default 10; with --script, until the script ends)");
     run->add_option("--fps", options->framesPerSecond, "Fixed frame rate")->capture_default_str();
     run->add_option("--seed", options->seed, "Seed of the game's random numbers")->capture_default_str();
+    run->add_option("--level", options->level, "Level number handed to the first scene")
+        ->check(CLI::Range(0, std::numeric_limits<std::int32_t>::max()))
+        ->capture_default_str();
+    run->add_option("--vehicle", options->vehicle, "Vehicle index handed to the first scene")
+        ->check(CLI::Range(0, std::numeric_limits<std::int32_t>::max()))
+        ->capture_default_str();
     run->add_option("--script", *script, "Scenario file that drives the run (see docs/scenarios.md)");
     run->add_option("--trace", *trace, "Also write the timeline to FILE as JSON lines");
     run->add_option("--set", options->settings,

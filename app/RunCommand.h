@@ -22,6 +22,10 @@ struct RunOptions {
     std::optional<double> seconds;    // run length; without it, 10 s or until the script ends
     double framesPerSecond = 60;
     std::uint64_t seed = 1;
+    // The level number and vehicle index the run starts with, as the level and vehicle screens hand
+    // them to the next scene.
+    std::int32_t level = 0;
+    std::int32_t vehicle = 0;
     std::filesystem::path script;      // a scenario to drive the run
     std::filesystem::path trace;       // the timeline again, as JSON lines
     std::vector<std::string> settings; // "Type.field=value" items replacing scene data

@@ -1,5 +1,7 @@
 #include "ScenarioFixture.h"
 #include "app/RunCommand.h"
+#include "frontend/LevelSelection.h"
+#include "frontend/VehicleSelectionN.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -155,6 +157,22 @@ TEST(RunGame, SettingsReplaceSceneDataInEveryLoadedScene) {
     GameRun text("expect text Canvas/Title \"H\"\nuntil text Canvas/Title \"Hi there\" within 2s");
     text.options.settings = {"Label.text=Hi there"};
     EXPECT_EQ(text.run(), 0) << text.out.str();
+}
+
+TEST(RunGame, LevelAndVehicleAreHandedToTheFirstSceneAsTheScreensWouldHandThem) {
+    GameRun chosen;
+    chosen.options.seconds = 0.1;
+    chosen.options.level = 3;
+    chosen.options.vehicle = 2;
+    ASSERT_EQ(chosen.run(), 0) << chosen.err.str();
+    EXPECT_EQ(LevelSelection::LevelNo, 3);
+    EXPECT_EQ(VehicleSelectionN::_index, 2);
+
+    GameRun plain;
+    plain.options.seconds = 0.1;
+    ASSERT_EQ(plain.run(), 0) << plain.err.str();
+    EXPECT_EQ(LevelSelection::LevelNo, 0) << "a run without the options starts as the process does";
+    EXPECT_EQ(VehicleSelectionN::_index, 0);
 }
 
 TEST(RunGame, TheSameArgumentsPrintTheSameTimelineAndTrace) {
