@@ -115,24 +115,29 @@ void plainLoopOf10000VirtualCalls(benchmark::State& state) {
         componentCount, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-// Both frames measured side by side, one of each per iteration, so that the ratio compares them
-// under the same machine load.
+// Both frames measured side by side in runs of a few frames each, so that the ratio compares them
+// under the same machine load and each with its own data in the cache, as when measured alone.
 void frameVsPlainLoop(benchmark::State& state) {
+    constexpr int framesPerRun = 16;
+    // The plain objects first, so that they are laid out as when measured alone and not in the
+    // holes that loading the scene leaves.
+    PlainLoop loop;
     AccumulatorWorld world;
     if (!world.prepare(state)) return;
-    PlainLoop loop;
     using Clock = std::chrono::steady_clock;
     Clock::duration inWorld{}, inLoop{};
     for (auto _ : state) {
         const auto begin = Clock::now();
-        world.step();
+        for (int i = 0; i < framesPerRun; ++i)
+            world.step();
         const auto middle = Clock::now();
-        loop.step();
+        for (int i = 0; i < framesPerRun; ++i)
+            loop.step();
         inLoop += Clock::now() - middle;
         inWorld += middle - begin;
     }
     if (!world.updatedEveryFrame(state) || !loop.updatedEveryFrame(state)) return;
-    const double frames = static_cast<double>(state.iterations());
+    const double frames = static_cast<double>(state.iterations()) * framesPerRun;
     const double worldNs = std::chrono::duration<double, std::nano>(inWorld).count() / frames;
     const double loopNs = std::chrono::duration<double, std::nano>(inLoop).count() / frames;
     state.counters["world_us"] = worldNs / 1000.0;
