@@ -121,14 +121,7 @@ bool readAdSimSettings(const nlohmann::json& json, AdSimSettings& settings, std:
     SettingsReader reader(json, "", failure);
     reader.only({"timing", "adapters", "initializationLatency", "network", "fullScreenPausesApplication",
                  "defaultUnit", "units", "user"});
-    if (const nlohmann::json* timing = reader.find("timing")) {
-        if (*timing == "deterministic")
-            read.timing = AnswerTiming::Deterministic;
-        else if (*timing == "realtime")
-            read.timing = AnswerTiming::RealTime;
-        else
-            reader.fail("timing", "must be \"deterministic\" or \"realtime\"");
-    }
+    reader.timing("timing", read.timing);
     if (const nlohmann::json* adapters = reader.find("adapters")) {
         if (!adapters->is_array()) {
             reader.fail("adapters", "must be a list");

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/adsim/AnswerSchedule.h"
+
 #include <initializer_list>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -78,6 +80,17 @@ public:
         if (!value) return;
         if (!value->is_string()) return fail(key, "must be a text");
         out = value->get<std::string>();
+    }
+    // How answers are delivered: "deterministic" (at set game times) or "realtime".
+    void timing(std::string_view key, AnswerTiming& out) {
+        const nlohmann::json* value = find(key);
+        if (!value) return;
+        if (*value == "deterministic")
+            out = AnswerTiming::Deterministic;
+        else if (*value == "realtime")
+            out = AnswerTiming::RealTime;
+        else
+            fail(key, "must be \"deterministic\" or \"realtime\"");
     }
     void fail(std::string_view key, std::string_view why) {
         if (ok())

@@ -229,14 +229,7 @@ bool readConsentSimSettings(const nlohmann::json& json, ConsentSimSettings& sett
     SettingsReader reader(json, "", failure);
     reader.only({"timing", "storedStatus", "statusAfterUpdate", "updateError", "formAvailable",
                  "formLoadError", "choices", "showError", "latency", "formSeconds"});
-    if (const nlohmann::json* timing = reader.find("timing")) {
-        if (*timing == "deterministic")
-            read.timing = AnswerTiming::Deterministic;
-        else if (*timing == "realtime")
-            read.timing = AnswerTiming::RealTime;
-        else
-            reader.fail("timing", "must be \"deterministic\" or \"realtime\"");
-    }
+    reader.timing("timing", read.timing);
     readStatus(reader, "storedStatus", read.storedStatus);
     readStatus(reader, "statusAfterUpdate", read.statusAfterUpdate);
     readFormError(reader, "updateError", read.updateError, failure);
