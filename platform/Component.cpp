@@ -4,6 +4,7 @@
 #include "platform/DelayedCalls.h"
 #include "platform/Log.h"
 #include "platform/Runtime.h"
+#include "platform/SceneObject.h"
 #include "platform/SequenceScheduler.h"
 
 #include <algorithm>
@@ -125,6 +126,10 @@ void Component::invoke(std::string_view operation, double delaySeconds) {
 
 void Component::cancelInvoke(std::string_view operation) {
     runtime().delayedCalls().cancel(*this, operation);
+}
+
+void Component::setShown(SceneObject* object, bool shown) {
+    if (object) object->setActive(shown);
 }
 
 void Component::reportFault(const void* member, int position) const {

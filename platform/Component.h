@@ -78,6 +78,13 @@ public:
     // A component the object must carry.
     template <class T> T* requireComponent() const;
 
+    // Shows (activates) or hides a referenced object, or the object at `position` of an array of
+    // this component's; a missing one is a scene data fault and the step is skipped.
+    void show(const Handle<SceneObject>& reference) { setShown(ref(reference), true); }
+    void hide(const Handle<SceneObject>& reference) { setShown(ref(reference), false); }
+    void show(const std::vector<Handle<SceneObject>>& array, int position) { setShown(at(array, position), true); }
+    void hide(const std::vector<Handle<SceneObject>>& array, int position) { setShown(at(array, position), false); }
+
 protected:
     virtual void onCreated() {}
     virtual void onEnabled() {}
@@ -99,6 +106,7 @@ private:
     friend class LifecycleDriver;
 
     void reportFault(const void* member, int position) const;
+    static void setShown(SceneObject* object, bool shown);
     void reportFault(std::string_view name, int position) const;
     void releaseSequence(SequenceRecord& record);
     // Hierarchy activity changes, called by the object.
