@@ -3,6 +3,7 @@
 #include "gameplay/Animationtexture.h"
 #include "gameplay/ObjectRotation.h"
 #include "gameplay/ObjectRotation1.h"
+#include "gameplay/ThirdPPerson.h"
 #include "gameplay/uGUITools.h"
 #include "platform/ComponentType.h"
 
@@ -12,6 +13,7 @@ void registerGameplayComponents(ComponentRegistry& registry) {
     registry.add<Animationtexture>();
     registry.add<ObjectRotation>();
     registry.add<ObjectRotation1>();
+    registry.add<ThirdPPerson>();
     registry.add<uGUITools>();
 }
 

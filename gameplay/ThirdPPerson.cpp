@@ -1,0 +1,20 @@
+#include "gameplay/ThirdPPerson.h"
+
+#include "platform/TypeBuilder.h"
+
+namespace patrol {
+
+const ComponentType& ThirdPPerson::componentType() {
+    static const ComponentType type = TypeBuilder<ThirdPPerson>("ThirdPPerson")
+                                          .field("FPSCAmra", &ThirdPPerson::FPSCAmra)
+                                          .field("Canvas", &ThirdPPerson::Canvas)
+                                          .field("uicanvas", &ThirdPPerson::uicanvas)
+                                          .field("Posman", &ThirdPPerson::Posman)
+                                          .field("panel", &ThirdPPerson::panel)
+                                          .field("PlayerChacter", &ThirdPPerson::PlayerChacter)
+                                          .atLeast(2)
+                                          .build();
+    return type;
+}
+
+} // namespace patrol
