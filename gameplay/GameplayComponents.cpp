@@ -1,6 +1,7 @@
 #include "gameplay/GameplayComponents.h"
 
 #include "gameplay/Animationtexture.h"
+#include "gameplay/GamePlay.h"
 #include "gameplay/ObjectRotation.h"
 #include "gameplay/ObjectRotation1.h"
 #include "gameplay/ThirdPPerson.h"
@@ -11,6 +12,7 @@ namespace patrol {
 
 void registerGameplayComponents(ComponentRegistry& registry) {
     registry.add<Animationtexture>();
+    registry.add<GamePlay>();
     registry.add<ObjectRotation>();
     registry.add<ObjectRotation1>();
     registry.add<ThirdPPerson>();
