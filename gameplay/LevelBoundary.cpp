@@ -1,7 +1,6 @@
 #include "gameplay/LevelBoundary.h"
 
 #include "gameplay/GamePlay.h"
-#include "platform/Runtime.h"
 #include "platform/TypeBuilder.h"
 
 #include <cmath>
@@ -32,10 +31,7 @@ void LevelBoundary::onFrameUpdate() {
         if (!watchedObject || !watchedObject->activeInHierarchy() || inside(watchedObject->position()))
             continue;
         m_failed = true;
-        if (GamePlay* game = GamePlay::instance.get())
-            game->fail();
-        else
-            runtime().reportSceneFault(*this, "GamePlay.instance", -1);
+        if (GamePlay* game = instanceOf(GamePlay::instance)) game->fail();
         return;
     }
 }

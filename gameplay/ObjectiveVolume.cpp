@@ -1,7 +1,6 @@
 #include "gameplay/ObjectiveVolume.h"
 
 #include "gameplay/GamePlay.h"
-#include "platform/Runtime.h"
 #include "platform/TypeBuilder.h"
 
 #include <algorithm>
@@ -9,8 +8,9 @@
 namespace patrol {
 
 const ComponentType& ObjectiveVolume::componentType() {
-    static const ComponentType type =
-        TypeBuilder<ObjectiveVolume>("ObjectiveVolume").field("enteredBy", &ObjectiveVolume::enteredBy).build();
+    static const ComponentType type = TypeBuilder<ObjectiveVolume>("ObjectiveVolume")
+                                          .field("enteredBy", &ObjectiveVolume::enteredBy)
+                                          .build();
     return type;
 }
 
@@ -18,10 +18,7 @@ void ObjectiveVolume::onTriggerEntered(SceneObject& other) {
     // Two colliders of one entrant, or a second entrant in the same step, count once.
     if (m_reached || std::ranges::find(enteredBy, other.tag()) == enteredBy.end()) return;
     m_reached = true;
-    if (GamePlay* game = GamePlay::instance.get())
-        game->count();
-    else
-        runtime().reportSceneFault(*this, "GamePlay.instance", -1);
+    if (GamePlay* game = instanceOf(GamePlay::instance)) game->count();
     object().setActive(false);
 }
 
