@@ -7,9 +7,12 @@
 #include "platform/SceneObject.h"
 #include "platform/Slider.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <type_traits>
+#include <variant>
 
 namespace patrol {
 
@@ -108,6 +111,45 @@ void addFlowVerbs(ScenarioVerbs& verbs) {
                                  return ScenarioOutcome::done();
                              };
                          });
+
+    // A milestone of a long script: one line of the timeline that says how far the run has come.
+    verbs.addCommand("stage", "stage \"TEXT\"", [](ScenarioArguments& arguments) -> ScenarioStep {
+        const std::string text = arguments.text("what the run has reached");
+        return [text](ScenarioContext& context) {
+            context.world().record("stage", text);
+            return ScenarioOutcome::done();
+        };
+    });
+
+    // What the run leaves in the preference store, on one line: `summary TotalCash Level0`.
+    verbs.addCommand("summary", "summary KEY...", [](ScenarioArguments& arguments) -> ScenarioStep {
+        std::vector<std::string> keys;
+        while (arguments.ok() && !arguments.empty())
+            keys.push_back(arguments.text("a preference key"));
+        if (arguments.ok() && keys.empty()) arguments.fail("name at least one preference key");
+        return [keys](ScenarioContext& context) {
+            const auto entries = context.world().preferences().entries();
+            std::string line;
+            for (const std::string& key : keys) {
+                const auto entry =
+                    std::find_if(entries.begin(), entries.end(),
+                                 [&key](const auto& candidate) { return candidate.key == key; });
+                std::string value = "absent";
+                if (entry != entries.end())
+                    value = std::visit(
+                        [](auto stored) {
+                            if constexpr (std::is_same_v<decltype(stored), float>)
+                                return scenarioNumber(stored) + "f";
+                            else
+                                return std::to_string(stored);
+                        },
+                        entry->value);
+                line += (line.empty() ? "" : ", ") + key + " " + value;
+            }
+            context.world().record("summary", line);
+            return ScenarioOutcome::done();
+        };
+    });
 
     verbs.addCommand("load", "load SCENE", [](ScenarioArguments& arguments) -> ScenarioStep {
         const std::string scene = arguments.text("a scene name");

@@ -84,6 +84,8 @@ public:
     const LogHub& logHub() const { return m_log; }
     HeadlessDevice& headlessDevice() { return m_device; }
     void attachTimeline(Timeline* timeline);
+    // One event on the attached timeline, if any.
+    void record(std::string_view kind, std::string_view text);
     std::size_t objectCount() const { return m_objects.size(); }
     bool quitRequested() const { return m_device.quitRequested(); }
 
@@ -128,7 +130,6 @@ private:
     void destroyPending();
     void freeDestroyed();
     void startAllPending();
-    void record(std::string_view kind, std::string_view text);
 
     WorldSettings m_settings;
     Clock m_clock;
