@@ -5,6 +5,7 @@
 #include "platform/Sequence.h"
 
 #include <memory>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -77,6 +78,12 @@ public:
     const T* element(const std::vector<T>& values, int position, std::string_view name = {}) const;
     // A component the object must carry.
     template <class T> T* requireComponent() const;
+    // The same checks for what the registry cannot name by itself: an array of references held in a
+    // record of an array field, named by `site` ("Roads[2].LevelRoad"), and a component that an
+    // object reached through this one's fields must carry, that object named by `site` ("DrvCam").
+    // A null `object` was reported where it was looked up and gives null without a second line.
+    template <class T> T* at(const std::vector<Handle<T>>& array, int position, std::string_view site) const;
+    template <class T> T* requireComponent(const SceneObject* object, std::string_view site) const;
 
     // Shows (activates) or hides a referenced object, or the object at `position` of an array of
     // this component's; a missing one is a scene data fault and the step is skipped.
@@ -161,6 +168,21 @@ const T* Component::element(const std::vector<T>& values, int position, std::str
 template <class T> T* Component::requireComponent() const {
     if (T* component = getComponent<T>()) return component;
     reportFault(T::componentType().name() + " component", -1);
+    return nullptr;
+}
+
+template <class T>
+T* Component::at(const std::vector<Handle<T>>& array, int position, std::string_view site) const {
+    if (position >= 0 && static_cast<std::size_t>(position) < array.size())
+        if (T* item = array[static_cast<std::size_t>(position)].get()) return item;
+    reportFault(site, position);
+    return nullptr;
+}
+
+template <class T> T* Component::requireComponent(const SceneObject* object, std::string_view site) const {
+    if (!object) return nullptr;
+    if (T* component = object->getComponent<T>()) return component;
+    reportFault(std::string(site) + " " + T::componentType().name() + " component", -1);
     return nullptr;
 }
 
