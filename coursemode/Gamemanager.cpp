@@ -142,21 +142,22 @@ void Gamemanager::Hurdlesfunction(int hp) {
 void Gamemanager::Levels() {
     const int n = LevelSelection::LevelNo;
     const std::int32_t* range = element(LevelRange, n);
-    ButtonSetting* road = element(Roads, n);
-    if (!range || !road) return;
+    if (!range) return;
     const std::string roadSite = indexed("Roads", n) + ".LevelRoad";
+    const ButtonSetting* road = element(Roads, n);
+    SceneObject* piece = road ? at(road->LevelRoad, i, roadSite) : nullptr;
     if (i == *range - 1) {
         show(Finishpoint, n);
-        showHurdle(at(road->LevelRoad, i, roadSite), indexed(roadSite, i), hurdleindex);
+        showHurdle(piece, indexed(roadSite, i), hurdleindex);
         show(CreateButton);
         return;
     }
     runtime().log().info(std::to_string(n));
-    if (SceneObject* piece = at(road->LevelRoad, i, roadSite)) {
+    if (piece) {
         piece->setActive(true);
         showHurdle(piece, indexed(roadSite, i), hurdleindex);
     }
-    if (RoadSetting* locks = element(LockButtons, n)) {
+    if (const RoadSetting* locks = element(LockButtons, n)) {
         const std::string lockSite = indexed("LockButtons", n) + ".LevelButtons";
         for (int lock = 0; lock < *range; ++lock)
             if (SceneObject* button = at(locks->LevelButtons, lock, lockSite)) button->setActive(true);
