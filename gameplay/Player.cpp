@@ -81,13 +81,12 @@ template <class Row, std::size_t N> const Row* rowOf(const std::array<Row, N>& r
     return found == rows.end() ? nullptr : &*found;
 }
 
-// The T that a step needs on `object`. None is a scene data fault of `asker`, named after `site`; a
-// null `object` has had its own fault logged already.
-template <class T> T* partOf(const Component& asker, SceneObject* object, std::string_view site) {
+// The T that a step needs on `object`. None is a scene data fault of `asker` at `site`, the field or
+// object the step reached it through; a null `object` has had its own fault logged already.
+template <class T> T* partOf(const Component& asker, SceneObject* object, const std::string& site) {
     if (!object) return nullptr;
     if (T* part = object->getComponent<T>()) return part;
-    asker.runtime().reportSceneFault(asker,
-                                     std::string(site) + " " + T::componentType().name() + " component", -1);
+    asker.reportSceneFault(site + "." + T::componentType().name());
     return nullptr;
 }
 
@@ -327,9 +326,9 @@ void Player::controllerOff() {
 }
 
 void Player::stopBoth(SceneObject* hit) {
-    if (auto* body = partOf<Rigidbody>(*this, hit, "hit object")) body->isKinematic = true;
-    if (auto* controller = partOf<VehicleController>(*this, hit, "hit object"))
-        controller->engineRunning = false;
+    const std::string site = hit ? hit->path() : std::string();
+    if (auto* body = partOf<Rigidbody>(*this, hit, site)) body->isKinematic = true;
+    if (auto* controller = partOf<VehicleController>(*this, hit, site)) controller->engineRunning = false;
     hold();
     if (GamePlay* gp = game.get())
         if (VehicleController* controller = gp->chosenVehicleController()) controller->engineRunning = false;
@@ -358,7 +357,7 @@ void Player::takeWeaponSlot2() {
     if (WeaponHolder* weapons = inTree<WeaponHolder>(*body))
         weapons->takeFirstWeapon(2);
     else
-        runtime().reportSceneFault(*this, "ThirdPPerson.Posman WeaponHolder component", -1);
+        reportSceneFault("ThirdPPerson.Posman.WeaponHolder");
 }
 
 void Player::pauseSiren() {

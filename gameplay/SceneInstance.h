@@ -1,8 +1,6 @@
 #pragma once
 
 #include "platform/Component.h"
-#include "platform/ComponentType.h"
-#include "platform/Runtime.h"
 
 #include <vector>
 
@@ -21,11 +19,7 @@ public:
 
     explicit SceneInstance(const Component& asker) : m_asker(asker) {}
 
-    Holder* get() const {
-        if (Holder* holder = Holder::instance.get()) return holder;
-        m_asker.runtime().reportSceneFault(m_asker, Holder::componentType().name() + ".instance", -1);
-        return nullptr;
-    }
+    Holder* get() const { return m_asker.instanceOf(Holder::instance); }
 
     void show(Object field) const { setShown(field, true); }
     void hide(Object field) const { setShown(field, false); }

@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "platform/Handle.h"
 #include "platform/Sequence.h"
+#include "platform/SingleInstance.h"
 
 #include <memory>
 #include <string_view>
@@ -78,12 +79,23 @@ public:
     // A component the object must carry.
     template <class T> T* requireComponent() const;
 
+    // A scene data fault that no accessor above covers ("players.VehicleController" at 2).
+    void reportSceneFault(std::string_view what, int position = -1) const { reportFault(what, position); }
+
+    // The single instance of a controller this component relies on; an empty one is a scene data
+    // fault ("GamePlay.instance") and the caller skips the step.
+    template <class T> T* instanceOf(const SingleInstance<T>& instance) const;
+
     // Shows (activates) or hides a referenced object, or the object at `position` of an array of
     // this component's; a missing one is a scene data fault and the step is skipped.
     void show(const Handle<SceneObject>& reference) { setShown(ref(reference), true); }
     void hide(const Handle<SceneObject>& reference) { setShown(ref(reference), false); }
-    void show(const std::vector<Handle<SceneObject>>& array, int position) { setShown(at(array, position), true); }
-    void hide(const std::vector<Handle<SceneObject>>& array, int position) { setShown(at(array, position), false); }
+    void show(const std::vector<Handle<SceneObject>>& array, int position) {
+        setShown(at(array, position), true);
+    }
+    void hide(const std::vector<Handle<SceneObject>>& array, int position) {
+        setShown(at(array, position), false);
+    }
 
 protected:
     virtual void onCreated() {}
@@ -161,6 +173,12 @@ const T* Component::element(const std::vector<T>& values, int position, std::str
 template <class T> T* Component::requireComponent() const {
     if (T* component = getComponent<T>()) return component;
     reportFault(T::componentType().name() + " component", -1);
+    return nullptr;
+}
+
+template <class T> T* Component::instanceOf(const SingleInstance<T>& instance) const {
+    if (T* holder = instance.get()) return holder;
+    reportFault(T::componentType().name() + ".instance", -1);
     return nullptr;
 }
 

@@ -1,4 +1,4 @@
-#include "GameplayScene.h"
+#include "SequenceScene.h"
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -198,8 +198,7 @@ TEST(PlayerFaults, AMissingHolderOrWeaponHolderSkipsOnlyTheStepsThatNeedItWithOn
         {"no weapon holder",
          {.weaponHolder = false},
          "playeron",
-         "scene data fault: Player on \"Car\": ThirdPPerson.Posman WeaponHolder component is empty; the step "
-         "was "
+         "scene data fault: Player on \"Car\": ThirdPPerson.Posman.WeaponHolder is empty; the step was "
          "skipped",
          "uicanvas"},
         {"no controller at a chase",

@@ -1,4 +1,4 @@
-#include "GameplayScene.h"
+#include "SequenceScene.h"
 
 namespace patrol::test {
 namespace {
