@@ -224,6 +224,7 @@ const ScenarioVerbs& ScenarioVerbs::standard() {
         addStateChecks(all);
         addAdVerbs(all);
         addDrivingVerbs(all);
+        addFrontendVerbs(all);
         return all;
     }();
     return verbs;

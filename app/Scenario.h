@@ -162,6 +162,9 @@ void addStateChecks(ScenarioVerbs& verbs);  // active, text, value, pref, log, n
 void addAdVerbs(ScenarioVerbs& verbs);      // adnet, consent, ad; ad-status, ad-flag, banner, ...
 void addDrivingVerbs(ScenarioVerbs& verbs); // drive, walk, drive-to, walk-to; engine, drivable, near, ...
 
+// The front end's checks: chosen, interactable.
+void addFrontendVerbs(ScenarioVerbs& verbs);
+
 // Splits one line into tokens, dropping its comment; false with `error` set on an unclosed quote
 // or a bad escape. `contentEnd` receives where the comment starts (or the line's length).
 bool tokenizeScenarioLine(std::string_view line, std::vector<ScenarioToken>& tokens, std::string& error,

@@ -42,8 +42,8 @@ class BenchWorld {
     std::string m_firstError;
 
 public:
-    BenchWorld()
-        : world({}, [this](Log& log) {
+    explicit BenchWorld(WorldSettings settings = {})
+        : world(std::move(settings), [this](Log& log) {
               return SqlitePreferenceStore::open(m_data.path() / "prefs.sqlite3", log);
           }) {
         world.logHub().listen([this](LogLevel level, std::string_view text) {

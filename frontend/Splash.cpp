@@ -1,0 +1,26 @@
+#include "frontend/Splash.h"
+
+#include "ads/AdRequests.h"
+#include "platform/Runtime.h"
+#include "platform/TypeBuilder.h"
+
+namespace patrol {
+
+const ComponentType& Splash::componentType() {
+    static const ComponentType type = TypeBuilder<Splash>("Splash").build();
+    return type;
+}
+
+void Splash::onStarted() {
+    startSequence("WAit", WAit());
+}
+
+Sequence Splash::WAit() {
+    co_await waitSeconds(2);
+    requestAds(runtime(), "the splash interstitial",
+               {&AdmobAdsManager::LoadInterstitialAd, &AdmobAdsManager::ShowInterstitialAd});
+    co_await waitSeconds(2);
+    runtime().loadScene("ManiMenu");
+}
+
+} // namespace patrol
