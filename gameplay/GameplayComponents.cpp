@@ -4,6 +4,8 @@
 #include "gameplay/GamePlay.h"
 #include "gameplay/ObjectRotation.h"
 #include "gameplay/ObjectRotation1.h"
+#include "gameplay/Player.h"
+#include "gameplay/Policemen.h"
 #include "gameplay/ThirdPPerson.h"
 #include "gameplay/uGUITools.h"
 #include "platform/ComponentType.h"
@@ -15,6 +17,8 @@ void registerGameplayComponents(ComponentRegistry& registry) {
     registry.add<GamePlay>();
     registry.add<ObjectRotation>();
     registry.add<ObjectRotation1>();
+    registry.add<Player>();
+    registry.add<Policemen>();
     registry.add<ThirdPPerson>();
     registry.add<uGUITools>();
 }
