@@ -1,6 +1,7 @@
 #include "app/GameContent.h"
 
 #include "ads/AdsComponents.h"
+#include "coursemode/CourseModeComponents.h"
 #include "frontend/FrontendComponents.h"
 #include "gameplay/GameplayComponents.h"
 
@@ -9,6 +10,7 @@ namespace patrol {
 void registerGameComponents(ComponentRegistry& registry) {
     registerGameplayComponents(registry);
     registerFrontendComponents(registry);
+    registerCourseModeComponents(registry);
     registerAdsComponents(registry);
 }
 

@@ -6,6 +6,8 @@
 #include "gameplay/ObjectRotation.h"
 #include "gameplay/ObjectRotation1.h"
 #include "gameplay/ObjectiveVolume.h"
+#include "gameplay/Player.h"
+#include "gameplay/Policemen.h"
 #include "gameplay/ThirdPPerson.h"
 #include "gameplay/uGUITools.h"
 #include "platform/ComponentType.h"
@@ -19,6 +21,8 @@ void registerGameplayComponents(ComponentRegistry& registry) {
     registry.add<ObjectRotation>();
     registry.add<ObjectRotation1>();
     registry.add<ObjectiveVolume>();
+    registry.add<Player>();
+    registry.add<Policemen>();
     registry.add<ThirdPPerson>();
     registry.add<uGUITools>();
 }

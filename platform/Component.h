@@ -6,6 +6,7 @@
 #include "platform/SingleInstance.h"
 
 #include <memory>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -78,6 +79,12 @@ public:
     const T* element(const std::vector<T>& values, int position, std::string_view name = {}) const;
     // A component the object must carry.
     template <class T> T* requireComponent() const;
+    // The same checks for what the registry cannot name by itself: an array of references held in a
+    // record of an array field, named by `site` ("Roads[2].LevelRoad"), and a component that an
+    // object reached through this one's fields must carry, that object named by `site` ("DrvCam").
+    // A null `object` was reported where it was looked up and gives null without a second line.
+    template <class T> T* at(const std::vector<Handle<T>>& array, int position, std::string_view site) const;
+    template <class T> T* requireComponent(const SceneObject* object, std::string_view site) const;
 
     // A scene data fault that no accessor above covers ("players.VehicleController" at 2).
     void reportSceneFault(std::string_view what, int position = -1) const { reportFault(what, position); }
@@ -179,6 +186,21 @@ template <class T> T* Component::requireComponent() const {
 template <class T> T* Component::instanceOf(const SingleInstance<T>& instance) const {
     if (T* holder = instance.get()) return holder;
     reportFault(T::componentType().name() + ".instance", -1);
+    return nullptr;
+}
+
+template <class T>
+T* Component::at(const std::vector<Handle<T>>& array, int position, std::string_view site) const {
+    if (position >= 0 && static_cast<std::size_t>(position) < array.size())
+        if (T* item = array[static_cast<std::size_t>(position)].get()) return item;
+    reportFault(site, position);
+    return nullptr;
+}
+
+template <class T> T* Component::requireComponent(const SceneObject* object, std::string_view site) const {
+    if (!object) return nullptr;
+    if (T* component = object->getComponent<T>()) return component;
+    reportFault(std::string(site) + " " + T::componentType().name() + " component", -1);
     return nullptr;
 }
 

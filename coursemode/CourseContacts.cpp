@@ -1,0 +1,33 @@
+#include "coursemode/CourseContacts.h"
+
+#include "platform/TypeBuilder.h"
+
+namespace patrol {
+
+const ComponentType& CourseContacts::componentType() {
+    static const ComponentType type = TypeBuilder<CourseContacts>("CourseContacts")
+                                          .field("finishTag", &CourseContacts::finishTag)
+                                          .field("hurdleTag", &CourseContacts::hurdleTag)
+                                          .field("onFinish", &CourseContacts::onFinish)
+                                          .field("onHurdle", &CourseContacts::onHurdle)
+                                          .build();
+    return type;
+}
+
+void CourseContacts::onTriggerEntered(SceneObject& other) {
+    if (other.compareTag(finishTag)) report(onFinish);
+}
+
+void CourseContacts::onCollisionEntered(SceneObject& other) {
+    if (other.compareTag(hurdleTag)) report(onHurdle);
+}
+
+void CourseContacts::report(const std::vector<ControlBinding>& bindings) {
+    // Entries reach disabled components too; a switched-off one reports nothing.
+    if (m_reported || !isActiveAndEnabled()) return;
+    m_reported = true;
+    for (const ControlBinding& binding : bindings)
+        binding.invoke(runtime());
+}
+
+} // namespace patrol
