@@ -7,8 +7,10 @@
 #include "frontend/LevelSelection.h"
 #include "frontend/VehicleSelectionN.h"
 #include "gameplay/GamePlay.h"
+#include "platform/MobileControllerType.h"
 #include "platform/VehicleController.h"
 
+#include <array>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <sstream>
@@ -24,10 +26,15 @@ WorldSettings shippedContent() {
     return settings;
 }
 
-// The shipped Gameplay scene opened on `level` with the first vehicle.
-bool openLevel(BenchWorld& bench, benchmark::State& state, int level) {
+// The vehicle each level's scenario drives, as tests/scenarios/CMakeLists.txt runs them.
+constexpr std::array<int, 10> scenarioVehicle{0, 0, 0, 0, 0, 1, 0, 0, 2, 3};
+
+// The shipped Gameplay scene opened on `level` with `vehicle`, and the process-wide driving control
+// as a fresh `patrol run` starts with it.
+bool openLevel(BenchWorld& bench, benchmark::State& state, int level, int vehicle) {
     LevelSelection::LevelNo = level;
-    VehicleSelectionN::_index = 0;
+    VehicleSelectionN::_index = vehicle;
+    setMobileControllerType(MobileControllerType::TouchScreen);
     if (bench.world.readSceneList() && bench.world.loadSceneNow("Gameplay")) return bench.healthy(state);
     state.SkipWithError("the Gameplay scene did not load");
     return false;
@@ -39,7 +46,7 @@ bool openLevel(BenchWorld& bench, benchmark::State& state, int level) {
 // controller's frame update and the level boundary, every frame.
 void levelFrameInPlay(benchmark::State& state) {
     BenchWorld bench(shippedContent());
-    if (!openLevel(bench, state, 3)) return;
+    if (!openLevel(bench, state, 3, 0)) return;
     bench.world.step();
     GamePlay::instance.get()->Skip();
     SceneObject* car = bench.world.findObject("Vehicle0");
@@ -81,7 +88,7 @@ void wholeLevelHeadless(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         auto bench = std::make_unique<BenchWorld>(shippedContent());
-        if (!openLevel(*bench, state, level)) return;
+        if (!openLevel(*bench, state, level, scenarioVehicle[static_cast<std::size_t>(level)])) return;
         std::ostringstream report;
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();

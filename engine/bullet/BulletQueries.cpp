@@ -35,8 +35,10 @@ std::optional<Reach> reach(glm::vec3 origin, glm::vec3 direction, float maxDista
     return Reach{direction / length, std::min(maxDistance, longestQuery)};
 }
 
-// Passes over trigger volumes (ghost objects) and colliders outside the mask. A body's parts are told
-// apart only when Bullet reports a hit on one, so their layers are checked there.
+// Passes over trigger volumes (ghost objects), colliders outside the mask, and bodies with no part
+// inside it, before Bullet tests their shapes: a walker's sweeps start inside its own capsule, and
+// testing that one would cost a penetration solve each time. Which part of a body was hit is told
+// only when Bullet reports it, so the part's layer is checked again there.
 template <class Callback> class SolidOnly : public Callback {
 public:
     template <class... Args>
@@ -49,6 +51,13 @@ public:
         if (object->getUserIndex() == ColliderObject)
             return inMask(*static_cast<const ColliderRecord*>(object->getUserPointer())->collider,
                           m_layerMask);
+        if (object->getUserIndex() == BodyObject) {
+            const std::vector<ColliderRecord*>& parts =
+                static_cast<const BodyRecord*>(object->getUserPointer())->parts;
+            return std::any_of(parts.begin(), parts.end(), [this](const ColliderRecord* part) {
+                return part && inMask(*part->collider, m_layerMask);
+            });
+        }
         return true;
     }
 
