@@ -4,6 +4,8 @@
 #include "app/Scenario.h"
 #include "engine/World.h"
 #include "platform/AudioSource.h"
+#include "platform/Component.h"
+#include "platform/ComponentType.h"
 #include "platform/Label.h"
 #include "platform/PreferenceStore.h"
 #include "platform/SceneObject.h"
@@ -208,6 +210,44 @@ void addStateChecks(ScenarioVerbs& verbs) {
             return ScenarioOutcome::failed(expected, source->isPlaying() ? "playing" : "not playing");
         };
     });
+
+    verbs.addCheck(
+        "enabled", "enabled PATH Type true|false", [](ScenarioArguments& arguments) -> ScenarioStep {
+            const std::string path = arguments.text("an object path");
+            const std::string typeName = arguments.word("a component type");
+            const bool enabled = arguments.boolean("true or false");
+            return [path, typeName, enabled](ScenarioContext& context) {
+                const std::string expected = typeName + (enabled ? " enabled" : " disabled");
+                std::string found;
+                const SceneObject* object = context.require(path, found);
+                if (!object) return ScenarioOutcome::failed(expected, found);
+                const auto& components = object->components();
+                const auto component =
+                    std::find_if(components.begin(), components.end(),
+                                 [&](const auto& each) { return each->type().name() == typeName; });
+                if (component == components.end())
+                    return ScenarioOutcome::failed(expected, inQuotes(path) + " has no " + typeName);
+                if ((*component)->enabled() == enabled) return ScenarioOutcome::done();
+                return ScenarioOutcome::failed(
+                    expected, typeName + ((*component)->enabled() ? " enabled" : " disabled"));
+            };
+        });
+
+    // Counted in frames of the fixed rate, as waits are, so that "after 50s" is an exact frame.
+    verbs.addCheck("scene-time", "scene-time before|after 50s",
+                   [](ScenarioArguments& arguments) -> ScenarioStep {
+                       const bool after = arguments.choice("before or after", {"before", "after"}) == 1;
+                       const ScenarioDuration moment = arguments.duration("a time since the scene loaded");
+                       return [after, moment](ScenarioContext& context) {
+                           const double fps = context.world().settings().framesPerSecond;
+                           const auto elapsed = static_cast<std::uint64_t>(
+                               std::llround(context.world().clock().timeSinceSceneLoad() * fps));
+                           if ((elapsed >= context.frames(moment)) == after) return ScenarioOutcome::done();
+                           return ScenarioOutcome::failed(
+                               (after ? "after " : "before ") + moment.describe() + " of the scene",
+                               scenarioNumber(static_cast<float>(elapsed / fps)) + "s");
+                       };
+                   });
 
     verbs.addCheck("quit", "quit", [](ScenarioArguments&) -> ScenarioStep {
         return [](ScenarioContext& context) {

@@ -2,8 +2,10 @@
 
 #include "gameplay/Animationtexture.h"
 #include "gameplay/GamePlay.h"
+#include "gameplay/LevelBoundary.h"
 #include "gameplay/ObjectRotation.h"
 #include "gameplay/ObjectRotation1.h"
+#include "gameplay/ObjectiveVolume.h"
 #include "gameplay/Player.h"
 #include "gameplay/Policemen.h"
 #include "gameplay/ThirdPPerson.h"
@@ -15,8 +17,10 @@ namespace patrol {
 void registerGameplayComponents(ComponentRegistry& registry) {
     registry.add<Animationtexture>();
     registry.add<GamePlay>();
+    registry.add<LevelBoundary>();
     registry.add<ObjectRotation>();
     registry.add<ObjectRotation1>();
+    registry.add<ObjectiveVolume>();
     registry.add<Player>();
     registry.add<Policemen>();
     registry.add<ThirdPPerson>();

@@ -59,6 +59,12 @@ TEST(ScenarioRun, FailuresShowTheLineWhatWasExpectedAndWhatWasFound) {
          "expected: \"https://a.example\" opened\n  found: no address opened"},
         {"expect quit", "expected: the game asked to quit\n  found: it did not"},
         {"expect playing Music true", "expected: playing\n  found: not playing"},
+        {"expect enabled Music AudioSource false",
+         "expected: AudioSource disabled\n  found: AudioSource enabled"},
+        {"expect enabled Music Label true", "expected: Label enabled\n  found: \"Music\" has no Label"},
+        {"expect scene-time after 1s", "expected: after 1s of the scene\n  found: 0s"},
+        {"wait 90 frames\nexpect scene-time before 1.5s",
+         "expected: before 1.5s of the scene\n  found: 1.5s"},
         {"until text Canvas/Title \"Pol\" within 0.1s",
          "expected: \"Pol\" within 0.1s\n  found: \"P\" after 6 frames"},
         {"until scene Garage within 3 frames",
@@ -95,6 +101,18 @@ TEST(ScenarioRun, UntilStopsOnTheFrameTheCheckHolds) {
     EXPECT_EQ(test.run("until text Canvas/Title \"Pol\" within 1s"), Scenario::Result::Passed);
     EXPECT_EQ(test.world.clock().frameCount, 24u) << "a check that already holds takes no frame";
     EXPECT_EQ(test.output.str(), "");
+}
+
+TEST(ScenarioRun, SceneTimeCountsFramesSinceTheLoadAndEnabledReadsTheComponentsSwitch) {
+    ScenarioWorld test;
+    EXPECT_EQ(test.run("expect scene-time before 1 frame\nuntil scene-time after 0.5s within 1s\n"
+                       "expect scene-time before 31 frames\nexpect enabled Music AudioSource true"),
+              Scenario::Result::Passed)
+        << test.output.str();
+    EXPECT_EQ(test.world.clock().frameCount, 30u);
+    test.object("Music").components().front()->setEnabled(false);
+    EXPECT_EQ(test.run("expect enabled Music AudioSource false"), Scenario::Result::Passed)
+        << test.output.str();
 }
 
 TEST(ScenarioRun, TriggersCollisionsPausesAndCallsReachTheComponents) {
