@@ -169,7 +169,7 @@ int runGame(const RunOptions& options, std::ostream& out, std::ostream& err) {
                                   static_cast<std::uint64_t>(std::llround(*options.seconds * fps)))
                             : std::nullopt;
         if (scenario) {
-            const Scenario::Result result = scenario->run(world, out, {lastFrame, &timeline});
+            const Scenario::Result result = scenario->run(world, out, {lastFrame, options.scriptLines ? &timeline : nullptr});
             if (result == Scenario::Result::Failed) {
                 exitCode = 1;
                 ending = "; the scenario failed";

@@ -30,6 +30,7 @@ struct RunOptions {
     std::filesystem::path trace;       // the timeline again, as JSON lines
     std::vector<std::string> settings; // "Type.field=value" items replacing scene data
     bool quiet = false;                // no timeline on `out`; failures and the summary still
+    bool scriptLines = true;           // the timeline shows each script line as it runs
 };
 
 // Boots the game headless and runs it. The timeline, scenario failures and the summary go to `out`;

@@ -1,6 +1,7 @@
 #include "app/CheckCommand.h"
 #include "app/PrefsCommand.h"
 #include "app/RunCommand.h"
+#include "app/TourCommand.h"
 
 #include <CLI/CLI.hpp>
 
@@ -9,6 +10,7 @@ int main(int argc, char** argv) {
     app.require_subcommand(1);
     int exitCode = 0;
     patrol::addRunCommand(app, exitCode);
+    patrol::addTourCommand(app, exitCode);
     patrol::addCheckCommand(app, exitCode);
     patrol::addPrefsCommand(app, exitCode);
     try {

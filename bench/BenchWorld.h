@@ -1,43 +1,23 @@
 #pragma once
 
 #include "app/GameContent.h"
+#include "engine/ScratchFolder.h"
 #include "engine/World.h"
 #include "engine/sqlite/SqlitePreferenceStore.h"
 
 #include <benchmark/benchmark.h>
-#include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <system_error>
 
 namespace patrol::bench {
-
-// A folder of its own under the system's temporary folder, removed with the object.
-class ScratchDir {
-public:
-    ScratchDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "patrol-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) m_path = pattern;
-    }
-    ~ScratchDir() {
-        std::error_code ignored;
-        if (!m_path.empty()) std::filesystem::remove_all(m_path, ignored);
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-    const std::filesystem::path& path() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
-};
 
 // The real world at 60 frames a second with every game component registered and a preference
 // store of its own. Error lines are counted so that a benchmark can refuse to report figures of a
 // world that went wrong.
 class BenchWorld {
     // Declared before the world: it opens its store in here, and logs into these until it is gone.
-    ScratchDir m_data;
+    ScratchFolder m_data{"patrol-bench"};
     int m_errors = 0;
     std::string m_firstError;
 

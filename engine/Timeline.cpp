@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <ostream>
+#include <utility>
 
 namespace patrol {
 
@@ -12,6 +13,25 @@ bool Timeline::traceTo(const std::string& path) {
 }
 
 void Timeline::record(std::string_view kind, std::string_view text) {
+    flushVisibility();
+    write(kind, text);
+}
+
+void Timeline::visibilityChanged(std::string path, bool shown) {
+    for (VisibilityChange& change : m_visibility)
+        if (change.path == path) {
+            change.after = shown;
+            return;
+        }
+    m_visibility.push_back({std::move(path), !shown, shown});
+}
+
+void Timeline::flushVisibility() {
+    for (const VisibilityChange& change : std::exchange(m_visibility, {}))
+        if (change.after != change.before) write(change.after ? "shown" : "hidden", change.path);
+}
+
+void Timeline::write(std::string_view kind, std::string_view text) {
     ++m_events;
     if (m_out) {
         char stamp[48];

@@ -6,6 +6,7 @@
 #include <iosfwd>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace patrol {
 
@@ -23,11 +24,26 @@ public:
     void record(std::string_view kind, std::string_view text);
     std::size_t events() const { return m_events; }
 
+    // An object shown or hidden. Changes wait for the next other event or the end of the frame,
+    // and only an object that ends up otherwise than it began is recorded, in the order of first
+    // change: a frame that hides an indicator and shows it again records nothing.
+    void visibilityChanged(std::string path, bool shown);
+    void flushVisibility();
+
 private:
+    struct VisibilityChange {
+        std::string path;
+        bool before;
+        bool after;
+    };
+
+    void write(std::string_view kind, std::string_view text);
+
     const Clock& m_clock;
     std::ostream* m_out = nullptr;
     std::ofstream m_trace;
     std::size_t m_events = 0;
+    std::vector<VisibilityChange> m_visibility;
 };
 
 } // namespace patrol

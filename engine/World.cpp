@@ -190,6 +190,8 @@ void World::setTimeScale(float scale) {
 }
 
 void World::step() {
+    // What the script changed between frames belongs to the frame before.
+    if (m_timeline) m_timeline->flushVisibility();
     const float frame = static_cast<float>(1.0 / m_settings.framesPerSecond);
     ++m_clock.frameCount;
     m_clock.unscaledDeltaTime = frame;
@@ -246,6 +248,7 @@ void World::step() {
     destroyPending();
     freeDestroyed();
     applyRequestedLoad();
+    if (m_timeline) m_timeline->flushVisibility();
 }
 
 void World::stepFrames(std::uint64_t frames) {
@@ -351,7 +354,7 @@ void World::startPending(Component& component) {
 }
 
 void World::activeSelfChanged(SceneObject& object) {
-    record(object.activeSelf() ? "shown" : "hidden", object.path());
+    if (m_timeline) m_timeline->visibilityChanged(object.path(), object.activeSelf());
 }
 
 void World::reportSceneFault(const Component& component, std::string_view field, int position) {

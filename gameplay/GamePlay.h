@@ -5,6 +5,7 @@
 #include "platform/SingleInstance.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace patrol {
@@ -117,9 +118,8 @@ private:
     Sequence Dly(int level);
     // Victory banner, complete panel, the end-panel ads and the stored progress key.
     Sequence Comp();
-    Sequence HDly();
+    Sequence leaveThroughInterstitial(std::string scene);
     Sequence NDly();
-    Sequence RDlay();
 
     std::int32_t me = 0;  // closing latch: 1 once the closing sequence has begun
     std::int32_t mee = 0; // progress counter

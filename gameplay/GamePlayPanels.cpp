@@ -46,15 +46,20 @@ void GamePlay::resume() {
 void GamePlay::Home() {
     runtime().audio().setMasterVolume(1);
     show(loading);
-    startSequence("HDly", HDly());
+    startSequence("HDly", leaveThroughInterstitial("ManiMenu"));
 }
 
-Sequence GamePlay::HDly() {
+// Home's and Restart's way out: an interstitial after 1 s, the load 2 s later. An empty `scene` is
+// the active scene again.
+Sequence GamePlay::leaveThroughInterstitial(std::string scene) {
     co_await waitSeconds(1);
-    requestAds(runtime(), "the home interstitial",
+    requestAds(runtime(), "the exit interstitial",
                {&AdmobAdsManager::LoadInterstitialAd, &AdmobAdsManager::ShowInterstitialAd});
     co_await waitSeconds(2);
-    runtime().loadScene("ManiMenu");
+    if (scene.empty())
+        runtime().loadScene(runtime().activeScene().index);
+    else
+        runtime().loadScene(scene);
 }
 
 void GamePlay::Next() {
@@ -75,15 +80,7 @@ Sequence GamePlay::NDly() {
 
 void GamePlay::Restart() {
     show(loading);
-    startSequence("RDlay", RDlay());
-}
-
-Sequence GamePlay::RDlay() {
-    co_await waitSeconds(1);
-    requestAds(runtime(), "the restart interstitial",
-               {&AdmobAdsManager::LoadInterstitialAd, &AdmobAdsManager::ShowInterstitialAd});
-    co_await waitSeconds(2);
-    runtime().loadScene(runtime().activeScene().index);
+    startSequence("RDlay", leaveThroughInterstitial({}));
 }
 
 void GamePlay::GameMMusic() {

@@ -1,40 +1,20 @@
 #pragma once
 
 #include "app/GameContent.h"
+#include "engine/ScratchFolder.h"
 #include "engine/World.h"
 #include "engine/sqlite/SqlitePreferenceStore.h"
 #include "platform/SceneObject.h"
 
-#include <atomic>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <unistd.h>
 
 namespace patrol::test {
 
 // A folder of its own under the system's temporary folder, removed with the object.
-class TempDir {
-public:
-    TempDir() {
-        static std::atomic<int> counter{0};
-        m_path = std::filesystem::temp_directory_path() /
-                 ("patrol-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(m_path);
-        std::filesystem::create_directories(m_path);
-    }
-    ~TempDir() {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& path() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
-};
+using TempDir = ScratchFolder;
 
 // The real runtime with every game component registered, a fresh preference store of its own,
 // a captured log, and 60 frames a second.
