@@ -15,7 +15,7 @@ const ComponentType& ObjectiveVolume::componentType() {
 }
 
 void ObjectiveVolume::onTriggerEntered(SceneObject& other) {
-    // Two colliders of one entrant, or a second entrant in the same step, count once.
+    // Once per scene load, also when a sequence shows the volume again after it was reached.
     if (m_reached || std::ranges::find(enteredBy, other.tag()) == enteredBy.end()) return;
     m_reached = true;
     if (GamePlay* game = instanceOf(GamePlay::instance)) game->count();

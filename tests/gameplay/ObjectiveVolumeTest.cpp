@@ -57,6 +57,18 @@ TEST_F(Objectives, CountsOnceForTheFirstEntrantWithOneOfItsTagsAndThenHides) {
     EXPECT_EQ(world->errorLines(), 0) << world->faults();
 }
 
+TEST_F(Objectives, AReachedObjectiveShownAgainDoesNotCountAgain) {
+    SceneObject& volume = objective("Door", {"Officer"});
+    SceneObject& officer = entrant("Officer", "Officer");
+    engine().enterTrigger(volume, officer);
+    engine().step();
+    ASSERT_EQ(game().progress(), 1);
+    volume.setActive(true); // as a sequence showing the level's content again might
+    engine().enterTrigger(volume, officer);
+    engine().step();
+    EXPECT_EQ(game().progress(), 1);
+}
+
 TEST_F(Objectives, ThreeObjectivesCloseALevelThatNeedsThree) {
     SceneObject& officer = entrant("Officer", "Officer");
     for (int i = 0; i < 3; ++i) {
