@@ -232,17 +232,14 @@ void World::step() {
 
     // 3. Starts. 4. Frame updates: components created during the loop wait for the next frame.
     startAllPending();
-    for (std::size_t i = 0, count = m_frameUpdaters.size(); i < count; ++i)
-        if (Component* c = m_frameUpdaters[i]; LifecycleDriver::isLive(*c)) LifecycleDriver::frameUpdate(*c);
+    m_frameUpdaters.callLive([](Component& c) { LifecycleDriver::frameUpdate(c); });
 
     // 5. Timed sequences, then delayed calls.
     m_sequences.resumeDue();
     m_delayedCalls.runDue();
 
     // 6. Late frame updates.
-    for (std::size_t i = 0, count = m_lateFrameUpdaters.size(); i < count; ++i)
-        if (Component* c = m_lateFrameUpdaters[i]; LifecycleDriver::isLive(*c))
-            LifecycleDriver::lateFrameUpdate(*c);
+    m_lateFrameUpdaters.callLive([](Component& c) { LifecycleDriver::lateFrameUpdate(c); });
 
     // 7. Destruction, then the requested scene load.
     destroyPending();
@@ -327,8 +324,8 @@ void World::freeDestroyed() {
     if (!std::exchange(m_anyDestroyed, false)) return;
     const auto ended = [](Component* c) { return c->lifetime().ended(); };
     std::erase_if(m_created, ended);
-    std::erase_if(m_frameUpdaters, ended);
-    std::erase_if(m_lateFrameUpdaters, ended);
+    m_frameUpdaters.removeDestroyed();
+    m_lateFrameUpdaters.removeDestroyed();
     for (const auto& object : m_objects)
         if (object->destroyed() && object->parent() && !object->parent()->destroyed())
             object->setParent(nullptr);
@@ -345,8 +342,13 @@ void World::keepAcrossLoads(SceneObject& object) {
 
 void World::componentCreated(Component& component) {
     m_created.push_back(&component);
-    if (component.type().hasFrameUpdate()) m_frameUpdaters.push_back(&component);
-    if (component.type().hasLateFrameUpdate()) m_lateFrameUpdaters.push_back(&component);
+    if (component.type().hasFrameUpdate()) m_frameUpdaters.add(component);
+    if (component.type().hasLateFrameUpdate()) m_lateFrameUpdaters.add(component);
+}
+
+void World::liveChanged(Component& component) {
+    m_frameUpdaters.refresh(component);
+    m_lateFrameUpdaters.refresh(component);
 }
 
 void World::startPending(Component& component) {

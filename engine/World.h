@@ -5,6 +5,7 @@
 #include "engine/LogHub.h"
 #include "engine/SceneList.h"
 #include "engine/SceneLoader.h"
+#include "engine/UpdateList.h"
 #include "engine/adsim/AdSimulation.h"
 #include "engine/bullet/BulletPhysics.h"
 #include "engine/consentsim/ConsentSimulation.h"
@@ -113,6 +114,7 @@ public:
     ConsentSdk& consent() override { return m_consent; }
     Physics& physics() override { return m_physics; }
     void componentCreated(Component& component) override;
+    void liveChanged(Component& component) override;
     void startPending(Component& component) override;
     void activeSelfChanged(SceneObject& object) override;
     void reportSceneFault(const Component& component, std::string_view field, int position) override;
@@ -152,8 +154,8 @@ private:
     std::vector<std::unique_ptr<SceneObject>> m_objects; // creation order, parents before children
     // Created components in creation order: all of them, and those with each per-frame hook.
     std::vector<Component*> m_created;
-    std::vector<Component*> m_frameUpdaters;
-    std::vector<Component*> m_lateFrameUpdaters;
+    UpdateList m_frameUpdaters{FrameHook::Update};
+    UpdateList m_lateFrameUpdaters{FrameHook::LateUpdate};
     std::vector<Handle<Component>> m_pendingStart;
     std::vector<Handle<SceneObject>> m_pendingDestroy;
     std::vector<Contact> m_contacts;

@@ -1,5 +1,6 @@
 #include "platform/Component.h"
 
+#include "platform/ComponentPool.h"
 #include "platform/ComponentType.h"
 #include "platform/DelayedCalls.h"
 #include "platform/Log.h"
@@ -12,6 +13,14 @@
 namespace patrol {
 
 Component::~Component() = default;
+
+void* Component::operator new(std::size_t size) {
+    return ComponentPool::allocate(size);
+}
+
+void Component::operator delete(void* component, std::size_t size) noexcept {
+    ComponentPool::release(component, size);
+}
 
 Runtime& Component::runtime() const {
     return m_object->runtime();
@@ -47,13 +56,18 @@ void Component::becomeActive() {
 }
 
 void Component::becomeInactive() {
-    m_live = false;
+    setLive(false);
     if (m_created && m_enabled) onDisabled();
     stopAllSequences();
 }
 
 void Component::refreshLive() {
-    m_live = m_started && m_enabled && !m_lifetime.ended() && m_object->activeInHierarchy();
+    setLive(m_started && m_enabled && !m_lifetime.ended() && m_object->activeInHierarchy());
+}
+
+void Component::setLive(bool live) {
+    // Only a started component turns live, so a change is always of a created one.
+    if (std::exchange(m_live, live) != live) runtime().liveChanged(*this);
 }
 
 void Component::enable() {

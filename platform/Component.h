@@ -5,6 +5,8 @@
 #include "platform/Sequence.h"
 #include "platform/SingleInstance.h"
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -39,6 +41,10 @@ public:
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
     virtual ~Component();
+
+    // Components live side by side in ComponentPool, so the frame loop reads them as a stream.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* component, std::size_t size) noexcept;
 
     SceneObject& object() const { return *m_object; }
     Runtime& runtime() const;
@@ -134,6 +140,7 @@ private:
     void enable();
     // Started, enabled and active in the hierarchy: what the frame loop asks before each update.
     void refreshLive();
+    void setLive(bool live);
 
     SceneObject* m_object = nullptr;
     const ComponentType* m_type = nullptr;
@@ -141,6 +148,7 @@ private:
     bool m_created = false;
     bool m_started = false;
     bool m_live = false;
+    std::array<std::int32_t, 2> m_updateSlots{-1, -1}; // see LifecycleDriver::updateSlot
     std::vector<std::unique_ptr<SequenceRecord>> m_sequences;
     Lifetime m_lifetime;
 };

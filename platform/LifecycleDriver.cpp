@@ -51,7 +51,7 @@ void LifecycleDriver::destroy(SceneObject& object) {
     const bool wasActive = object.m_activeInHierarchy;
     object.m_activeInHierarchy = false;
     for (const auto& component : object.m_components) {
-        component->m_live = false;
+        component->setLive(false);
         if (wasActive && component->m_created && component->m_enabled) component->onDisabled();
         component->stopAllSequences();
         if (component->m_created) component->onDestroyed();

@@ -3,9 +3,13 @@
 #include "platform/Component.h"
 #include "platform/SceneObject.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace patrol {
+
+// The per-frame hooks for which the frame loop keeps a list of the components that have them.
+enum class FrameHook : std::size_t { Update, LateUpdate };
 
 // The engine's access to the hooks and private state of the object model. Only the frame loop and
 // the scene loader use it.
@@ -19,6 +23,10 @@ public:
     static void setActiveSelfQuietly(SceneObject& object, bool active) { object.m_activeSelf = active; }
 
     static bool isLive(const Component& component) { return component.m_live; }
+    // The component's position in the frame loop's list for `hook`, -1 while in none.
+    static std::int32_t& updateSlot(Component& component, FrameHook hook) {
+        return component.m_updateSlots[static_cast<std::size_t>(hook)];
+    }
     static void start(Component& component);
     static void frameUpdate(Component& component) { component.onFrameUpdate(); }
     static void lateFrameUpdate(Component& component) { component.onLateFrameUpdate(); }

@@ -73,6 +73,8 @@ public:
 
     // Bookkeeping of the object model.
     virtual void componentCreated(Component& component) = 0;
+    // The component became live (started, enabled and active in the hierarchy) or stopped being.
+    virtual void liveChanged(Component& component) = 0;
     virtual void startPending(Component& component) = 0;
     virtual void activeSelfChanged(SceneObject& object) = 0;
     virtual void reportSceneFault(const Component& component, std::string_view field, int position) = 0;

@@ -23,6 +23,7 @@ template <class T> class TypeBuilder {
 public:
     explicit TypeBuilder(std::string name)
         : m_type(std::move(name), [] { return std::unique_ptr<Component>(std::make_unique<T>()); }) {
+        static_assert(alignof(T) <= 16, "the component pool aligns its slots to 16 bytes at most");
         // A hook that T leaves alone is still the base class's, which this friend of Component may
         // name; an override is T's own and so not nameable here, or of another member type.
         using Hook = void (Component::*)();
