@@ -11,7 +11,7 @@ protected:
     std::string price() { return component<Label>("Vehicles/Price").text; }
     std::string coins() { return component<Label>("Vehicles/Coins").text; }
     AudioSource& click() { return component<AudioSource>("Vehicles/Click"); }
-    // Only the model and the spec sheet of `index` are shown.
+    // Only the model and the data sheet of `index` are shown.
     void expectShowing(int index) {
         for (int i = 0; i < 4; ++i) {
             EXPECT_EQ(shown("Vehicles/V" + std::to_string(i)), i == index) << "vehicle " << i;
