@@ -99,7 +99,7 @@ void Component::stopSequence(std::string_view name) {
         if (record->name == name && !record->stopped) matches.push_back(record.get());
     for (SequenceRecord* record : matches) {
         record->stopped = true;
-        if (record->driving == 0) releaseSequence(*record);
+        if (!runtime().sequences().endWhileDriven(*record)) releaseSequence(*record);
     }
 }
 
@@ -109,7 +109,7 @@ void Component::stopAllSequences() {
         if (!record->stopped) all.push_back(record.get());
     for (SequenceRecord* record : all) {
         record->stopped = true;
-        if (record->driving == 0) releaseSequence(*record);
+        if (!runtime().sequences().endWhileDriven(*record)) releaseSequence(*record);
     }
 }
 

@@ -36,8 +36,8 @@ public:
         SequenceRecord* record = nullptr;       // the top-level sequence this one runs under
         Handle waiter;                          // the sequence waiting for this one to end
         std::uint64_t awaitedInRun = 0;         // the scheduler run in which `waiter` began waiting
-        std::int32_t waitSlot = -1;             // position in the scheduler's waiting list
-        std::int32_t dueSlot = -1;              // position in the scheduler's list of due waits
+        std::int32_t waitQueue = -1;            // the scheduler's queue holding its wait; -1: not waiting
+        std::uint64_t waitPosition = 0;         // the wait's position in that queue
 
         Sequence get_return_object() noexcept { return Sequence(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() const noexcept { return {}; }
@@ -84,8 +84,7 @@ struct SequenceRecord {
     Component* owner = nullptr;
     std::string name; // empty for sequences started without a name
     Sequence sequence;
-    int driving = 0;      // > 0 while the scheduler is running it
-    bool stopped = false; // stopped while running: released when the scheduler returns
+    bool stopped = false;
     bool finished = false;
 };
 

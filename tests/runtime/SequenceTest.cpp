@@ -53,11 +53,28 @@ public:
         co_await waitFrame();
         note("never");
     }
+    Sequence startsOneThatStopsIt() {
+        note("a");
+        startSequence(stops("starter"));
+        note("b");
+        co_await waitFrame();
+        note("never");
+    }
+    Sequence stops(std::string name) {
+        stopSequence(name);
+        note("stopped " + name);
+        co_return;
+    }
     Sequence deactivatesItsObject() {
         object().setActive(false);
         note("after deactivate");
         co_await waitFrame();
         note("never");
+    }
+    Sequence waitThenStop(double seconds, std::string other) {
+        co_await waitSeconds(seconds);
+        note("stop " + other);
+        stopSequence(other);
     }
     Sequence ticking(double period) {
         for (;;) {
@@ -163,6 +180,14 @@ TEST_F(Sequences, SequenceStoppingItselfRunsOnToItsNextWaitThenEnds) {
     EXPECT_EQ(sequencer->runningSequences(), 0u);
 }
 
+TEST_F(Sequences, SequenceStoppedByOneItStartedRunsOnToItsNextWaitThenEnds) {
+    sequencer->startSequence("starter", sequencer->startsOneThatStopsIt());
+    tw.world.stepFrames(3);
+    EXPECT_EQ(notes(), (std::vector<std::string>{"frame 0: a", "frame 0: stopped starter", "frame 0: b"}));
+    EXPECT_EQ(sequencer->runningSequences(), 0u);
+    EXPECT_EQ(tw.world.sequences().waitingCount(), 0u);
+}
+
 TEST_F(Sequences, SequenceDeactivatingItsOwnObjectEndsAtItsNextWait) {
     sequencer->startSequence(sequencer->deactivatesItsObject());
     tw.object("S").setActive(true);
@@ -185,6 +210,50 @@ TEST_F(Sequences, LoopingWaitsKeepTheirPeriodAndResumeInTheOrderTheyBegan) {
     tw.world.stepFrames(60);
     EXPECT_EQ(notes(), (std::vector<std::string>{"frame 1: begin once", "frame 31: tick", "frame 31: once",
                                                  "frame 61: tick"}));
+}
+
+TEST_F(Sequences, WaitsOfDifferentLengthsDueInOneFrameResumeInTheOrderTheyBegan) {
+    tw.world.step();
+    // The half-second waits get their queue first.
+    sequencer->startSequence(sequencer->waitThenNote(0.5, "warm-up"));
+    sequencer->startSequence(sequencer->waitThenNote(1.0, "second"));
+    tw.world.stepFrames(30);
+    sequencer->startSequence(sequencer->waitThenNote(0.5, "half"));
+    tw.world.stepFrames(29);
+    sequencer->startSequence(sequencer->outer(0.0));
+    notes().clear();
+    tw.world.step();
+    EXPECT_EQ(notes(), (std::vector<std::string>{"frame 61: second", "frame 61: half", "frame 61: inner"}));
+}
+
+TEST_F(Sequences, SequenceStoppedByOneResumedBeforeItInTheSameFrameIsNotResumed) {
+    // The other sequence waits as long, or a quarter second less from a quarter second later.
+    for (const auto& [otherWait, framesLater] : {std::pair{0.5, 0}, std::pair{0.25, 15}}) {
+        SCOPED_TRACE(otherWait);
+        tw.world.step();
+        sequencer->startSequence(sequencer->waitThenStop(0.5, "other"));
+        tw.world.stepFrames(framesLater);
+        sequencer->startSequence("other", sequencer->waitThenNote(otherWait, "other"));
+        sequencer->startSequence("later", sequencer->waitThenNote(1.0, "later"));
+        notes().clear();
+        tw.world.stepFrames(30 - framesLater);
+        const std::string frame = "frame " + std::to_string(tw.world.clock().frameCount);
+        EXPECT_EQ(notes(), (std::vector<std::string>{frame + ": stop other"}));
+        EXPECT_EQ(tw.world.sequences().waitingCount(), 1u) << "only the later one still waits";
+        sequencer->stopAllSequences();
+        tw.world.step();
+    }
+}
+
+TEST_F(Sequences, WaitOfANewLengthTakingAnEmptiedQueueKeepsItsOwnDeadline) {
+    tw.world.step();
+    sequencer->startSequence(sequencer->waitThenNote(1.0, "first second"));
+    tw.world.stepFrames(60);
+    sequencer->startSequence(sequencer->waitThenNote(2.0, "two seconds"));
+    sequencer->startSequence(sequencer->waitThenNote(1.0, "one second"));
+    notes().clear();
+    tw.world.stepFrames(120);
+    EXPECT_EQ(notes(), (std::vector<std::string>{"frame 121: one second", "frame 181: two seconds"}));
 }
 
 TEST_F(Sequences, DelayedCallsRunAfterSequencesDueInTheSameFrameAndCanBeCancelled) {
