@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/FieldCodec.h"
+#include "platform/object/FieldCodec.h"
 
 #include <cstdint>
 #include <string>

@@ -1,8 +1,8 @@
 #include "ads/AdCallBack.h"
 
-#include "platform/Log.h"
-#include "platform/Runtime.h"
-#include "platform/TypeBuilder.h"
+#include "platform/object/Runtime.h"
+#include "platform/object/TypeBuilder.h"
+#include "platform/services/Log.h"
 
 namespace patrol {
 

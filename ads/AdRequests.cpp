@@ -1,7 +1,7 @@
 #include "ads/AdRequests.h"
 
-#include "platform/Log.h"
-#include "platform/Runtime.h"
+#include "platform/object/Runtime.h"
+#include "platform/services/Log.h"
 
 #include <string>
 

@@ -4,10 +4,10 @@
 #include "ads/Admob_LogHelper.h"
 #include "ads/LoadingAds.h"
 #include "ads/Logging.h"
-#include "platform/Device.h"
-#include "platform/Log.h"
-#include "platform/Runtime.h"
-#include "platform/TypeBuilder.h"
+#include "platform/object/Runtime.h"
+#include "platform/object/TypeBuilder.h"
+#include "platform/services/Device.h"
+#include "platform/services/Log.h"
 
 namespace patrol {
 

@@ -3,8 +3,8 @@
 #include "ads/ADMobID.h"
 #include "ads/FallbackHook.h"
 #include "ads/Handler.h"
-#include "platform/AdSdk.h"
-#include "platform/SingleInstance.h"
+#include "platform/object/SingleInstance.h"
+#include "platform/services/AdSdk.h"
 
 #include <functional>
 #include <memory>

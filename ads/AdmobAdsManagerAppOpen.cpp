@@ -1,6 +1,6 @@
 #include "ads/AdmobAdsManager.h"
-#include "platform/Log.h"
-#include "platform/Runtime.h"
+#include "platform/object/Runtime.h"
+#include "platform/services/Log.h"
 
 namespace patrol {
 

@@ -1,7 +1,7 @@
 #include "ads/AdmobAdsManager.h"
 #include "ads/Admob_LogHelper.h"
 #include "ads/Logging.h"
-#include "platform/Runtime.h"
+#include "platform/object/Runtime.h"
 
 namespace patrol {
 

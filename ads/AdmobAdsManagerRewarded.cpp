@@ -1,8 +1,8 @@
 #include "ads/AdmobAdsManager.h"
 #include "ads/Admob_LogHelper.h"
 #include "ads/Logging.h"
-#include "platform/Log.h"
-#include "platform/Runtime.h"
+#include "platform/object/Runtime.h"
+#include "platform/services/Log.h"
 
 namespace patrol {
 

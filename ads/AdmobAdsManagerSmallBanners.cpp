@@ -1,7 +1,7 @@
 #include "ads/AdmobAdsManager.h"
 #include "ads/Logging.h"
-#include "platform/Log.h"
-#include "platform/Runtime.h"
+#include "platform/object/Runtime.h"
+#include "platform/services/Log.h"
 
 namespace patrol {
 

@@ -1,7 +1,7 @@
 #include "ads/Admob_LogHelper.h"
 
 #include "ads/Logging.h"
-#include "platform/TypeBuilder.h"
+#include "platform/object/TypeBuilder.h"
 
 #include <string>
 

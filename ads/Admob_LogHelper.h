@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ads/AdmobEvents.h"
-#include "platform/Component.h"
+#include "platform/object/Component.h"
 
 #include <cstdint>
 #include <string_view>

@@ -8,7 +8,7 @@
 #include "ads/GDPRController.h"
 #include "ads/LoadingAds.h"
 #include "ads/bannerleft.h"
-#include "platform/ComponentType.h"
+#include "platform/object/ComponentType.h"
 
 namespace patrol {
 

@@ -1,7 +1,7 @@
 #include "ads/Adsinter.h"
 
 #include "ads/AdmobAdsManager.h"
-#include "platform/TypeBuilder.h"
+#include "platform/object/TypeBuilder.h"
 
 namespace patrol {
 

@@ -1,9 +1,9 @@
 #include "ads/GDPRController.h"
 
 #include "ads/AdmobAdsManager.h"
-#include "platform/Log.h"
-#include "platform/Runtime.h"
-#include "platform/TypeBuilder.h"
+#include "platform/object/Runtime.h"
+#include "platform/object/TypeBuilder.h"
+#include "platform/services/Log.h"
 
 namespace patrol {
 

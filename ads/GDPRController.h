@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/ConsentSdk.h"
+#include "platform/object/Component.h"
+#include "platform/services/ConsentSdk.h"
 
 #include <memory>
 #include <optional>

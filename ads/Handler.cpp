@@ -1,9 +1,9 @@
 #include "ads/Handler.h"
 
 #include "ads/LoadingAds.h"
-#include "platform/ComponentType.h"
-#include "platform/Log.h"
-#include "platform/Runtime.h"
+#include "platform/object/ComponentType.h"
+#include "platform/object/Runtime.h"
+#include "platform/services/Log.h"
 
 #include <memory>
 

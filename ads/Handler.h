@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/AdSdk.h"
-#include "platform/Component.h"
+#include "platform/object/Component.h"
+#include "platform/services/AdSdk.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "ads/LoadingAds.h"
 
-#include "platform/TypeBuilder.h"
+#include "platform/object/TypeBuilder.h"
 
 namespace patrol {
 

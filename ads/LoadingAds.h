@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ads/Handler.h"
-#include "platform/Component.h"
+#include "platform/object/Component.h"
 
 namespace patrol {
 

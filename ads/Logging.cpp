@@ -1,7 +1,7 @@
 #include "ads/Logging.h"
 
 #include "ads/AdmobAdsManager.h"
-#include "platform/Log.h"
+#include "platform/services/Log.h"
 
 namespace patrol {
 

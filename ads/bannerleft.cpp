@@ -1,7 +1,7 @@
 #include "ads/bannerleft.h"
 
 #include "ads/AdmobAdsManager.h"
-#include "platform/TypeBuilder.h"
+#include "platform/object/TypeBuilder.h"
 
 namespace patrol {
 

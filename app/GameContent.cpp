@@ -4,10 +4,12 @@
 #include "coursemode/CourseModeComponents.h"
 #include "frontend/FrontendComponents.h"
 #include "gameplay/GameplayComponents.h"
+#include "kits/KitComponents.h"
 
 namespace patrol {
 
 void registerGameComponents(ComponentRegistry& registry) {
+    registerKitComponents(registry);
     registerGameplayComponents(registry);
     registerFrontendComponents(registry);
     registerCourseModeComponents(registry);

@@ -8,13 +8,13 @@
 #include "engine/sqlite/SqlitePreferenceStore.h"
 #include "frontend/LevelSelection.h"
 #include "frontend/VehicleSelectionN.h"
-#include "platform/BuiltinComponents.h"
+#include "platform/components/BuiltinComponents.h"
 
 #include <CLI/CLI.hpp>
 #include <cmath>
-#include <limits>
 #include <cstdio>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
 
@@ -169,7 +169,8 @@ int runGame(const RunOptions& options, std::ostream& out, std::ostream& err) {
                                   static_cast<std::uint64_t>(std::llround(*options.seconds * fps)))
                             : std::nullopt;
         if (scenario) {
-            const Scenario::Result result = scenario->run(world, out, {lastFrame, options.scriptLines ? &timeline : nullptr});
+            const Scenario::Result result =
+                scenario->run(world, out, {lastFrame, options.scriptLines ? &timeline : nullptr});
             if (result == Scenario::Result::Failed) {
                 exitCode = 1;
                 ending = "; the scenario failed";

@@ -2,7 +2,7 @@
 
 #include "engine/Timeline.h"
 #include "engine/World.h"
-#include "platform/SceneObject.h"
+#include "platform/object/SceneObject.h"
 
 #include <charconv>
 #include <cmath>

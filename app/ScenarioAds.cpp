@@ -7,7 +7,7 @@
 #include "engine/World.h"
 #include "engine/adsim/AdSimulation.h"
 #include "engine/consentsim/ConsentSimulation.h"
-#include "platform/Runtime.h"
+#include "platform/object/Runtime.h"
 
 #include <algorithm>
 #include <array>

@@ -3,13 +3,13 @@
 
 #include "app/Scenario.h"
 #include "engine/World.h"
-#include "platform/AudioSource.h"
-#include "platform/Component.h"
-#include "platform/ComponentType.h"
-#include "platform/Label.h"
-#include "platform/PreferenceStore.h"
-#include "platform/SceneObject.h"
-#include "platform/Slider.h"
+#include "platform/components/AudioSource.h"
+#include "platform/components/Label.h"
+#include "platform/components/Slider.h"
+#include "platform/object/Component.h"
+#include "platform/object/ComponentType.h"
+#include "platform/object/SceneObject.h"
+#include "platform/services/PreferenceStore.h"
 
 #include <algorithm>
 #include <charconv>

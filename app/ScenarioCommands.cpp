@@ -2,10 +2,10 @@
 
 #include "app/Scenario.h"
 #include "engine/World.h"
-#include "platform/Button.h"
-#include "platform/Component.h"
-#include "platform/SceneObject.h"
-#include "platform/Slider.h"
+#include "platform/components/Button.h"
+#include "platform/components/Slider.h"
+#include "platform/object/Component.h"
+#include "platform/object/SceneObject.h"
 
 #include <algorithm>
 #include <charconv>

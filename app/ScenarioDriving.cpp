@@ -4,11 +4,11 @@
 
 #include "app/Scenario.h"
 #include "engine/World.h"
-#include "platform/MobileControllerType.h"
-#include "platform/SceneObject.h"
-#include "platform/VehicleController.h"
-#include "platform/Walker.h"
-#include "platform/WeaponHolder.h"
+#include "kits/firstperson/Walker.h"
+#include "kits/firstperson/WeaponHolder.h"
+#include "kits/vehicle/MobileControllerType.h"
+#include "kits/vehicle/VehicleController.h"
+#include "platform/object/SceneObject.h"
 
 #include <algorithm>
 #include <cmath>

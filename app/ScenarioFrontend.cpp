@@ -4,8 +4,8 @@
 #include "app/Scenario.h"
 #include "frontend/LevelSelection.h"
 #include "frontend/VehicleSelectionN.h"
-#include "platform/Button.h"
-#include "platform/SceneObject.h"
+#include "platform/components/Button.h"
+#include "platform/object/SceneObject.h"
 
 namespace patrol {
 

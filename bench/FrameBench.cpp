@@ -3,8 +3,8 @@
 
 #include "bench/BenchWorld.h"
 #include "bench/PlainUpdatable.h"
-#include "platform/Component.h"
-#include "platform/TypeBuilder.h"
+#include "platform/object/Component.h"
+#include "platform/object/TypeBuilder.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>

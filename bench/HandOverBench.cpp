@@ -4,7 +4,7 @@
 #include "bench/AllocationCounter.h"
 #include "engine/HandOverQueue.h"
 #include "engine/adsim/AnswerSchedule.h"
-#include "platform/AdSdk.h"
+#include "platform/services/AdSdk.h"
 
 #include <benchmark/benchmark.h>
 #include <memory>

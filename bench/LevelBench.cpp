@@ -7,8 +7,8 @@
 #include "frontend/LevelSelection.h"
 #include "frontend/VehicleSelectionN.h"
 #include "gameplay/GamePlay.h"
-#include "platform/MobileControllerType.h"
-#include "platform/VehicleController.h"
+#include "kits/vehicle/MobileControllerType.h"
+#include "kits/vehicle/VehicleController.h"
 
 #include <array>
 #include <benchmark/benchmark.h>

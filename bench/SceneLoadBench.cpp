@@ -2,9 +2,9 @@
 // references between them, checking them against the registry, and bringing them into the world.
 
 #include "bench/BenchWorld.h"
-#include "platform/Component.h"
-#include "platform/Label.h"
-#include "platform/TypeBuilder.h"
+#include "platform/components/Label.h"
+#include "platform/object/Component.h"
+#include "platform/object/TypeBuilder.h"
 
 #include <benchmark/benchmark.h>
 #include <string>

@@ -2,8 +2,8 @@
 
 #include "bench/AllocationCounter.h"
 #include "bench/BenchWorld.h"
-#include "platform/Component.h"
-#include "platform/TypeBuilder.h"
+#include "platform/object/Component.h"
+#include "platform/object/TypeBuilder.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "coursemode/CourseContacts.h"
 
-#include "platform/TypeBuilder.h"
+#include "platform/object/TypeBuilder.h"
 
 namespace patrol {
 

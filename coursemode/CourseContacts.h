@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/ControlBinding.h"
+#include "platform/object/Component.h"
+#include "platform/object/ControlBinding.h"
 
 #include <string>
 #include <vector>

@@ -2,7 +2,7 @@
 
 #include "coursemode/CourseContacts.h"
 #include "coursemode/Gamemanager.h"
-#include "platform/ComponentType.h"
+#include "platform/object/ComponentType.h"
 
 namespace patrol {
 

@@ -3,13 +3,13 @@
 #include "frontend/LevelSelection.h"
 #include "frontend/PreferenceKeys.h"
 #include "frontend/VehicleSelectionN.h"
-#include "platform/Audio.h"
-#include "platform/ChaseCamera.h"
-#include "platform/Log.h"
-#include "platform/PreferenceStore.h"
-#include "platform/Rigidbody.h"
-#include "platform/Runtime.h"
-#include "platform/TypeBuilder.h"
+#include "kits/vehicle/ChaseCamera.h"
+#include "platform/components/Rigidbody.h"
+#include "platform/object/Runtime.h"
+#include "platform/object/TypeBuilder.h"
+#include "platform/services/Audio.h"
+#include "platform/services/Log.h"
+#include "platform/services/PreferenceStore.h"
 
 #include <array>
 #include <string>

@@ -3,10 +3,10 @@
 #include "coursemode/ButtonSetting.h"
 #include "coursemode/Hurdlessetting.h"
 #include "coursemode/RoadSetting.h"
-#include "platform/AudioSource.h"
-#include "platform/Component.h"
-#include "platform/Label.h"
-#include "platform/MobileControllerType.h"
+#include "kits/vehicle/MobileControllerType.h"
+#include "platform/components/AudioSource.h"
+#include "platform/components/Label.h"
+#include "platform/object/Component.h"
 
 #include <cstdint>
 #include <vector>

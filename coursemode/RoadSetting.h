@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/FieldCodec.h"
-#include "platform/Handle.h"
+#include "platform/object/FieldCodec.h"
+#include "platform/object/Handle.h"
 
 #include <string_view>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "engine/HeadlessDevice.h"
 
-#include "platform/Log.h"
+#include "platform/services/Log.h"
 
 namespace patrol {
 

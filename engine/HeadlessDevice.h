@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Audio.h"
-#include "platform/Device.h"
+#include "platform/services/Audio.h"
+#include "platform/services/Device.h"
 
 #include <string>
 #include <vector>

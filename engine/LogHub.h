@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Log.h"
+#include "platform/services/Log.h"
 
 #include <functional>
 #include <string>

@@ -1,10 +1,10 @@
 #include "engine/SceneLoader.h"
 
 #include "engine/JsonFile.h"
-#include "platform/Component.h"
-#include "platform/ComponentType.h"
-#include "platform/LifecycleDriver.h"
-#include "platform/SceneObject.h"
+#include "platform/object/Component.h"
+#include "platform/object/ComponentType.h"
+#include "platform/object/LifecycleDriver.h"
+#include "platform/object/SceneObject.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Clock.h"
+#include "platform/object/Clock.h"
 
 #include <fstream>
 #include <iosfwd>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/LifecycleDriver.h"
+#include "platform/object/Component.h"
+#include "platform/object/LifecycleDriver.h"
 
 #include <cstddef>
 #include <vector>

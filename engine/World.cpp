@@ -2,10 +2,10 @@
 
 #include "engine/JsonFile.h"
 #include "engine/Timeline.h"
-#include "platform/BuiltinComponents.h"
-#include "platform/Component.h"
-#include "platform/LifecycleDriver.h"
-#include "platform/SceneObject.h"
+#include "platform/components/BuiltinComponents.h"
+#include "platform/object/Component.h"
+#include "platform/object/LifecycleDriver.h"
+#include "platform/object/SceneObject.h"
 
 #include <algorithm>
 #include <charconv>

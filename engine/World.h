@@ -9,12 +9,12 @@
 #include "engine/adsim/AdSimulation.h"
 #include "engine/bullet/BulletPhysics.h"
 #include "engine/consentsim/ConsentSimulation.h"
-#include "platform/ComponentType.h"
-#include "platform/DelayedCalls.h"
-#include "platform/PreferenceStore.h"
-#include "platform/Random.h"
-#include "platform/Runtime.h"
-#include "platform/SequenceScheduler.h"
+#include "platform/object/ComponentType.h"
+#include "platform/object/DelayedCalls.h"
+#include "platform/object/Runtime.h"
+#include "platform/object/SequenceScheduler.h"
+#include "platform/services/PreferenceStore.h"
+#include "platform/services/Random.h"
 
 #include <filesystem>
 #include <memory>

@@ -1,7 +1,7 @@
 #include "frontend/AutoTypeText.h"
 
-#include "platform/Label.h"
-#include "platform/TypeBuilder.h"
+#include "platform/components/Label.h"
+#include "platform/object/TypeBuilder.h"
 
 namespace patrol {
 

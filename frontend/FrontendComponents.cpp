@@ -5,7 +5,7 @@
 #include "frontend/Maimenu.h"
 #include "frontend/Splash.h"
 #include "frontend/VehicleSelectionN.h"
-#include "platform/ComponentType.h"
+#include "platform/object/ComponentType.h"
 
 namespace patrol {
 

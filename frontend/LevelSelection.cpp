@@ -3,9 +3,9 @@
 #include "ads/AdRequests.h"
 #include "frontend/Maimenu.h"
 #include "frontend/PreferenceKeys.h"
-#include "platform/PreferenceStore.h"
-#include "platform/Runtime.h"
-#include "platform/TypeBuilder.h"
+#include "platform/object/Runtime.h"
+#include "platform/object/TypeBuilder.h"
+#include "platform/services/PreferenceStore.h"
 
 namespace patrol {
 

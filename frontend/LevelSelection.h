@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Button.h"
-#include "platform/Component.h"
+#include "platform/components/Button.h"
+#include "platform/object/Component.h"
 
 #include <cstdint>
 #include <vector>

@@ -2,11 +2,11 @@
 
 #include "ads/AdRequests.h"
 #include "frontend/QueryValue.h"
-#include "platform/Audio.h"
-#include "platform/Device.h"
-#include "platform/PreferenceStore.h"
-#include "platform/Runtime.h"
-#include "platform/TypeBuilder.h"
+#include "platform/object/Runtime.h"
+#include "platform/object/TypeBuilder.h"
+#include "platform/services/Audio.h"
+#include "platform/services/Device.h"
+#include "platform/services/PreferenceStore.h"
 
 #include <string>
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "platform/AudioSource.h"
-#include "platform/Component.h"
-#include "platform/Label.h"
-#include "platform/MobileControllerType.h"
-#include "platform/SingleInstance.h"
-#include "platform/Slider.h"
+#include "kits/vehicle/MobileControllerType.h"
+#include "platform/components/AudioSource.h"
+#include "platform/components/Label.h"
+#include "platform/components/Slider.h"
+#include "platform/object/Component.h"
+#include "platform/object/SingleInstance.h"
 
 #include <string>
 #include <vector>

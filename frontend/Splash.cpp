@@ -1,8 +1,8 @@
 #include "frontend/Splash.h"
 
 #include "ads/AdRequests.h"
-#include "platform/Runtime.h"
-#include "platform/TypeBuilder.h"
+#include "platform/object/Runtime.h"
+#include "platform/object/TypeBuilder.h"
 
 namespace patrol {
 

@@ -1,10 +1,10 @@
 #include "frontend/VehicleSelectionN.h"
 
 #include "frontend/PreferenceKeys.h"
-#include "platform/Device.h"
-#include "platform/PreferenceStore.h"
-#include "platform/Runtime.h"
-#include "platform/TypeBuilder.h"
+#include "platform/object/Runtime.h"
+#include "platform/object/TypeBuilder.h"
+#include "platform/services/Device.h"
+#include "platform/services/PreferenceStore.h"
 
 #include <string>
 

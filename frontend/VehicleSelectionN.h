@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/AudioSource.h"
-#include "platform/Component.h"
-#include "platform/Label.h"
+#include "platform/components/AudioSource.h"
+#include "platform/components/Label.h"
+#include "platform/object/Component.h"
 
 #include <cstdint>
 #include <vector>

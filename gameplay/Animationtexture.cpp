@@ -1,7 +1,7 @@
 #include "gameplay/Animationtexture.h"
 
-#include "platform/Renderer.h"
-#include "platform/TypeBuilder.h"
+#include "platform/components/Renderer.h"
+#include "platform/object/TypeBuilder.h"
 
 namespace patrol {
 

@@ -4,13 +4,13 @@
 #include "frontend/LevelSelection.h"
 #include "frontend/VehicleSelectionN.h"
 #include "gameplay/ThirdPPerson.h"
-#include "platform/Audio.h"
-#include "platform/Device.h"
-#include "platform/MobileControllerType.h"
-#include "platform/PreferenceStore.h"
-#include "platform/Runtime.h"
-#include "platform/TypeBuilder.h"
-#include "platform/VehicleController.h"
+#include "kits/vehicle/MobileControllerType.h"
+#include "kits/vehicle/VehicleController.h"
+#include "platform/object/Runtime.h"
+#include "platform/object/TypeBuilder.h"
+#include "platform/services/Audio.h"
+#include "platform/services/Device.h"
+#include "platform/services/PreferenceStore.h"
 
 #include <array>
 

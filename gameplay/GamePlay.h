@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/AudioSource.h"
-#include "platform/Component.h"
-#include "platform/SingleInstance.h"
+#include "platform/components/AudioSource.h"
+#include "platform/object/Component.h"
+#include "platform/object/SingleInstance.h"
 
 #include <cstdint>
 #include <string>

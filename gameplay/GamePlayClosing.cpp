@@ -5,8 +5,8 @@
 #include "frontend/PreferenceKeys.h"
 #include "gameplay/GamePlay.h"
 #include "gameplay/ThirdPPerson.h"
-#include "platform/PreferenceStore.h"
-#include "platform/Runtime.h"
+#include "platform/object/Runtime.h"
+#include "platform/services/PreferenceStore.h"
 
 #include <algorithm>
 #include <array>

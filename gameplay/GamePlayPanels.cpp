@@ -3,9 +3,9 @@
 #include "ads/AdRequests.h"
 #include "frontend/LevelSelection.h"
 #include "gameplay/GamePlay.h"
-#include "platform/Audio.h"
-#include "platform/PreferenceStore.h"
-#include "platform/Runtime.h"
+#include "platform/object/Runtime.h"
+#include "platform/services/Audio.h"
+#include "platform/services/PreferenceStore.h"
 
 namespace patrol {
 

@@ -10,7 +10,7 @@
 #include "gameplay/Policemen.h"
 #include "gameplay/ThirdPPerson.h"
 #include "gameplay/uGUITools.h"
-#include "platform/ComponentType.h"
+#include "platform/object/ComponentType.h"
 
 namespace patrol {
 

@@ -1,7 +1,7 @@
 #include "gameplay/LevelBoundary.h"
 
 #include "gameplay/GamePlay.h"
-#include "platform/TypeBuilder.h"
+#include "platform/object/TypeBuilder.h"
 
 #include <cmath>
 

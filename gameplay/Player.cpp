@@ -1,13 +1,13 @@
 #include "gameplay/Player.h"
 
 #include "frontend/LevelSelection.h"
-#include "platform/Animator.h"
-#include "platform/AudioSource.h"
-#include "platform/Rigidbody.h"
-#include "platform/TypeBuilder.h"
-#include "platform/VehicleController.h"
-#include "platform/WaypointFollower.h"
-#include "platform/WeaponHolder.h"
+#include "kits/firstperson/WeaponHolder.h"
+#include "kits/vehicle/VehicleController.h"
+#include "kits/waypoints/WaypointFollower.h"
+#include "platform/components/Animator.h"
+#include "platform/components/AudioSource.h"
+#include "platform/components/Rigidbody.h"
+#include "platform/object/TypeBuilder.h"
 
 #include <algorithm>
 #include <array>

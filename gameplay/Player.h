@@ -3,7 +3,7 @@
 #include "gameplay/GamePlay.h"
 #include "gameplay/SceneInstance.h"
 #include "gameplay/ThirdPPerson.h"
-#include "platform/Component.h"
+#include "platform/object/Component.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #include "gameplay/Policemen.h"
 
-#include "platform/TypeBuilder.h"
-#include "platform/VehicleController.h"
+#include "kits/vehicle/VehicleController.h"
+#include "platform/object/TypeBuilder.h"
 
 #include <algorithm>
 #include <array>

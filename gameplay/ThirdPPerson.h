@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/SingleInstance.h"
+#include "platform/object/Component.h"
+#include "platform/object/SingleInstance.h"
 
 #include <vector>
 

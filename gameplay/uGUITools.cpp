@@ -1,6 +1,6 @@
 #include "gameplay/uGUITools.h"
 
-#include "platform/TypeBuilder.h"
+#include "platform/object/TypeBuilder.h"
 
 namespace patrol {
 

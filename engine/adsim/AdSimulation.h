@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/adsim/AnswerSchedule.h"
-#include "platform/AdSdk.h"
+#include "platform/services/AdSdk.h"
 
 #include <functional>
 #include <map>

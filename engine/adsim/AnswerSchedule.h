@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/HandOverQueue.h"
-#include "platform/Clock.h"
+#include "platform/object/Clock.h"
 
 #include <chrono>
 #include <condition_variable>

@@ -1,9 +1,9 @@
 #include "engine/bullet/BulletPhysics.h"
 
 #include "engine/bullet/BulletScene.h"
-#include "platform/Log.h"
-#include "platform/Rigidbody.h"
-#include "platform/SceneObject.h"
+#include "platform/components/Rigidbody.h"
+#include "platform/object/SceneObject.h"
+#include "platform/services/Log.h"
 
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>

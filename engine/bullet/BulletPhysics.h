@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Handle.h"
-#include "platform/Physics.h"
+#include "platform/object/Handle.h"
+#include "platform/services/Physics.h"
 
 #include <memory>
 #include <vector>

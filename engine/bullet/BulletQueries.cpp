@@ -1,5 +1,5 @@
 #include "engine/bullet/BulletScene.h"
-#include "platform/SceneObject.h"
+#include "platform/object/SceneObject.h"
 
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <algorithm>

@@ -3,7 +3,7 @@
 // The Bullet side of BulletPhysics, shared by its source files only.
 
 #include "engine/bullet/BulletPhysics.h"
-#include "platform/Collider.h"
+#include "platform/components/Collider.h"
 
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
 #include <btBulletDynamicsCommon.h>

@@ -1,10 +1,10 @@
 #include "engine/bullet/BulletScene.h"
-#include "platform/BoxCollider.h"
-#include "platform/CapsuleCollider.h"
-#include "platform/Log.h"
-#include "platform/MeshCollider.h"
-#include "platform/SceneObject.h"
-#include "platform/SphereCollider.h"
+#include "platform/components/BoxCollider.h"
+#include "platform/components/CapsuleCollider.h"
+#include "platform/components/MeshCollider.h"
+#include "platform/components/SphereCollider.h"
+#include "platform/object/SceneObject.h"
+#include "platform/services/Log.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/adsim/AdSimulation.h"
-#include "platform/ConsentSdk.h"
+#include "platform/services/ConsentSdk.h"
 
 #include <memory>
 #include <nlohmann/json_fwd.hpp>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Log.h"
-#include "platform/PreferenceStore.h"
+#include "platform/services/Log.h"
+#include "platform/services/PreferenceStore.h"
 
 #include <bitset>
 #include <filesystem>

@@ -1,5 +1,5 @@
 #include "AdsFixture.h"
-#include "platform/Device.h"
+#include "platform/services/Device.h"
 
 namespace patrol::test {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/Timeline.h"
-#include "platform/TypeBuilder.h"
+#include "platform/object/TypeBuilder.h"
 #include "support/TestWorld.h"
 
 #include <functional>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/Scenario.h"
-#include "platform/Component.h"
-#include "platform/Runtime.h"
-#include "platform/TypeBuilder.h"
+#include "platform/object/Component.h"
+#include "platform/object/Runtime.h"
+#include "platform/object/TypeBuilder.h"
 #include "support/TestWorld.h"
 
 #include <gtest/gtest.h>

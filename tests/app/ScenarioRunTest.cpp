@@ -1,7 +1,7 @@
 #include "ScenarioFixture.h"
 #include "engine/Timeline.h"
-#include "platform/Audio.h"
-#include "platform/Device.h"
+#include "platform/services/Audio.h"
+#include "platform/services/Device.h"
 
 namespace patrol::test {
 namespace {

@@ -1,6 +1,6 @@
 #include "PhysicsScene.h"
-#include "platform/Collider.h"
-#include "platform/SphereCollider.h"
+#include "platform/components/Collider.h"
+#include "platform/components/SphereCollider.h"
 
 #include <algorithm>
 #include <functional>

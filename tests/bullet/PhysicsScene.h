@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/Collider.h"
-#include "platform/Physics.h"
-#include "platform/Rigidbody.h"
-#include "platform/TypeBuilder.h"
+#include "platform/components/Collider.h"
+#include "platform/components/Rigidbody.h"
+#include "platform/object/TypeBuilder.h"
+#include "platform/services/Physics.h"
 #include "support/TestWorld.h"
 
 #include <string>

@@ -1,6 +1,6 @@
 #include "PhysicsScene.h"
-#include "platform/CapsuleCollider.h"
-#include "platform/Collider.h"
+#include "platform/components/CapsuleCollider.h"
+#include "platform/components/Collider.h"
 
 #include <algorithm>
 #include <optional>

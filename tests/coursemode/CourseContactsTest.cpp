@@ -1,7 +1,7 @@
 #include "coursemode/CourseContacts.h"
 
 #include "CourseFixture.h"
-#include "platform/PreferenceStore.h"
+#include "platform/services/PreferenceStore.h"
 
 namespace patrol::test {
 namespace {

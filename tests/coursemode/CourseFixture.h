@@ -3,7 +3,7 @@
 #include "coursemode/Gamemanager.h"
 #include "frontend/LevelSelection.h"
 #include "frontend/VehicleSelectionN.h"
-#include "platform/MobileControllerType.h"
+#include "kits/vehicle/MobileControllerType.h"
 #include "support/TestWorld.h"
 
 #include <fstream>

@@ -1,10 +1,10 @@
 #include "CourseFixture.h"
-#include "platform/Audio.h"
-#include "platform/AudioSource.h"
-#include "platform/ChaseCamera.h"
-#include "platform/Label.h"
-#include "platform/PreferenceStore.h"
-#include "platform/Rigidbody.h"
+#include "kits/vehicle/ChaseCamera.h"
+#include "platform/components/AudioSource.h"
+#include "platform/components/Label.h"
+#include "platform/components/Rigidbody.h"
+#include "platform/services/Audio.h"
+#include "platform/services/PreferenceStore.h"
 
 #include <functional>
 

@@ -1,9 +1,9 @@
 #include "engine/SceneLoader.h"
 
 #include "app/CheckCommand.h"
-#include "platform/Button.h"
-#include "platform/Label.h"
-#include "platform/TypeBuilder.h"
+#include "platform/components/Button.h"
+#include "platform/components/Label.h"
+#include "platform/object/TypeBuilder.h"
 #include "support/TestWorld.h"
 
 #include <CLI/CLI.hpp>

@@ -1,6 +1,6 @@
 #include "frontend/AutoTypeText.h"
 
-#include "platform/Label.h"
+#include "platform/components/Label.h"
 #include "support/TestWorld.h"
 
 namespace patrol::test {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "FrontEndScene.h"
-#include "platform/PreferenceStore.h"
+#include "platform/services/PreferenceStore.h"
 #include "support/TestWorld.h"
 
 #include <gtest/gtest.h>

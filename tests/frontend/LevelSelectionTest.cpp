@@ -2,7 +2,7 @@
 
 #include "FrontEndWorld.h"
 #include "frontend/Maimenu.h"
-#include "platform/DelayedCalls.h"
+#include "platform/object/DelayedCalls.h"
 
 #include <algorithm>
 

@@ -2,8 +2,8 @@
 
 #include "FrontEndWorld.h"
 #include "frontend/VehicleSelectionN.h"
-#include "platform/Audio.h"
-#include "platform/MobileControllerType.h"
+#include "kits/vehicle/MobileControllerType.h"
+#include "platform/services/Audio.h"
 
 namespace patrol::test {
 namespace {

@@ -1,6 +1,6 @@
 #include "frontend/PreferenceKeys.h"
-#include "platform/MobileControllerType.h"
-#include "platform/VehicleController.h"
+#include "kits/vehicle/MobileControllerType.h"
+#include "kits/vehicle/VehicleController.h"
 #include "support/GameplayScene.h"
 
 namespace patrol::test {

@@ -1,5 +1,5 @@
 #include "gameplay/Animationtexture.h"
-#include "platform/Renderer.h"
+#include "platform/components/Renderer.h"
 #include "support/TestWorld.h"
 
 #include <glm/gtc/epsilon.hpp>

@@ -1,4 +1,4 @@
-#include "platform/ComponentPool.h"
+#include "platform/object/ComponentPool.h"
 
 #include "Probe.h"
 

@@ -1,5 +1,5 @@
 #include "Probe.h"
-#include "platform/TypeBuilder.h"
+#include "platform/object/TypeBuilder.h"
 #include "support/TestWorld.h"
 
 namespace patrol::test {

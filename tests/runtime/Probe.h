@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/SceneObject.h"
-#include "platform/TypeBuilder.h"
+#include "platform/object/Component.h"
+#include "platform/object/SceneObject.h"
+#include "platform/object/TypeBuilder.h"
 
 #include <functional>
 #include <string>

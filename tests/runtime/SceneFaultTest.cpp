@@ -1,6 +1,6 @@
-#include "platform/Component.h"
-#include "platform/SingleInstance.h"
-#include "platform/TypeBuilder.h"
+#include "platform/object/Component.h"
+#include "platform/object/SingleInstance.h"
+#include "platform/object/TypeBuilder.h"
 #include "support/TestWorld.h"
 
 namespace patrol::test {

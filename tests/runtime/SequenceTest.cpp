@@ -1,5 +1,5 @@
-#include "platform/Component.h"
-#include "platform/TypeBuilder.h"
+#include "platform/object/Component.h"
+#include "platform/object/TypeBuilder.h"
 #include "support/TestWorld.h"
 
 #include <memory>

@@ -1,4 +1,4 @@
-#include "platform/WaitQueue.h"
+#include "platform/object/WaitQueue.h"
 
 #include <gtest/gtest.h>
 #include <vector>

@@ -4,7 +4,7 @@
 #include "frontend/VehicleSelectionN.h"
 #include "gameplay/GamePlay.h"
 #include "gameplay/ThirdPPerson.h"
-#include "platform/VehicleController.h"
+#include "kits/vehicle/VehicleController.h"
 #include "support/TestWorld.h"
 
 #include <cstring>

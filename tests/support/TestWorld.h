@@ -4,7 +4,7 @@
 #include "engine/ScratchFolder.h"
 #include "engine/World.h"
 #include "engine/sqlite/SqlitePreferenceStore.h"
-#include "platform/SceneObject.h"
+#include "platform/object/SceneObject.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>

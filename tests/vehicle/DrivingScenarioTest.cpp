@@ -1,8 +1,8 @@
 #include "DrivingScene.h"
 #include "app/Scenario.h"
-#include "platform/MobileControllerType.h"
-#include "platform/VehicleController.h"
-#include "platform/Walker.h"
+#include "kits/firstperson/Walker.h"
+#include "kits/vehicle/MobileControllerType.h"
+#include "kits/vehicle/VehicleController.h"
 
 #include <cmath>
 #include <sstream>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/SceneObject.h"
-#include "platform/TypeBuilder.h"
+#include "platform/object/SceneObject.h"
+#include "platform/object/TypeBuilder.h"
 #include "support/TestWorld.h"
 
 #include <glm/geometric.hpp>

@@ -1,8 +1,8 @@
 #include "DrivingScene.h"
-#include "platform/ChaseCamera.h"
-#include "platform/MobileControllerType.h"
-#include "platform/Rigidbody.h"
-#include "platform/VehicleController.h"
+#include "kits/vehicle/ChaseCamera.h"
+#include "kits/vehicle/MobileControllerType.h"
+#include "kits/vehicle/VehicleController.h"
+#include "platform/components/Rigidbody.h"
 
 #include <cmath>
 #include <glm/gtc/constants.hpp>

@@ -1,8 +1,8 @@
 #include "DrivingScene.h"
-#include "platform/Rigidbody.h"
-#include "platform/Walker.h"
-#include "platform/WaypointFollower.h"
-#include "platform/WeaponHolder.h"
+#include "kits/firstperson/Walker.h"
+#include "kits/firstperson/WeaponHolder.h"
+#include "kits/waypoints/WaypointFollower.h"
+#include "platform/components/Rigidbody.h"
 
 #include <cmath>
 #include <optional>

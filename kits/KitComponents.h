@@ -1,0 +1,12 @@
+#pragma once
+
+namespace patrol {
+
+class ComponentRegistry;
+
+// The packages a game like this buys in, written here over the platform: the vehicle package
+// (controller, chase camera), the officer's first-person kit (walker, weapon holder) and the
+// waypoint follower.
+void registerKitComponents(ComponentRegistry& registry);
+
+} // namespace patrol

@@ -1,0 +1,168 @@
+#include "kits/vehicle/VehicleController.h"
+
+#include "platform/components/Collider.h"
+#include "platform/components/Rigidbody.h"
+#include "platform/object/Runtime.h"
+#include "platform/object/TypeBuilder.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <glm/geometric.hpp>
+#include <glm/trigonometric.hpp>
+#include <limits>
+
+namespace patrol {
+
+namespace {
+
+MobileControllerType g_mobileControllerType = MobileControllerType::TouchScreen;
+
+constexpr std::array<std::string_view, 3> controllerTypeNames{"touch-screen", "gyro", "steering-wheel"};
+
+float input(float value, float low, float high) {
+    return std::isnan(value) ? 0.0f : std::clamp(value, low, high);
+}
+
+// `value` moved towards `target` by at most `step`.
+float approach(float value, float target, float step) {
+    return value < target ? std::min(value + step, target) : std::max(value - step, target);
+}
+
+// The spin (radians per second about a world axis) that turns `from` onto `to` at `rate` per second.
+glm::vec3 alignSpin(glm::vec3 from, glm::vec3 to, float rate) {
+    const glm::vec3 axis = glm::cross(from, to);
+    const float sine = glm::length(axis);
+    if (sine < 1e-6f) return glm::vec3(0.0f);
+    return axis / sine * std::atan2(sine, glm::dot(from, to)) * rate;
+}
+
+} // namespace
+
+MobileControllerType mobileControllerType() {
+    return g_mobileControllerType;
+}
+
+void setMobileControllerType(MobileControllerType type) {
+    g_mobileControllerType = type;
+}
+
+std::string_view mobileControllerTypeName(MobileControllerType type) {
+    return controllerTypeNames[static_cast<std::size_t>(type)];
+}
+
+std::optional<MobileControllerType> mobileControllerTypeNamed(std::string_view name) {
+    for (std::size_t i = 0; i < controllerTypeNames.size(); ++i)
+        if (controllerTypeNames[i] == name) return static_cast<MobileControllerType>(i);
+    return std::nullopt;
+}
+
+const ComponentType& VehicleController::componentType() {
+    static const ComponentType type =
+        TypeBuilder<VehicleController>("VehicleController")
+            .field("engineRunning", &VehicleController::engineRunning)
+            .field("topSpeed", &VehicleController::topSpeed)
+            .field("reverseSpeed", &VehicleController::reverseSpeed)
+            .field("acceleration", &VehicleController::acceleration)
+            .field("brakeDeceleration", &VehicleController::brakeDeceleration)
+            .field("rollingResistance", &VehicleController::rollingResistance)
+            .field("maxSteerAngle", &VehicleController::maxSteerAngle)
+            .field("corneringGrip", &VehicleController::corneringGrip)
+            .field("lateralGrip", &VehicleController::lateralGrip)
+            .field("wheels", &VehicleController::wheels)
+            .field("suspensionLength", &VehicleController::suspensionLength)
+            .field("suspensionStiffness", &VehicleController::suspensionStiffness)
+            .field("suspensionDamping", &VehicleController::suspensionDamping)
+            .field("uprightRate", &VehicleController::uprightRate)
+            .field("groundLayers", &VehicleController::groundLayers)
+            .build();
+    return type;
+}
+
+void VehicleController::onDisabled() {
+    m_wheelsOnGround = 0;
+}
+
+void VehicleController::onFrameUpdate() {
+    const float throttleInput = input(throttle, -1.0f, 1.0f);
+    const float brakeInput = input(brake, 0.0f, 1.0f);
+    const float steerInput = input(steer, -1.0f, 1.0f);
+    if (throttleInput != 0.0f) engineRunning = true;
+
+    Rigidbody* body = requireComponent<Rigidbody>();
+    const float seconds = time().deltaTime;
+    if (!body || !body->isActiveAndEnabled() || body->isKinematic || !(seconds > 0.0f)) {
+        m_wheelsOnGround = 0;
+        return;
+    }
+
+    SceneObject& car = object();
+    const glm::vec3 up = car.up();
+    Physics& physics = runtime().physics();
+    float compression = 0.0f;
+    glm::vec3 normals(0.0f);
+    int touching = 0;
+    float frontmost = -std::numeric_limits<float>::infinity();
+    float rearmost = std::numeric_limits<float>::infinity();
+    for (const glm::vec3& mount : wheels) {
+        frontmost = std::max(frontmost, mount.z);
+        rearmost = std::min(rearmost, mount.z);
+        const RaycastHit* ground = nullptr;
+        const std::vector<RaycastHit> hits =
+            physics.raycastAll(car.transformPoint(mount), -up, suspensionLength, groundLayers);
+        for (const RaycastHit& hit : hits)
+            if (hit.collider->attachedRigidbody() != body && (!ground || hit.distance < ground->distance))
+                ground = &hit;
+        if (!ground) continue;
+        ++touching;
+        compression += suspensionLength - ground->distance;
+        normals += ground->normal;
+    }
+    m_wheelsOnGround = touching;
+
+    glm::vec3 velocity = body->velocity();
+    if (touching == 0) {
+        // In the air nothing steers or pulls; the car only rights itself for the landing.
+        m_forwardSpeed = glm::dot(velocity, car.forward());
+        body->setAngularVelocity(glm::degrees(alignSpin(up, glm::vec3(0.0f, 1.0f, 0.0f), uprightRate)));
+        return;
+    }
+
+    const glm::vec3 normal = glm::normalize(normals);
+    glm::vec3 ahead = car.forward() - normal * glm::dot(car.forward(), normal);
+    ahead = glm::length(ahead) > 1e-4f ? glm::normalize(ahead) : car.forward();
+    const glm::vec3 side = glm::cross(normal, ahead); // the car's right on the ground
+    float speed = glm::dot(velocity, ahead);
+    float sideways = glm::dot(velocity, side);
+    float lift = glm::dot(velocity, normal);
+
+    if (engineRunning && throttleInput != 0.0f) {
+        const float pull = std::fabs(throttleInput);
+        const float target = throttleInput > 0.0f ? throttleInput * topSpeed : throttleInput * reverseSpeed;
+        // Against the motion it brakes first; once stopped (a car at rest drifts by a hair either
+        // way) it pulls in the same frame.
+        if (speed * throttleInput < 0.0f) speed = approach(speed, 0.0f, brakeDeceleration * pull * seconds);
+        if (speed * throttleInput >= 0.0f && std::fabs(speed) < std::fabs(target))
+            speed = approach(speed, target, acceleration * pull * seconds);
+    } else if (brakeInput == 0.0f) {
+        speed = approach(speed, 0.0f, rollingResistance * seconds);
+    }
+    if (brakeInput > 0.0f) speed = approach(speed, 0.0f, brakeDeceleration * brakeInput * seconds);
+
+    sideways *= std::max(0.0f, 1.0f - lateralGrip * seconds);
+    const float meanCompression = compression / static_cast<float>(wheels.size());
+    lift += (suspensionStiffness * meanCompression - suspensionDamping * lift) * seconds;
+
+    const float wheelBase = std::max(frontmost - rearmost, 0.1f);
+    float yawRate = speed * std::tan(glm::radians(steerInput * maxSteerAngle)) / wheelBase;
+    if (std::fabs(speed) > 1e-3f) {
+        const float gripLimit = corneringGrip / std::fabs(speed);
+        yawRate = std::clamp(yawRate, -gripLimit, gripLimit);
+    }
+
+    m_forwardSpeed = speed;
+    body->setVelocity(ahead * speed + side * sideways + normal * lift);
+    body->setAngularVelocity(glm::degrees(normal * yawRate + alignSpin(up, normal, uprightRate)));
+}
+
+} // namespace patrol

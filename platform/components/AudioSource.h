@@ -1,0 +1,61 @@
+#pragma once
+
+#include "platform/object/Component.h"
+#include "platform/object/FieldCodec.h"
+
+#include <string>
+#include <vector>
+
+namespace patrol {
+
+struct AudioClip {
+    static constexpr std::string_view recordName = "audio clip";
+    static void describe(RecordBuilder<AudioClip>& record) {
+        record.field("name", &AudioClip::name).field("length", &AudioClip::length);
+    }
+    std::string name;
+    float length = 0.0f; // seconds
+};
+
+// A source of sound on an object. Headless it keeps the state the window would play.
+class AudioSource : public Component {
+public:
+    static const ComponentType& componentType();
+
+    struct OneShot {
+        std::string clip;
+        float volumeScale;
+        double at; // scaled time
+    };
+
+    void play();
+    void pause();
+    void unPause();
+    void stop();
+    void playOneShot(const AudioClip& clip, float volumeScale = 1.0f);
+    // Playing, not paused, and (unless looping) not past the clip's length.
+    bool isPlaying() const;
+    bool isPaused() const { return m_paused; }
+    const std::vector<OneShot>& oneShots() const { return m_oneShots; }
+
+    AudioClip clip;
+    float volume = 1.0f; // 0 to 1
+    float pitch = 1.0f;
+    bool loop = false;
+    bool playOnAwake = false;
+    float spatialBlend = 0.0f; // 0 flat, 1 fully spatial
+    float minDistance = 1.0f;  // metres
+    float maxDistance = 500.0f;
+
+protected:
+    void onCreated() override;
+
+private:
+    bool m_playing = false;
+    bool m_paused = false;
+    double m_playedFrom = 0; // unscaled time the current play began, shifted by pauses
+    double m_pausedAt = 0;
+    std::vector<OneShot> m_oneShots;
+};
+
+} // namespace patrol

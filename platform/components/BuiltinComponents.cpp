@@ -1,0 +1,183 @@
+#include "platform/components/BuiltinComponents.h"
+
+#include "platform/components/Animator.h"
+#include "platform/components/AudioSource.h"
+#include "platform/components/BoxCollider.h"
+#include "platform/components/Button.h"
+#include "platform/components/CapsuleCollider.h"
+#include "platform/components/Label.h"
+#include "platform/components/MeshCollider.h"
+#include "platform/components/Renderer.h"
+#include "platform/components/Rigidbody.h"
+#include "platform/components/Slider.h"
+#include "platform/components/SphereCollider.h"
+#include "platform/object/Runtime.h"
+#include "platform/object/TypeBuilder.h"
+
+#include <algorithm>
+
+namespace patrol {
+
+void registerBuiltinComponents(ComponentRegistry& registry) {
+    registry.add<Label>();
+    registry.add<Slider>();
+    registry.add<Button>();
+    registry.add<Renderer>();
+    registry.add<AudioSource>();
+    registry.add<Animator>();
+    registry.add<Rigidbody>();
+    registry.add<BoxCollider>();
+    registry.add<SphereCollider>();
+    registry.add<CapsuleCollider>();
+    registry.add<MeshCollider>();
+}
+
+const ComponentType& Label::componentType() {
+    static const ComponentType type = TypeBuilder<Label>("Label").field("text", &Label::text).build();
+    return type;
+}
+
+const ComponentType& Slider::componentType() {
+    static const ComponentType type = TypeBuilder<Slider>("Slider")
+                                          .field("value", &Slider::m_value)
+                                          .field("minValue", &Slider::minValue)
+                                          .field("maxValue", &Slider::maxValue)
+                                          .field("onValueChanged", &Slider::onValueChanged)
+                                          .build();
+    return type;
+}
+
+void Slider::setValue(float value) {
+    value = std::clamp(value, minValue, maxValue);
+    if (value == m_value) return;
+    m_value = value;
+    for (const ControlBinding& binding : onValueChanged)
+        binding.invoke(runtime());
+}
+
+const ComponentType& Button::componentType() {
+    static const ComponentType type = TypeBuilder<Button>("Button")
+                                          .field("interactable", &Button::interactable)
+                                          .field("onClick", &Button::onClick)
+                                          .build();
+    return type;
+}
+
+bool Button::press() {
+    if (!isActiveAndEnabled() || !interactable) return false;
+    // A binding may load a scene or hide this button; the bindings still run in order, as a click does.
+    const std::vector<ControlBinding> bindings = onClick;
+    for (const ControlBinding& binding : bindings)
+        binding.invoke(runtime());
+    return true;
+}
+
+glm::vec2 Material::textureOffset(std::string_view property) const {
+    auto found = textureOffsets.find(property);
+    return found == textureOffsets.end() ? glm::vec2(0.0f) : found->second;
+}
+
+void Material::setTextureOffset(std::string_view property, glm::vec2 offset) {
+    textureOffsets.insert_or_assign(std::string(property), offset);
+}
+
+std::string FieldCodec<Material>::read(const nlohmann::json& json, Material& value,
+                                       const ReferenceResolver&) {
+    if (!json.is_string()) return "expected a material name, found " + std::string(json.type_name());
+    value = Material{json.get<std::string>(), {}};
+    return {};
+}
+
+const ComponentType& Renderer::componentType() {
+    static const ComponentType type =
+        TypeBuilder<Renderer>("Renderer").field("materials", &Renderer::materials).build();
+    return type;
+}
+
+const ComponentType& AudioSource::componentType() {
+    static const ComponentType type = TypeBuilder<AudioSource>("AudioSource")
+                                          .field("clip", &AudioSource::clip)
+                                          .field("volume", &AudioSource::volume)
+                                          .field("pitch", &AudioSource::pitch)
+                                          .field("loop", &AudioSource::loop)
+                                          .field("playOnAwake", &AudioSource::playOnAwake)
+                                          .field("spatialBlend", &AudioSource::spatialBlend)
+                                          .field("minDistance", &AudioSource::minDistance)
+                                          .field("maxDistance", &AudioSource::maxDistance)
+                                          .operation("Play", &AudioSource::play)
+                                          .operation("Stop", &AudioSource::stop)
+                                          .build();
+    return type;
+}
+
+void AudioSource::onCreated() {
+    if (playOnAwake) play();
+}
+
+void AudioSource::play() {
+    m_playing = true;
+    m_paused = false;
+    m_playedFrom = time().unscaledNow;
+}
+
+void AudioSource::pause() {
+    if (!m_playing || m_paused) return;
+    m_paused = true;
+    m_pausedAt = time().unscaledNow;
+}
+
+void AudioSource::unPause() {
+    if (!m_paused) return;
+    m_paused = false;
+    m_playedFrom += time().unscaledNow - m_pausedAt;
+}
+
+void AudioSource::stop() {
+    m_playing = false;
+    m_paused = false;
+}
+
+void AudioSource::playOneShot(const AudioClip& shot, float volumeScale) {
+    m_oneShots.push_back({shot.name, volumeScale, time().now});
+}
+
+bool AudioSource::isPlaying() const {
+    if (!m_playing || m_paused) return false;
+    return loop || clip.length <= 0 ||
+           time().unscaledNow - m_playedFrom < clip.length / std::max(pitch, 0.01f);
+}
+
+const ComponentType& Animator::componentType() {
+    static const ComponentType type = TypeBuilder<Animator>("Animator").build();
+    return type;
+}
+
+int Animator::integer(std::string_view name) const {
+    auto found = m_integers.find(name);
+    return found == m_integers.end() ? 0 : found->second;
+}
+
+void Animator::setInteger(std::string_view name, int value) {
+    m_integers.insert_or_assign(std::string(name), value);
+}
+
+void Animator::setTrigger(std::string_view name) {
+    m_triggers.insert_or_assign(std::string(name), true);
+    ++m_triggerCounts[std::string(name)];
+}
+
+void Animator::resetTrigger(std::string_view name) {
+    m_triggers.insert_or_assign(std::string(name), false);
+}
+
+bool Animator::triggerSet(std::string_view name) const {
+    auto found = m_triggers.find(name);
+    return found != m_triggers.end() && found->second;
+}
+
+int Animator::triggerCount(std::string_view name) const {
+    auto found = m_triggerCounts.find(name);
+    return found == m_triggerCounts.end() ? 0 : found->second;
+}
+
+} // namespace patrol

@@ -1,0 +1,158 @@
+#include "platform/object/Component.h"
+
+#include "platform/object/ComponentPool.h"
+#include "platform/object/ComponentType.h"
+#include "platform/object/DelayedCalls.h"
+#include "platform/object/Runtime.h"
+#include "platform/object/SceneObject.h"
+#include "platform/object/SequenceScheduler.h"
+#include "platform/services/Log.h"
+
+#include <algorithm>
+
+namespace patrol {
+
+Component::~Component() = default;
+
+void* Component::operator new(std::size_t size) {
+    return ComponentPool::allocate(size);
+}
+
+void Component::operator delete(void* component, std::size_t size) noexcept {
+    ComponentPool::release(component, size);
+}
+
+Runtime& Component::runtime() const {
+    return m_object->runtime();
+}
+
+const Clock& Component::time() const {
+    return runtime().clock();
+}
+
+bool Component::isActiveAndEnabled() const {
+    return m_enabled && m_object->activeInHierarchy();
+}
+
+void Component::setEnabled(bool enabled) {
+    if (m_enabled == enabled) return;
+    m_enabled = enabled;
+    refreshLive();
+    if (!m_created || !m_object->activeInHierarchy()) return;
+    if (enabled)
+        enable();
+    else
+        onDisabled();
+}
+
+void Component::becomeActive() {
+    if (!m_created) {
+        m_created = true;
+        runtime().componentCreated(*this);
+        onCreated();
+    }
+    refreshLive();
+    if (m_enabled && m_object->activeInHierarchy()) enable();
+}
+
+void Component::becomeInactive() {
+    setLive(false);
+    if (m_created && m_enabled) onDisabled();
+    stopAllSequences();
+}
+
+void Component::refreshLive() {
+    setLive(m_started && m_enabled && !m_lifetime.ended() && m_object->activeInHierarchy());
+}
+
+void Component::setLive(bool live) {
+    // Only a started component turns live, so a change is always of a created one.
+    if (std::exchange(m_live, live) != live) runtime().liveChanged(*this);
+}
+
+void Component::enable() {
+    onEnabled();
+    if (!m_started) runtime().startPending(*this);
+}
+
+void Component::startSequence(std::string_view name, Sequence sequence) {
+    if (!m_object->activeInHierarchy()) {
+        runtime().log().error("cannot start sequence \"" + std::string(name) + "\" of " + m_type->name() +
+                              " on \"" + m_object->path() + "\": the object is inactive");
+        return;
+    }
+    Sequence::Handle start = sequence.handle();
+    if (!start) return;
+    auto& record = *m_sequences.emplace_back(std::make_unique<SequenceRecord>());
+    record.owner = this;
+    record.name = name;
+    record.sequence = std::move(sequence);
+    start.promise().scheduler = &runtime().sequences();
+    start.promise().record = &record;
+    runtime().sequences().drive(start);
+}
+
+void Component::stopSequence(std::string_view name) {
+    // Releasing a record may drop it from the list; walk a snapshot of the matches.
+    std::vector<SequenceRecord*> matches;
+    for (const auto& record : m_sequences)
+        if (record->name == name && !record->stopped) matches.push_back(record.get());
+    for (SequenceRecord* record : matches) {
+        record->stopped = true;
+        if (!runtime().sequences().endWhileDriven(*record)) releaseSequence(*record);
+    }
+}
+
+void Component::stopAllSequences() {
+    std::vector<SequenceRecord*> all;
+    for (const auto& record : m_sequences)
+        if (!record->stopped) all.push_back(record.get());
+    for (SequenceRecord* record : all) {
+        record->stopped = true;
+        if (!runtime().sequences().endWhileDriven(*record)) releaseSequence(*record);
+    }
+}
+
+std::size_t Component::runningSequences() const {
+    return static_cast<std::size_t>(
+        std::count_if(m_sequences.begin(), m_sequences.end(),
+                      [](const auto& record) { return !record->stopped && !record->finished; }));
+}
+
+void Component::releaseSequence(SequenceRecord& record) {
+    // Take the record out first: destroying its frame may run destructors that stop others.
+    auto found = std::find_if(m_sequences.begin(), m_sequences.end(),
+                              [&record](const auto& held) { return held.get() == &record; });
+    if (found == m_sequences.end()) return;
+    std::unique_ptr<SequenceRecord> released = std::move(*found);
+    m_sequences.erase(found);
+}
+
+void Component::invoke(std::string_view operation, double delaySeconds) {
+    const ComponentType::Operation* found = m_type->operation(operation);
+    if (!found) {
+        runtime().log().error(m_type->name() + " has no operation \"" + std::string(operation) +
+                              "\" to call later");
+        return;
+    }
+    runtime().delayedCalls().schedule(*this, *found, delaySeconds);
+}
+
+void Component::cancelInvoke(std::string_view operation) {
+    runtime().delayedCalls().cancel(*this, operation);
+}
+
+void Component::setShown(SceneObject* object, bool shown) {
+    if (object) object->setActive(shown);
+}
+
+void Component::reportFault(const void* member, int position) const {
+    const ComponentType::Field* field = m_type->fieldAt(*this, member);
+    reportFault(field ? std::string_view(field->name) : std::string_view("(unregistered field)"), position);
+}
+
+void Component::reportFault(std::string_view name, int position) const {
+    runtime().reportSceneFault(*this, name, position);
+}
+
+} // namespace patrol

@@ -1,0 +1,38 @@
+#include "platform/object/ComponentType.h"
+
+#include "platform/object/Component.h"
+
+#include <algorithm>
+
+namespace patrol {
+
+std::unique_ptr<Component> ComponentType::create() const {
+    std::unique_ptr<Component> component = m_create();
+    component->m_type = this;
+    return component;
+}
+
+const ComponentType::Field* ComponentType::field(std::string_view name) const {
+    auto found =
+        std::find_if(m_fields.begin(), m_fields.end(), [name](const Field& f) { return f.name == name; });
+    return found == m_fields.end() ? nullptr : &*found;
+}
+
+const ComponentType::Operation* ComponentType::operation(std::string_view name) const {
+    auto found = std::find_if(m_operations.begin(), m_operations.end(),
+                              [name](const Operation& o) { return o.name == name; });
+    return found == m_operations.end() ? nullptr : &*found;
+}
+
+const ComponentType::Field* ComponentType::fieldAt(const Component& component, const void* member) const {
+    auto found = std::find_if(m_fields.begin(), m_fields.end(),
+                              [&](const Field& f) { return f.address(component) == member; });
+    return found == m_fields.end() ? nullptr : &*found;
+}
+
+const ComponentType* ComponentRegistry::find(std::string_view name) const {
+    auto found = m_types.find(name);
+    return found == m_types.end() ? nullptr : found->second;
+}
+
+} // namespace patrol

@@ -1,0 +1,133 @@
+#include "platform/object/SceneObject.h"
+
+#include "platform/object/Component.h"
+#include "platform/object/ComponentType.h"
+#include "platform/object/Runtime.h"
+
+#include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtx/euler_angles.hpp>
+
+namespace patrol {
+
+SceneObject::SceneObject(Runtime& runtime, std::string name) : m_runtime(runtime), m_name(std::move(name)) {}
+
+SceneObject::~SceneObject() = default;
+
+std::string SceneObject::path() const {
+    return m_parent ? m_parent->path() + "/" + m_name : m_name;
+}
+
+void SceneObject::setActive(bool active) {
+    if (m_activeSelf == active) return;
+    m_activeSelf = active;
+    if (!m_placed) return;
+    m_runtime.activeSelfChanged(*this);
+    const bool parentActive = !m_parent || m_parent->m_activeInHierarchy;
+    if (parentActive && m_activeInHierarchy != active) changeHierarchyActivity(active);
+}
+
+void SceneObject::changeHierarchyActivity(bool active) {
+    m_activeInHierarchy = active;
+    // Iterate by position: a hook may add components or children.
+    for (std::size_t i = 0; i < m_components.size(); ++i) {
+        if (m_activeInHierarchy != active) return; // a hook changed the activity back
+        if (active)
+            m_components[i]->becomeActive();
+        else
+            m_components[i]->becomeInactive();
+    }
+    for (std::size_t i = 0; i < m_children.size(); ++i) {
+        SceneObject& child = *m_children[i];
+        if (child.m_activeSelf && child.m_activeInHierarchy != active && m_activeInHierarchy == active)
+            child.changeHierarchyActivity(active);
+    }
+}
+
+glm::mat4 SceneObject::worldMatrix() const {
+    glm::mat4 local = glm::translate(glm::mat4(1.0f), m_localPosition) * glm::mat4_cast(m_localRotation) *
+                      glm::scale(glm::mat4(1.0f), m_localScale);
+    return m_parent ? m_parent->worldMatrix() * local : local;
+}
+
+glm::vec3 SceneObject::position() const {
+    return m_parent ? glm::vec3(m_parent->worldMatrix() * glm::vec4(m_localPosition, 1.0f)) : m_localPosition;
+}
+
+glm::quat SceneObject::rotation() const {
+    return m_parent ? m_parent->rotation() * m_localRotation : m_localRotation;
+}
+
+void SceneObject::setPosition(glm::vec3 position) {
+    m_localPosition =
+        m_parent ? glm::vec3(glm::inverse(m_parent->worldMatrix()) * glm::vec4(position, 1.0f)) : position;
+}
+
+void SceneObject::setRotation(glm::quat rotation) {
+    m_localRotation = m_parent ? glm::inverse(m_parent->rotation()) * rotation : rotation;
+}
+
+glm::vec3 SceneObject::eulerAngles() const {
+    float yaw = 0, pitch = 0, roll = 0;
+    glm::extractEulerAngleYXZ(glm::mat4_cast(rotation()), yaw, pitch, roll);
+    auto wrap = [](float radians) {
+        float degrees = glm::degrees(radians);
+        return degrees < 0 ? degrees + 360.0f : degrees;
+    };
+    return {wrap(pitch), wrap(yaw), wrap(roll)};
+}
+
+void SceneObject::setEulerAngles(glm::vec3 degrees) {
+    const glm::vec3 radians = glm::radians(degrees);
+    setRotation(glm::quat_cast(glm::eulerAngleYXZ(radians.y, radians.x, radians.z)));
+}
+
+void SceneObject::rotateLocal(glm::vec3 axis, float degrees) {
+    m_localRotation =
+        glm::normalize(m_localRotation * glm::angleAxis(glm::radians(degrees), glm::normalize(axis)));
+}
+
+glm::vec3 SceneObject::forward() const {
+    return rotation() * glm::vec3(0, 0, 1);
+}
+glm::vec3 SceneObject::right() const {
+    return rotation() * glm::vec3(1, 0, 0);
+}
+glm::vec3 SceneObject::up() const {
+    return rotation() * glm::vec3(0, 1, 0);
+}
+
+glm::vec3 SceneObject::transformPoint(glm::vec3 local) const {
+    return glm::vec3(worldMatrix() * glm::vec4(local, 1.0f));
+}
+
+void SceneObject::setParent(SceneObject* parent) {
+    if (parent == m_parent) return;
+    if (m_parent) std::erase(m_parent->m_children, this);
+    m_parent = parent;
+    if (m_parent) m_parent->m_children.push_back(this);
+}
+
+SceneObject* SceneObject::find(std::string_view path) const {
+    const SceneObject* at = this;
+    while (!path.empty()) {
+        const std::size_t slash = path.find('/');
+        const std::string_view name = path.substr(0, slash);
+        auto child = std::find_if(at->m_children.begin(), at->m_children.end(),
+                                  [name](const SceneObject* c) { return c->m_name == name; });
+        if (child == at->m_children.end()) return nullptr;
+        at = *child;
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    }
+    return const_cast<SceneObject*>(at);
+}
+
+Component& SceneObject::addComponent(std::unique_ptr<Component> component) {
+    Component& added = *component;
+    added.m_object = this;
+    m_components.push_back(std::move(component));
+    if (m_activeInHierarchy) added.becomeActive();
+    return added;
+}
+
+} // namespace patrol

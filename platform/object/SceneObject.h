@@ -1,0 +1,116 @@
+#pragma once
+
+#include "platform/object/ComponentType.h"
+#include "platform/object/Handle.h"
+
+#include <cstdint>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace patrol {
+
+class Component;
+class Runtime;
+
+// An object of a scene: a name, a tag, a layer, an active flag, a transform in a hierarchy and the
+// components it owns. Objects are created and destroyed through the Runtime.
+class SceneObject {
+public:
+    SceneObject(Runtime& runtime, std::string name);
+    SceneObject(const SceneObject&) = delete;
+    SceneObject& operator=(const SceneObject&) = delete;
+    ~SceneObject();
+
+    Runtime& runtime() const { return m_runtime; }
+    Lifetime& lifetime() { return m_lifetime; }
+    bool destroyed() const { return m_lifetime.ended(); }
+
+    const std::string& name() const { return m_name; }
+    void setName(std::string name) { m_name = std::move(name); }
+    const std::string& tag() const { return m_tag; }
+    void setTag(std::string tag) { m_tag = std::move(tag); }
+    bool compareTag(std::string_view tag) const { return m_tag == tag; }
+    int layer() const { return m_layer; }
+    void setLayer(int layer) { m_layer = layer; }
+    // The path from the scene root, "Canvas/Panels/Home", as scene files and messages name it.
+    std::string path() const;
+
+    // Showing and hiding: an object is active in the hierarchy when it and all its parents are.
+    bool activeSelf() const { return m_activeSelf; }
+    bool activeInHierarchy() const { return m_activeInHierarchy; }
+    void setActive(bool active);
+
+    // Transform. Local values are relative to the parent; world values compose the hierarchy.
+    glm::vec3 localPosition() const { return m_localPosition; }
+    glm::quat localRotation() const { return m_localRotation; }
+    glm::vec3 localScale() const { return m_localScale; }
+    void setLocalPosition(glm::vec3 position) { m_localPosition = position; }
+    void setLocalRotation(glm::quat rotation) { m_localRotation = rotation; }
+    void setLocalScale(glm::vec3 scale) { m_localScale = scale; }
+    glm::vec3 position() const;
+    glm::quat rotation() const;
+    void setPosition(glm::vec3 position);
+    void setRotation(glm::quat rotation);
+    // Euler angles in degrees, applied z, then x, then y (roll, pitch, yaw).
+    glm::vec3 eulerAngles() const;
+    void setEulerAngles(glm::vec3 degrees);
+    // Turns by `degrees` about `axis` given in the object's own axes.
+    void rotateLocal(glm::vec3 axis, float degrees);
+    glm::vec3 forward() const; // +z
+    glm::vec3 right() const;   // +x
+    glm::vec3 up() const;      // +y
+    glm::vec3 transformPoint(glm::vec3 local) const;
+
+    SceneObject* parent() const { return m_parent; }
+    const std::vector<SceneObject*>& children() const { return m_children; }
+    // Re-parents; keeps the local transform (the world placement moves with the new parent).
+    void setParent(SceneObject* parent);
+    // The descendant at a relative path such as "Wheels/Front", or null.
+    SceneObject* find(std::string_view path) const;
+
+    // Components, in the order they were added.
+    const std::vector<std::unique_ptr<Component>>& components() const { return m_components; }
+    Component& addComponent(std::unique_ptr<Component> component);
+    template <class T> T& addComponent() {
+        return static_cast<T&>(addComponent(T::componentType().create()));
+    }
+    template <class T> T* getComponent() const {
+        for (const auto& component : m_components)
+            if (auto* typed = dynamic_cast<T*>(component.get())) return typed;
+        return nullptr;
+    }
+
+    bool survivesLoads() const { return m_survivesLoads; }
+    // Placed objects belong to the running world; until then activity changes are only recorded.
+    bool placed() const { return m_placed; }
+    std::uint32_t sceneLoad() const { return m_sceneLoad; }
+
+private:
+    friend class LifecycleDriver;
+
+    void changeHierarchyActivity(bool active);
+    glm::mat4 worldMatrix() const;
+
+    Runtime& m_runtime;
+    std::string m_name;
+    std::string m_tag = "Untagged";
+    int m_layer = 0;
+    bool m_activeSelf = true;
+    bool m_activeInHierarchy = false; // set when the object joins a loaded scene
+    bool m_survivesLoads = false;
+    bool m_placed = false;
+    std::uint32_t m_sceneLoad = 0; // which scene load created it
+    glm::vec3 m_localPosition{0.0f};
+    glm::quat m_localRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 m_localScale{1.0f};
+    SceneObject* m_parent = nullptr;
+    std::vector<SceneObject*> m_children;
+    std::vector<std::unique_ptr<Component>> m_components;
+    Lifetime m_lifetime;
+};
+
+} // namespace patrol

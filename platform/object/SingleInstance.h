@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/object/Handle.h"
+
+namespace patrol {
+
+// A controller's process-wide instance: the first live component to claim it keeps it, and it reads
+// empty once that component is destroyed (its scene unloaded), so a later one can claim it.
+template <class T> class SingleInstance {
+public:
+    T* get() const { return m_holder.get(); }
+    explicit operator bool() const { return get() != nullptr; }
+    // Claims the instance for `candidate` when it is empty or already refers to it; returns
+    // whether `candidate` holds it now.
+    bool claim(T& candidate) {
+        if (!m_holder.get()) m_holder = Handle<T>(&candidate);
+        return m_holder.get() == &candidate;
+    }
+
+private:
+    Handle<T> m_holder;
+};
+
+} // namespace patrol

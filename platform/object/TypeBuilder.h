@@ -1,0 +1,85 @@
+#pragma once
+
+#include "platform/object/Component.h"
+#include "platform/object/ComponentType.h"
+#include "platform/object/FieldCodec.h"
+
+#include <concepts>
+#include <string>
+
+namespace patrol {
+
+// Builds a component type's registry entry beside the class:
+//
+//   const ComponentType& AutoTypeText::componentType() {
+//       static const ComponentType type = TypeBuilder<AutoTypeText>("AutoTypeText")
+//           .field("letterPause", &AutoTypeText::letterPause)
+//           .build();
+//       return type;
+//   }
+//
+// A field's default is the value the class gives it.
+template <class T> class TypeBuilder {
+public:
+    explicit TypeBuilder(std::string name)
+        : m_type(std::move(name), [] { return std::unique_ptr<Component>(std::make_unique<T>()); }) {
+        static_assert(alignof(T) <= 16, "the component pool aligns its slots to 16 bytes at most");
+        // A hook that T leaves alone is still the base class's, which this friend of Component may
+        // name; an override is T's own and so not nameable here, or of another member type.
+        using Hook = void (Component::*)();
+        constexpr bool inheritsFrameUpdate = requires {
+            { &T::onFrameUpdate } -> std::same_as<Hook>;
+        };
+        constexpr bool inheritsLateFrameUpdate = requires {
+            { &T::onLateFrameUpdate } -> std::same_as<Hook>;
+        };
+        m_type.setFrameHooks(!inheritsFrameUpdate, !inheritsLateFrameUpdate);
+    }
+
+    template <class M> TypeBuilder& field(std::string name, M T::*member) {
+        using Codec = FieldCodec<M>;
+        ComponentType::Field field;
+        field.name = std::move(name);
+        field.typeName = Codec::typeName();
+        field.isArray = IsArrayField<M>::value;
+        field.read = [member](Component& c, const nlohmann::json& json, const ReferenceResolver& resolver) {
+            return Codec::read(json, static_cast<T&>(c).*member, resolver);
+        };
+        field.write = [member](const Component& c) { return Codec::write(static_cast<const T&>(c).*member); };
+        field.length = [member](const Component& c) {
+            return Codec::length(static_cast<const T&>(c).*member);
+        };
+        field.address = [member](const Component& c) -> const void* {
+            return &(static_cast<const T&>(c).*member);
+        };
+        m_type.addField(std::move(field));
+        return *this;
+    }
+    // The last field is an array whose positions up to `length` - 1 the operations use.
+    TypeBuilder& atLeast(std::size_t length) {
+        m_type.lastField().minLength = length;
+        return *this;
+    }
+    // The last field is a reference the operations follow.
+    TypeBuilder& required() {
+        m_type.lastField().required = true;
+        return *this;
+    }
+    TypeBuilder& operation(std::string name, void (T::*call)()) {
+        m_type.addOperation(
+            {std::move(name), false, [call](Component& c, int) { (static_cast<T&>(c).*call)(); }});
+        return *this;
+    }
+    TypeBuilder& operation(std::string name, void (T::*call)(int)) {
+        m_type.addOperation({std::move(name), true,
+                             [call](Component& c, int argument) { (static_cast<T&>(c).*call)(argument); }});
+        return *this;
+    }
+
+    ComponentType build() { return std::move(m_type); }
+
+private:
+    ComponentType m_type;
+};
+
+} // namespace patrol
