@@ -5,6 +5,7 @@
 
 #include <CLI/CLI.hpp>
 #include <charconv>
+#include <chrono>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -21,20 +22,12 @@ struct PrefsArguments {
     std::string number;
 };
 
-// The tool's own log: the store's reports go to stderr, and any error makes the command fail.
+// The tool's own log: the store's reports go to stderr.
 class ConsoleLog : public Log {
 public:
     void write(LogLevel level, std::string_view text) override {
-        if (level == LogLevel::Error) {
-            ++m_errors;
-            std::cerr << "error: ";
-        }
-        std::cerr << text << '\n';
+        std::cerr << (level == LogLevel::Error ? "error: " : "") << text << '\n';
     }
-    int errors() const { return m_errors; }
-
-private:
-    int m_errors = 0;
 };
 
 std::string formatFloat(float value) {
@@ -57,18 +50,26 @@ template <typename Number> std::optional<Number> parseWhole(const std::string& t
     return value;
 }
 
-// A command that needs the store runs only when the store is really on disk: editing a stand-in kept in
-// memory would report success for changes that vanish as the tool exits.
+// How long a change waits for a lock that the game (or another tool) holds before the tool gives up.
+constexpr std::chrono::milliseconds savePatience{2000};
+
+// The store's reports go to stderr as they come. A command fails (exit 1) when the store cannot be
+// read at all, or when a change it asked for is not on disk as the tool exits: a change kept only in
+// memory would vanish with the process.
 template <typename Action> void withStore(const PrefsArguments& arguments, int& exitCode, Action action) {
     ConsoleLog log;
     auto store =
         SqlitePreferenceStore::open(std::filesystem::path(arguments.dataDirectory) / preferenceFileName, log);
-    if (!store->isPersistent()) {
+    if (!store->hasReadFile()) {
         exitCode = 1;
         return;
     }
     action(*store);
-    if (log.errors() > 0 && exitCode == 0) exitCode = 1;
+    store->saveWaiting(savePatience);
+    if (store->waiting() > 0) {
+        std::cerr << "error: the change was not saved (" << store->health().reason << ")\n";
+        exitCode = 1;
+    }
 }
 
 void usageError(int& exitCode, const std::string& message) {

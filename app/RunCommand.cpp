@@ -11,6 +11,7 @@
 #include "platform/components/BuiltinComponents.h"
 
 #include <CLI/CLI.hpp>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
@@ -61,6 +62,9 @@ bool checkSettingNames(const FieldOverrides& overrides, const ComponentRegistry&
     }
     return true;
 }
+
+// How long the end of a run waits for a lock another program holds before it calls a write lost.
+constexpr std::chrono::milliseconds finalSavePatience{2000};
 
 std::string counted(std::uint64_t count, const std::string& thing) {
     return std::to_string(count) + " " + thing + (count == 1 ? "" : "s");
@@ -142,6 +146,8 @@ int runGame(const RunOptions& options, std::ostream& out, std::ostream& err) {
     // Scenario checks on the log look back over the whole run, boot included.
     world.logHub().capture();
     world.attachTimeline(&timeline);
+    // Only now, so that what the store finds on opening reaches the timeline and the error count.
+    world.openPreferences();
 
     int exitCode = 0;
     std::string ending;
@@ -184,9 +190,21 @@ int runGame(const RunOptions& options, std::ostream& out, std::ostream& err) {
         if (world.quitRequested()) ending += "; the game quit";
     }
 
+    // A last try for what waited, as a player's phone gets when the game goes to the background.
+    PreferenceStore& store = world.preferences();
+    store.saveWaiting(finalSavePatience);
+    const std::size_t unsaved = store.waiting();
+    if (unsaved > 0) {
+        exitCode = exitCode == 0 ? 1 : exitCode;
+        ending += "; progress was lost (" + store.health().reason + ")";
+    }
+    const std::uint64_t savedLate = world.preferenceWrites().savedLate;
+
     out << "run: " << counted(world.clock().frameCount, "frame") << ", " << formatSeconds(world.clock().now)
         << " s of game time, " << counted(timeline.events(), "event") << ", "
-        << counted(errorsLogged, "error") << " logged" << ending << '\n';
+        << counted(errorsLogged, "error") << " logged, " << counted(unsaved, "write") << " not saved"
+        << (savedLate > 0 ? " (" + std::to_string(savedLate) + " saved late)" : std::string()) << ending
+        << '\n';
     return exitCode;
 }
 

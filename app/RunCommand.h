@@ -34,8 +34,8 @@ struct RunOptions {
 };
 
 // Boots the game headless and runs it. The timeline, scenario failures and the summary go to `out`;
-// bad input is explained on `err`. Returns 0, 1 (an expectation failed, or the boot scene did not
-// load) or 2 (bad input: an option, the script's syntax, an unreadable or unwritable file).
+// bad input is explained on `err`. Returns 0, 1 (an expectation failed, the boot scene did not
+// load, or a write of the run could not be saved) or 2 (bad input: an option, the script's syntax, an unreadable or unwritable file).
 int runGame(const RunOptions& options, std::ostream& out, std::ostream& err);
 
 // `patrol run`: boots the game headless and prints its timeline, optionally driven by a scenario.

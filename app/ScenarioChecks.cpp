@@ -132,15 +132,19 @@ void addStateChecks(ScenarioVerbs& verbs) {
                            inQuotes(text));
         return [key, expectation](ScenarioContext& context) {
             // A missing key reads as 0, so presence and type come from the listing.
+            const PreferenceStore& store = context.world().preferences();
             std::optional<PreferenceStore::Value> stored;
-            for (const auto& entry : context.world().preferences().entries())
+            for (const auto& entry : store.entries())
                 if (entry.key == key) stored = entry.value;
-            if (!stored) {
-                if (expectation.kind == PreferenceExpectation::Kind::Absent) return ScenarioOutcome::done();
-                return ScenarioOutcome::failed(expectation.describe(), "absent");
-            }
-            if (expectation.matches(*stored)) return ScenarioOutcome::done();
-            return ScenarioOutcome::failed(expectation.describe(), describe(*stored));
+            const std::string found = stored ? describe(*stored) : "absent";
+            const bool matches = stored ? expectation.matches(*stored)
+                                        : expectation.kind == PreferenceExpectation::Kind::Absent;
+            if (!matches) return ScenarioOutcome::failed(expectation.describe(), found);
+            // What the game reads is not stored until the disk holds it.
+            if (!store.isSaved(key))
+                return ScenarioOutcome::failed(expectation.describe() + ", saved",
+                                               found + ", not saved yet (" + store.health().reason + ")");
+            return ScenarioOutcome::done();
         };
     });
 

@@ -74,7 +74,16 @@ void durableIntWrite(benchmark::State& state) {
     if (bench.store->getInt(key) != value) state.SkipWithError("the last write is not visible");
 }
 
+// The store's share of every frame: asking SQLite whether another program changed the file.
+void keepUpWithNothingToDo(benchmark::State& state) {
+    BenchStore bench;
+    if (!bench.usable(state)) return;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(bench.store->keepUp());
+}
+
 } // namespace
 
+BENCHMARK(keepUpWithNothingToDo)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(readExistingInt)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(durableIntWrite)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -21,40 +21,91 @@ std::string shortest(float value) {
 }
 } // namespace
 
-// The store as the game sees it: every write also goes on the timeline.
+std::string describeChange(const PreferenceStore::Change& change) {
+    using Kind = PreferenceStore::Change::Kind;
+    if (change.kind == Kind::Clear) return "all keys deleted";
+    if (change.kind == Kind::Delete) return change.key + " deleted";
+    if (const auto* number = std::get_if<std::int32_t>(&change.value))
+        return change.key + " = " + std::to_string(*number);
+    return change.key + " = " + shortest(std::get<float>(change.value)) + "f";
+}
+
+// The store as the game sees it. A write goes on the timeline as a "pref" line once it is on disk; one
+// that has to wait is an "unsaved" line, and its "pref" line follows in the frame that saves it. The
+// store opens on first use, or when the host asks, so that its reports reach every listener.
 class World::ObservedPreferences : public PreferenceStore {
 public:
-    ObservedPreferences(World& world, std::unique_ptr<PreferenceStore> store)
-        : m_world(world), m_store(std::move(store)) {}
+    ObservedPreferences(World& world, PreferenceOpener opener)
+        : m_world(world), m_opener(std::move(opener)) {}
+
+    bool isOpen() const { return m_store != nullptr; }
+    void open() {
+        if (m_store) return;
+        m_store = m_opener(m_world.m_log);
+        const Health now = m_store->health();
+        m_saving = now.saving;
+        const std::string keys = std::to_string(m_store->entries().size());
+        m_world.record("store",
+                       "opened with " + keys + " keys" + (now.saving ? "" : ", not saving: " + now.reason));
+    }
+    const PreferenceWrites& writes() const { return m_writes; }
 
     std::int32_t getInt(std::string_view key) const override { return m_store->getInt(key); }
     float getFloat(std::string_view key) const override { return m_store->getFloat(key); }
-    void setInt(std::string_view key, std::int32_t value) override {
-        m_store->setInt(key, value);
-        m_world.record("pref", std::string(key) + " = " + std::to_string(value));
+    Write setInt(std::string_view key, std::int32_t value) override {
+        return observe(m_store->setInt(key, value), {Change::Kind::Set, std::string(key), value});
     }
-    void setFloat(std::string_view key, float value) override {
-        m_store->setFloat(key, value);
-        m_world.record("pref", std::string(key) + " = " + shortest(value) + "f");
+    Write setFloat(std::string_view key, float value) override {
+        return observe(m_store->setFloat(key, value), {Change::Kind::Set, std::string(key), value});
     }
-    void deleteKey(std::string_view key) override {
-        m_store->deleteKey(key);
-        m_world.record("pref", std::string(key) + " deleted");
+    Write deleteKey(std::string_view key) override {
+        return observe(m_store->deleteKey(key), {Change::Kind::Delete, std::string(key), 0});
     }
     std::vector<Entry> entries() const override { return m_store->entries(); }
-    void reset() override {
-        m_store->reset();
-        m_world.record("pref", "all keys deleted");
+    Write reset() override { return observe(m_store->reset(), {Change::Kind::Clear, {}, 0}); }
+    bool isSaved(std::string_view key) const override { return m_store->isSaved(key); }
+    std::size_t waiting() const override { return m_store->waiting(); }
+    Health health() const override { return m_store->health(); }
+    std::vector<Change> keepUp() override { return observeSaved(m_store->keepUp()); }
+    std::vector<Change> saveWaiting(std::chrono::milliseconds patience) override {
+        return observeSaved(m_store->saveWaiting(patience));
     }
 
 private:
+    Write observe(Write result, const Change& change) {
+        if (result == Write::Saved) {
+            m_world.record("pref", describeChange(change));
+        } else {
+            ++m_writes.waited;
+            m_world.record("unsaved", describeChange(change) + " (" + m_store->health().reason + ")");
+        }
+        noteHealth();
+        return result;
+    }
+    std::vector<Change> observeSaved(std::vector<Change> saved) {
+        for (const Change& change : saved)
+            m_world.record("pref", describeChange(change));
+        m_writes.savedLate += saved.size();
+        noteHealth();
+        return saved;
+    }
+    void noteHealth() {
+        const Health now = m_store->health();
+        if (now.saving == m_saving) return;
+        m_saving = now.saving;
+        m_world.record("store", now.saving ? "saving again" : "not saving: " + now.reason);
+    }
+
     World& m_world;
+    PreferenceOpener m_opener;
     std::unique_ptr<PreferenceStore> m_store;
+    PreferenceWrites m_writes;
+    bool m_saving = true;
 };
 
-World::World(WorldSettings settings, const PreferenceOpener& openPreferences)
+World::World(WorldSettings settings, PreferenceOpener openPreferences)
     : m_settings(std::move(settings)), m_device(m_log, m_settings.device), m_random(m_settings.seed),
-      m_preferences(std::make_unique<ObservedPreferences>(*this, openPreferences(m_log))),
+      m_preferences(std::make_unique<ObservedPreferences>(*this, std::move(openPreferences))),
       m_ads(SimHost{m_handOver, m_clock, [this] { return m_device.networkReachable(); },
                     [this](bool paused) { setApplicationPaused(paused); },
                     [this](std::string_view kind, std::string_view text) { record(kind, text); }},
@@ -74,6 +125,19 @@ World::~World() {
     m_frameUpdaters.clear();
     m_lateFrameUpdaters.clear();
     m_objects.clear();
+}
+
+void World::openPreferences() {
+    m_preferences->open();
+}
+
+PreferenceStore& World::preferences() {
+    m_preferences->open();
+    return *m_preferences;
+}
+
+const World::PreferenceWrites& World::preferenceWrites() const {
+    return m_preferences->writes();
 }
 
 void World::attachTimeline(Timeline* timeline) {
@@ -203,7 +267,9 @@ void World::step() {
             ? m_clock.deltaTime
             : m_clock.smoothDeltaTime + 0.2f * (m_clock.deltaTime - m_clock.smoothDeltaTime);
 
-    // 1. Hand-overs from other threads, then the application's pause and resume.
+    // 1. What other programs saved in the store and the writes that wait for it, hand-overs from other
+    // threads, then the application's pause and resume.
+    if (m_preferences->isOpen()) m_preferences->keepUp();
     m_ads.postDue();
     m_consent.postDue();
     m_handOver.runAll();

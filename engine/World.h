@@ -41,7 +41,8 @@ struct WorldSettings {
 // The running engine: objects and scenes, the frame loop and the services.
 //
 // One frame, in this order:
-//   1. run the work other threads handed over, and deliver application pause/resume
+//   1. take in what other programs saved in the preference store and retry its waiting writes, run
+//      the work other threads handed over, and deliver application pause/resume
 //   2. step physics, then deliver trigger and collision entries
 //   3. start the components that have not started
 //   4. frame updates, in creation order
@@ -50,10 +51,16 @@ struct WorldSettings {
 //   7. destroy what was destroyed this frame, then apply a requested scene load
 class World final : public Runtime {
 public:
-    // Opens the preference store once the world's log exists, so the store can report on it.
+    // Opens the preference store on the world's log. It runs on the store's first use, or earlier
+    // through openPreferences(), so a host attaches its listeners first and hears what the open found.
     using PreferenceOpener = std::function<std::unique_ptr<PreferenceStore>(Log& log)>;
+    // Writes of the run that could not be saved when they were made, and those of them saved since.
+    struct PreferenceWrites {
+        std::uint64_t waited = 0;
+        std::uint64_t savedLate = 0;
+    };
 
-    World(WorldSettings settings, const PreferenceOpener& openPreferences);
+    World(WorldSettings settings, PreferenceOpener openPreferences);
     ~World() override;
 
     ComponentRegistry& components() { return m_registry; }
@@ -85,6 +92,9 @@ public:
     const LogHub& logHub() const { return m_log; }
     HeadlessDevice& headlessDevice() { return m_device; }
     void attachTimeline(Timeline* timeline);
+    // Opens the preference store now, recording the outcome on the timeline ("store").
+    void openPreferences();
+    const PreferenceWrites& preferenceWrites() const;
     // One event on the attached timeline, if any.
     void record(std::string_view kind, std::string_view text);
     std::size_t objectCount() const { return m_objects.size(); }
@@ -106,7 +116,7 @@ public:
     DelayedCalls& delayedCalls() override { return m_delayedCalls; }
     const ComponentRegistry& registry() const override { return m_registry; }
     Log& log() override { return m_log; }
-    PreferenceStore& preferences() override { return *m_preferences; }
+    PreferenceStore& preferences() override;
     Device& device() override { return m_device; }
     Audio& audio() override { return m_audio; }
     Random& random() override { return m_random; }
@@ -140,7 +150,7 @@ private:
     HeadlessAudio m_audio;
     Random m_random;
     BulletPhysics m_physics{m_log};
-    std::unique_ptr<PreferenceStore> m_preferences;
+    std::unique_ptr<ObservedPreferences> m_preferences;
     ComponentRegistry m_registry;
     std::optional<SceneList> m_sceneList;
     HandOverQueue m_handOver;

@@ -2,12 +2,17 @@
 
 #include <algorithm>
 #include <bit>
+#include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <limits>
 #include <optional>
 #include <sqlite3.h>
+#include <sys/statvfs.h>
 #include <system_error>
+#include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace patrol {
@@ -17,9 +22,16 @@ namespace {
 constexpr int kindInt = 0;
 constexpr int kindFloat = 1;
 
-// Another process (the prefs tool, a second copy of the game) holds the write lock for microseconds.
-// Waiting longer than this would only turn a stuck lock into a visible hitch.
-constexpr int busyTimeoutMilliseconds = 100;
+// At start-up a second copy of the game may be creating or opening the same file; a moment's wait
+// is better than starting without the saved progress. SQLite gives up at once, without waiting,
+// where two openers would otherwise wait for each other, so the whole open is tried again too.
+constexpr int openLockWaitMilliseconds = 100;
+constexpr int openAttempts = 10;
+// Another program holds the write lock for microseconds. A write never waits longer than this, so a
+// stuck lock cannot hold up a frame: what does not get through waits for a later keepUp().
+constexpr int writeLockWaitMilliseconds = 5;
+// keepUp() calls between tries while writes fail: doubling up to about a second of frames.
+constexpr int longestRetryInterval = 64;
 
 // SQLite stores a NaN as NULL, so a NULL float is allowed and reads back as NaN. The checks keep hand edits
 // made with the sqlite3 shell from writing values the game cannot read back.
@@ -62,20 +74,80 @@ bool existsAtAll(const std::filesystem::path& path) {
 
 constexpr std::string_view companionSuffixes[] = {"", "-wal", "-shm"};
 
-// Errors that say something about the machine rather than about the file: moving the file aside would
-// only hide the player's preferences behind a problem that a fresh file has as well.
-bool blamesFile(int code) {
-    switch (code & 0xff) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-    case SQLITE_NOMEM:
-    case SQLITE_INTERRUPT:
-    case SQLITE_READONLY:
-    case SQLITE_FULL:
-        return false;
-    default:
-        return true;
+// Only these say something about the file itself. Everything else (a full disk, an I/O error, a lock,
+// a missing permission) is a problem of the machine that a fresh file would have as well, and moving
+// the file aside would only hide the player's progress behind it.
+bool isDamage(int code) {
+    return (code & 0xff) == SQLITE_CORRUPT || (code & 0xff) == SQLITE_NOTADB;
+}
+
+bool isLock(int code) {
+    return (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED;
+}
+
+// A file: URI for the path, so that "?" or "%" in a folder name stay part of the name.
+std::string fileUri(const std::filesystem::path& file, std::string_view query) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (const unsigned char c : file.string()) {
+        if (std::isalnum(c) != 0 || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += hex[c >> 4];
+            uri += hex[c & 15];
+        }
     }
+    uri += '?';
+    uri += query;
+    return uri;
+}
+
+std::optional<PreferenceStore::Value> decodeValue(sqlite3_stmt* row) {
+    const int kind = sqlite3_column_type(row, 1) == SQLITE_INTEGER ? sqlite3_column_int(row, 1) : -1;
+    const int valueType = sqlite3_column_type(row, 2);
+    if (kind == kindInt && valueType == SQLITE_INTEGER) {
+        const sqlite3_int64 value = sqlite3_column_int64(row, 2);
+        if (value >= std::numeric_limits<std::int32_t>::min() &&
+            value <= std::numeric_limits<std::int32_t>::max())
+            return static_cast<std::int32_t>(value);
+    } else if (kind == kindFloat && valueType == SQLITE_NULL) {
+        return std::numeric_limits<float>::quiet_NaN();
+    } else if (kind == kindFloat && valueType == SQLITE_FLOAT) {
+        // Narrowing a double beyond the float range is undefined, so only what a float wrote passes.
+        const double value = sqlite3_column_double(row, 2);
+        if (!std::isfinite(value) || std::fabs(value) <= std::numeric_limits<float>::max())
+            return static_cast<float>(value);
+    }
+    return std::nullopt;
+}
+
+std::string columnText(sqlite3_stmt* row, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, column));
+    return text != nullptr ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(row, column)))
+                           : std::string();
+}
+
+std::string entriesText(std::size_t count, std::string_view kind) {
+    return std::to_string(count) + " " + std::string(kind) + (count == 1 ? "entry" : "entries");
+}
+
+// SQLite's reports on a damaged file run over several lines; a log line holds one, and a short one.
+std::string oneLine(std::string_view text) {
+    constexpr std::size_t longest = 160;
+    std::string line;
+    for (const char c : text) {
+        const bool space = c == '\n' || c == '\r' || c == '\t' || c == ' ';
+        if (space && (line.empty() || line.back() == ' ')) continue;
+        line += space ? ' ' : c;
+    }
+    if (!line.empty() && line.back() == ' ') line.pop_back();
+    return line.size() <= longest ? line : line.substr(0, longest) + "...";
+}
+
+std::string describeChange(const PreferenceStore::Change& change) {
+    return change.kind == PreferenceStore::Change::Kind::Clear ? std::string("the removal of all entries")
+                                                               : inQuotes(change.key);
 }
 
 } // namespace
@@ -85,12 +157,15 @@ struct SqlitePreferenceStore::Connection {
     Statement upsert;
     Statement remove;
     Statement removeAll;
+    Statement dataVersion;
+    long long version = 0;
     Mirror mirror;
 };
 
 struct SqlitePreferenceStore::Failure {
     int code = SQLITE_OK;
     std::string message;
+    bool damaged = false; // the file itself is bad, not the machine
 };
 
 void SqlitePreferenceStore::DatabaseCloser::operator()(sqlite3* db) const noexcept {
@@ -112,69 +187,131 @@ std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::open(const std::fi
     try {
         store->openFile();
     } catch (const std::exception& error) {
+        store->m_trouble = error.what();
         log.error("preference store " + inQuotes(file.string()) + " cannot be opened (" + error.what() +
-                  "); preferences will not be saved this run");
-        store->openInMemory();
+                  "); what changes is kept for this run and saved once it can be opened");
     }
+    // Whatever kept the open from writing has been reported on the log.
+    store->m_troubleReported = !store->m_trouble.empty();
     return store;
 }
 
 void SqlitePreferenceStore::openFile() {
     const std::string name = inQuotes(m_file.string());
-    const std::string location = m_file.string();
-
     if (m_file.has_parent_path()) {
         std::error_code error;
         std::filesystem::create_directories(m_file.parent_path(), error);
         if (error) {
-            m_log.error("preference store " + name + " cannot be opened (no directory " +
-                        inQuotes(m_file.parent_path().string()) + ": " + error.message() +
-                        "); preferences will not be saved this run");
-            openInMemory();
+            m_trouble = "its folder " + inQuotes(m_file.parent_path().string()) +
+                        " cannot be made: " + error.message();
+            m_log.error("preference store " + name + " cannot be opened (" + m_trouble +
+                        "); the game starts without its saved entries, and what changes is kept and saved "
+                        "once the store can be opened");
             return;
         }
     }
 
     Failure failure;
-    {
+    for (int attempt = 1;; ++attempt) {
         Connection connection;
-        if (connect(location, connection, failure)) {
-            adopt(std::move(connection), true);
+        if (connect(m_file, Mode::ReadWrite, openLockWaitMilliseconds, connection, failure)) {
+            adopt(std::move(connection), Access::ReadWrite);
             return;
         }
+        if (!isLock(failure.code) || attempt == openAttempts) break;
+        sqlite3_sleep(10);
         // The connection closes here: the files cannot be moved while SQLite still has them open.
     }
 
+    std::error_code error;
+    const auto type = std::filesystem::status(m_file, error).type();
+    if (type != std::filesystem::file_type::not_found && type != std::filesystem::file_type::regular &&
+        !isLock(failure.code)) {
+        failure = {SQLITE_NOTADB, "it is not a file", true};
+    }
     bool present = false;
     for (std::string_view suffix : companionSuffixes)
         present = present || existsAtAll(withSuffix(m_file, suffix));
-    if (!present || !blamesFile(failure.code)) {
-        m_log.error("preference store " + name + " cannot be opened (" + failure.message +
-                    "); preferences will not be saved this run");
-        openInMemory();
-        return;
-    }
+    if (failure.damaged && present)
+        startFresh(failure);
+    else
+        readWithoutWriting(failure);
+}
+
+void SqlitePreferenceStore::startFresh(const Failure& damage) {
+    const std::string name = inQuotes(m_file.string());
+    Mirror salvaged = salvage(m_file);
+    const std::string kept = std::to_string(salvaged.size()) +
+                             (salvaged.size() == 1 ? " entry that" : " entries that") +
+                             " could still be read";
 
     std::filesystem::path aside;
     std::error_code moveError;
     if (!moveAside(aside, moveError)) {
-        m_log.error("preference store " + name + " is unreadable (" + failure.message +
+        m_trouble = "it is damaged and cannot be moved aside: " + moveError.message();
+        m_mirror = std::move(salvaged);
+        m_log.error("preference store " + name + " is damaged (" + damage.message +
                     ") and could not be moved aside (" + moveError.message() +
-                    "); preferences will not be saved this run");
-        openInMemory();
+                    "); the game goes on with the " + kept + ", and nothing is saved this run");
         return;
     }
-    m_log.error("preference store " + name + " is unreadable (" + failure.message + "); moved it to " +
-                inQuotes(aside.string()) + " and started a fresh store");
 
     Connection fresh;
-    if (connect(location, fresh, failure)) {
-        adopt(std::move(fresh), true);
+    Failure failure;
+    const bool connected = connect(m_file, Mode::ReadWrite, openLockWaitMilliseconds, fresh, failure);
+    if (connected) adopt(std::move(fresh), Access::ReadWrite);
+    m_mirror = std::move(salvaged);
+    for (const auto& [key, value] : m_mirror)
+        m_waiting.push_back({Change::Kind::Set, key, value});
+    if (!connected) {
+        m_trouble = describe(failure);
+        m_log.error("preference store " + name + " is damaged (" + damage.message + "); moved it to " +
+                    inQuotes(aside.string()) + ", but a fresh store cannot be made now (" + m_trouble +
+                    "); the game goes on with the " + kept + ", and saves them once it can");
         return;
     }
-    m_log.error("preference store " + name + " cannot be opened (" + failure.message +
-                "); preferences will not be saved this run");
-    openInMemory();
+    m_log.error("preference store " + name + " is damaged (" + damage.message + "); moved it to " +
+                inQuotes(aside.string()) + " and started a fresh store with the " + kept);
+    if (!m_waiting.empty() && commitWaiting(openLockWaitMilliseconds)) m_waiting.clear();
+    if (m_waiting.empty()) return;
+    startTrouble(lastError(), "the entries read from the damaged file");
+    reportTrouble();
+}
+
+void SqlitePreferenceStore::readWithoutWriting(const Failure& failure) {
+    const std::string name = inQuotes(m_file.string());
+    m_trouble = describe(failure);
+
+    Connection connection;
+    Failure readFailure;
+    // A lock that outlasted the wait for writing would outlast another such wait for reading.
+    const int lockWait = isLock(failure.code) ? writeLockWaitMilliseconds : openLockWaitMilliseconds;
+    bool read = connect(m_file, Mode::ReadOnly, lockWait, connection, readFailure);
+    // Without a lock nothing keeps another program from changing the file under the reader, so the
+    // file is read that way only when nobody is writing it: in a folder or on a mount that nobody can
+    // write, where SQLite cannot make the files its locks need.
+    if (!read && !isLock(failure.code) && !isLock(readFailure.code)) {
+        read = connect(m_file, Mode::Immutable, lockWait, connection, readFailure);
+        std::error_code error;
+        if (read && std::filesystem::file_size(withSuffix(m_file, "-wal"), error) > 0 && !error)
+            m_trouble += " (the last changes, in its journal, cannot be read here)";
+    }
+    if (!read && readFailure.damaged) {
+        m_log.error("preference store " + name + " is damaged (" + readFailure.message +
+                    ") and cannot be moved aside now (" + m_trouble +
+                    "); the game starts without its saved entries, and nothing is saved this run");
+        return;
+    }
+    if (!read) {
+        m_log.error("preference store " + name + " cannot be opened now (" + m_trouble +
+                    "); the game starts without its saved entries, and what changes is kept and saved "
+                    "once the store can be opened");
+        return;
+    }
+    adopt(std::move(connection), Access::ReadOnly);
+    m_log.error("preference store " + name + " cannot be written now (" + m_trouble +
+                "); the game goes on with its " + entriesText(m_mirror.size(), "saved ") +
+                ", and what changes is kept and saved once the store can be written");
 }
 
 // Never deletes: the damaged file may still hold a player's settings worth recovering by hand. The
@@ -208,53 +345,53 @@ bool SqlitePreferenceStore::moveAside(std::filesystem::path& aside, std::error_c
     return false;
 }
 
-void SqlitePreferenceStore::openInMemory() {
-    Connection connection;
-    Failure failure;
-    if (connect(":memory:", connection, failure)) {
-        adopt(std::move(connection), false);
-        return;
-    }
-    // Without even an in-memory database the mirror alone carries the values through the run.
-    m_log.error("preference store " + inQuotes(m_file.string()) + " has no database at all (" +
-                failure.message + "); values last only until the game quits");
-    m_persistent = false;
-}
-
-void SqlitePreferenceStore::adopt(Connection&& connection, bool persistent) {
+void SqlitePreferenceStore::adopt(Connection&& connection, Access access) {
     m_mirror = std::move(connection.mirror);
     m_db = std::move(connection.db);
     m_upsert = std::move(connection.upsert);
     m_delete = std::move(connection.remove);
     m_deleteAll = std::move(connection.removeAll);
-    m_persistent = persistent;
+    m_dataVersionQuery = std::move(connection.dataVersion);
+    m_dataVersion = connection.version;
+    m_access = access;
+    sqlite3_busy_timeout(m_db.get(), writeLockWaitMilliseconds);
 }
 
-bool SqlitePreferenceStore::connect(const std::string& location, Connection& connection, Failure& failure) {
-    auto fail = [&failure](int code, std::string message) {
-        failure.code = code;
-        failure.message = std::move(message);
+bool SqlitePreferenceStore::connect(const std::filesystem::path& file, Mode mode, int lockWaitMs,
+                                    Connection& connection, Failure& failure) {
+    auto fail = [&failure](int code, std::string message, bool damaged) {
+        failure = {code, std::move(message), damaged};
         return false;
     };
     auto failFrom = [&](sqlite3* db, int code) {
-        return fail(code, db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(code));
+        return fail(code, db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(code), isDamage(code));
     };
 
+    std::string location = file.string();
+    int flags = SQLITE_OPEN_NOMUTEX;
+    if (mode == Mode::ReadWrite) flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    if (mode != Mode::ReadWrite) flags |= SQLITE_OPEN_READONLY;
+    if (mode == Mode::Immutable) {
+        location = fileUri(file, "immutable=1");
+        flags |= SQLITE_OPEN_URI;
+    }
     sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(location.c_str(), &raw,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    int rc = sqlite3_open_v2(location.c_str(), &raw, flags, nullptr);
     connection.db.reset(raw);
     if (rc != SQLITE_OK) return failFrom(raw, rc);
     sqlite3* db = raw;
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, busyTimeoutMilliseconds);
+    sqlite3_busy_timeout(db, lockWaitMs);
     // Until the file has proven sound, closing must not fold the journal into it: a damaged store is
     // moved aside exactly as it was found.
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    const bool writing = mode == Mode::ReadWrite;
+    if (writing && sqlite3_db_readonly(db, "main") == 1)
+        return fail(SQLITE_READONLY, "the file cannot be written", false);
 
-    auto prepare = [&](const char* sql, Statement& statement, unsigned flags = 0) {
+    auto prepare = [&](const char* sql, Statement& statement, unsigned prepareFlags = 0) {
         sqlite3_stmt* prepared = nullptr;
-        int code = sqlite3_prepare_v3(db, sql, -1, flags, &prepared, nullptr);
+        int code = sqlite3_prepare_v3(db, sql, -1, prepareFlags, &prepared, nullptr);
         statement.reset(prepared);
         return code == SQLITE_OK ? true : failFrom(db, code);
     };
@@ -271,87 +408,69 @@ bool SqlitePreferenceStore::connect(const std::string& location, Connection& con
         bool ours = false;
         while ((rc = sqlite3_step(objects.get())) == SQLITE_ROW) {
             ++count;
-            auto column = [&](int index) {
-                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(objects.get(), index));
-                return std::string_view(text != nullptr ? text : "");
-            };
-            ours = column(0) == "table" && column(1) == "preferences" && column(2) == tableSql;
+            ours = columnText(objects.get(), 0) == "table" && columnText(objects.get(), 1) == "preferences" &&
+                   columnText(objects.get(), 2) == tableSql;
         }
         if (rc != SQLITE_DONE) return failFrom(db, rc);
         schema = count == 0 ? Schema::Empty : count == 1 && ours ? Schema::Ours : Schema::Foreign;
         return true;
     };
     auto foreign = [&] {
-        return fail(SQLITE_CORRUPT, "it does not hold a preference table of the expected layout");
+        return fail(SQLITE_CORRUPT, "it does not hold a preference table of the expected layout", true);
     };
 
     // Nothing before the journal-mode switch writes, so a file found bad here is moved aside untouched.
-    {
+    if (writing) {
         Statement check;
         if (!prepare("PRAGMA quick_check", check)) return false;
         rc = sqlite3_step(check.get());
         if (rc != SQLITE_ROW) return failFrom(db, rc);
-        const auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
-        std::string_view text = verdict != nullptr ? verdict : "";
-        if (text != "ok") return fail(SQLITE_CORRUPT, "integrity check failed: " + std::string(text));
+        const std::string verdict = columnText(check.get(), 0);
+        if (verdict != "ok") return fail(SQLITE_CORRUPT, "integrity check failed: " + oneLine(verdict), true);
     }
     Schema schema = Schema::Empty;
     if (!readSchema(schema)) return false;
     if (schema == Schema::Foreign) return foreign();
 
-    // WAL with synchronous=NORMAL: a committed write survives the process dying at any point, which is
-    // what a game killed from the task manager needs. A power cut may still lose the last few commits,
-    // never the file. The returned mode is not checked: where WAL is impossible (":memory:", some network
-    // file systems) SQLite keeps its previous mode, which is still crash-safe for the process.
-    if (!execute("PRAGMA journal_mode=WAL") || !execute("PRAGMA synchronous=NORMAL")) return false;
-
-    if (schema == Schema::Empty) {
-        // Looked at again under the write lock: two processes creating the store at once must not both
-        // create the table, nor take the other's fresh table for damage.
-        if (!execute("BEGIN IMMEDIATE")) return false;
-        bool created = readSchema(schema) &&
-                       (schema == Schema::Ours ||
-                        (schema == Schema::Empty ? execute(std::string(tableSql).c_str()) : foreign()));
-        if (!created) {
-            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-            return false;
-        }
-        if (!execute("COMMIT")) return false;
-    }
-
-    {
-        Statement load;
-        if (!prepare("SELECT key, kind, value FROM preferences", load)) return false;
-        sqlite3_stmt* row = load.get();
-        while ((rc = sqlite3_step(row)) == SQLITE_ROW) {
-            if (sqlite3_column_type(row, 0) != SQLITE_TEXT)
-                return fail(SQLITE_CORRUPT, "an entry has a key that is not text");
-            const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(row, 0));
-            std::string key(keyText, static_cast<std::size_t>(sqlite3_column_bytes(row, 0)));
-            const int kind = sqlite3_column_type(row, 1) == SQLITE_INTEGER ? sqlite3_column_int(row, 1) : -1;
-            const int valueType = sqlite3_column_type(row, 2);
-            if (kind == kindInt && valueType == SQLITE_INTEGER) {
-                const sqlite3_int64 value = sqlite3_column_int64(row, 2);
-                if (value >= std::numeric_limits<std::int32_t>::min() &&
-                    value <= std::numeric_limits<std::int32_t>::max()) {
-                    connection.mirror.emplace(std::move(key), static_cast<std::int32_t>(value));
-                    continue;
-                }
-            } else if (kind == kindFloat && valueType == SQLITE_NULL) {
-                connection.mirror.emplace(std::move(key), std::numeric_limits<float>::quiet_NaN());
-                continue;
-            } else if (kind == kindFloat && valueType == SQLITE_FLOAT) {
-                // Narrowing a double beyond the float range is undefined, so only what a float wrote passes.
-                const double value = sqlite3_column_double(row, 2);
-                if (!std::isfinite(value) || std::fabs(value) <= std::numeric_limits<float>::max()) {
-                    connection.mirror.emplace(std::move(key), static_cast<float>(value));
-                    continue;
-                }
+    if (writing) {
+        // WAL with synchronous=NORMAL: a committed write survives the process dying at any point, which is
+        // what a game killed from the task manager needs. A power cut may still lose the last few commits,
+        // never the file. The returned mode is not checked: where WAL is impossible (":memory:", some
+        // network file systems) SQLite keeps its previous mode, which is still crash-safe for the process.
+        if (!execute("PRAGMA journal_mode=WAL") || !execute("PRAGMA synchronous=NORMAL")) return false;
+        if (schema == Schema::Empty) {
+            // Looked at again under the write lock: two processes creating the store at once must not both
+            // create the table, nor take the other's fresh table for damage.
+            if (!execute("BEGIN IMMEDIATE")) return false;
+            bool created = readSchema(schema) &&
+                           (schema == Schema::Ours ||
+                            (schema == Schema::Empty ? execute(std::string(tableSql).c_str()) : foreign()));
+            if (!created) {
+                sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+                return false;
             }
-            return fail(SQLITE_CORRUPT, "entry " + inQuotes(key) + " holds a value of the wrong type");
+            if (!execute("COMMIT")) return false;
+            schema = Schema::Ours;
         }
-        if (rc != SQLITE_DONE) return failFrom(db, rc);
     }
+
+    if (schema == Schema::Ours) {
+        std::string badKey;
+        rc = loadRows(db, connection.mirror, badKey);
+        if (rc != SQLITE_DONE) return failFrom(db, rc);
+        // A reader takes what it can; a writer that found a bad entry treats the file as damaged, so that
+        // the fresh store starts from what could be read and the bad entry stays in the moved file.
+        if (writing && !badKey.empty())
+            return fail(SQLITE_CORRUPT, "entry " + inQuotes(badKey) + " holds a value of the wrong type",
+                        true);
+    }
+
+    if (!prepare("PRAGMA data_version", connection.dataVersion, SQLITE_PREPARE_PERSISTENT)) return false;
+    rc = sqlite3_step(connection.dataVersion.get());
+    if (rc != SQLITE_ROW) return failFrom(db, rc);
+    connection.version = sqlite3_column_int64(connection.dataVersion.get(), 0);
+    sqlite3_reset(connection.dataVersion.get());
+    if (!writing) return true;
 
     const bool prepared =
         prepare("INSERT INTO preferences (key, kind, value) VALUES (?1, ?2, ?3) "
@@ -361,6 +480,51 @@ bool SqlitePreferenceStore::connect(const std::string& location, Connection& con
         prepare("DELETE FROM preferences", connection.removeAll, SQLITE_PREPARE_PERSISTENT);
     if (prepared) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     return prepared;
+}
+
+// Reads every entry into `mirror`, leaving out those that hold a value the game cannot read (the first
+// of them is named in `firstBadKey`). Returns SQLITE_DONE, or the error that stopped the scan.
+int SqlitePreferenceStore::loadRows(sqlite3* db, Mirror& mirror, std::string& firstBadKey) {
+    sqlite3_stmt* raw = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT key, kind, value FROM preferences", -1, &raw, nullptr);
+    Statement load(raw);
+    if (rc != SQLITE_OK) return rc;
+    while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
+        std::string key = columnText(raw, 0);
+        const std::optional<Value> value =
+            sqlite3_column_type(raw, 0) == SQLITE_TEXT ? decodeValue(raw) : std::nullopt;
+        if (value)
+            mirror.insert_or_assign(std::move(key), *value);
+        else if (firstBadKey.empty())
+            firstBadKey = sqlite3_column_type(raw, 0) == SQLITE_TEXT ? key : "(a key that is not text)";
+    }
+    return rc;
+}
+
+// What can still be read from a damaged file: the entries in key order up to the first unreadable
+// page, then from the other end back to the last unreadable one.
+SqlitePreferenceStore::Mirror SqlitePreferenceStore::salvage(const std::filesystem::path& file) {
+    Mirror found;
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    Database db(raw);
+    if (rc != SQLITE_OK) return found;
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    for (const char* sql : {"SELECT key, kind, value FROM preferences ORDER BY key",
+                            "SELECT key, kind, value FROM preferences ORDER BY key DESC"}) {
+        sqlite3_stmt* scan = nullptr;
+        if (sqlite3_prepare_v2(raw, sql, -1, &scan, nullptr) != SQLITE_OK) return found;
+        Statement owned(scan);
+        int step = SQLITE_ROW;
+        while ((step = sqlite3_step(scan)) == SQLITE_ROW) {
+            if (sqlite3_column_type(scan, 0) != SQLITE_TEXT) continue;
+            std::string key = columnText(scan, 0);
+            if (found.contains(key)) break;
+            if (const std::optional<Value> value = decodeValue(scan)) found.emplace(std::move(key), *value);
+        }
+        if (step == SQLITE_DONE) break;
+    }
+    return found;
 }
 
 std::int32_t SqlitePreferenceStore::getInt(std::string_view key) const {
@@ -377,68 +541,89 @@ float SqlitePreferenceStore::getFloat(std::string_view key) const {
     return value != nullptr ? *value : 0.0f;
 }
 
-void SqlitePreferenceStore::setInt(std::string_view key, std::int32_t value) {
-    store(key, Value(value));
+PreferenceStore::Write SqlitePreferenceStore::setInt(std::string_view key, std::int32_t value) {
+    return write({Change::Kind::Set, std::string(key), value});
 }
 
-void SqlitePreferenceStore::setFloat(std::string_view key, float value) {
-    store(key, Value(value));
+PreferenceStore::Write SqlitePreferenceStore::setFloat(std::string_view key, float value) {
+    return write({Change::Kind::Set, std::string(key), value});
 }
 
-void SqlitePreferenceStore::store(std::string_view key, Value value) {
-    auto it = m_mirror.find(key);
-    if (it != m_mirror.end()) {
-        // Games tend to write the same setting every frame; an unchanged, saved value costs no disk write.
-        if (sameBits(it->second, value) && !m_unsaved.contains(key)) return;
-        it->second = value;
+PreferenceStore::Write SqlitePreferenceStore::deleteKey(std::string_view key) {
+    return write({Change::Kind::Delete, std::string(key), 0});
+}
+
+PreferenceStore::Write SqlitePreferenceStore::reset() {
+    return write({Change::Kind::Clear, {}, 0});
+}
+
+PreferenceStore::Write SqlitePreferenceStore::write(Change change) {
+    // The mirror must be as fresh as the file before it may say that the file holds a value already.
+    refreshIfChanged();
+    const bool changed = applyToMirror(change);
+    const bool saved = change.kind == Change::Kind::Clear ? m_access != Access::None && m_waiting.empty()
+                                                          : isSaved(change.key);
+    // Games tend to write the same setting every frame; a value the file holds costs no disk write.
+    if (!changed && saved) return Write::Saved;
+    if (m_access == Access::ReadWrite && m_waiting.empty()) {
+        if (commitOne(change)) return Write::Saved;
+        startTrouble(lastError(), describeChange(change));
+    }
+    keepWaiting(std::move(change));
+    return Write::Waiting;
+}
+
+void SqlitePreferenceStore::startTrouble(std::string reason, std::string_view firstChange) {
+    if (m_trouble.empty()) m_firstUnsaved = firstChange;
+    m_trouble = std::move(reason);
+    // A lock usually goes within a frame or two; it is worth a line only once it has outlasted the
+    // retries of about a second (see keepUp()).
+    if (!isLock(m_lastCode)) reportTrouble();
+}
+
+// One line when saving stops; the changes themselves are counted by whoever reads the write results.
+void SqlitePreferenceStore::reportTrouble() {
+    if (std::exchange(m_troubleReported, true)) return;
+    m_log.error("preference store " + inQuotes(m_file.string()) + " could not save " + m_firstUnsaved + " (" +
+                m_trouble + "); it and every later change are kept and saved once the store can be written");
+}
+
+// True when the mirror reads otherwise afterwards.
+bool SqlitePreferenceStore::applyToMirror(const Change& change) {
+    switch (change.kind) {
+    case Change::Kind::Clear: {
+        const bool any = !m_mirror.empty();
+        m_mirror.clear();
+        return any;
+    }
+    case Change::Kind::Delete: {
+        auto it = m_mirror.find(change.key);
+        if (it == m_mirror.end()) return false;
+        m_mirror.erase(it);
+        return true;
+    }
+    case Change::Kind::Set:
+        break;
+    }
+    auto it = m_mirror.find(change.key);
+    if (it == m_mirror.end()) {
+        m_mirror.emplace(change.key, change.value);
+        return true;
+    }
+    const bool differs = !sameBits(it->second, change.value);
+    it->second = change.value;
+    return differs;
+}
+
+void SqlitePreferenceStore::keepWaiting(Change change) {
+    if (change.kind == Change::Kind::Clear) {
+        m_waiting.clear();
     } else {
-        m_mirror.emplace(std::string(key), value);
+        std::erase_if(m_waiting, [&change](const Change& older) {
+            return older.kind != Change::Kind::Clear && older.key == change.key;
+        });
     }
-    if (!m_upsert) return;
-
-    sqlite3_stmt* statement = m_upsert.get();
-    int rc = bindKey(statement, key);
-    if (rc == SQLITE_OK) {
-        if (const auto* number = std::get_if<std::int32_t>(&value)) {
-            sqlite3_bind_int(statement, 2, kindInt);
-            sqlite3_bind_int(statement, 3, *number);
-        } else {
-            sqlite3_bind_int(statement, 2, kindFloat);
-            sqlite3_bind_double(statement, 3, std::get<float>(value));
-        }
-        rc = sqlite3_step(statement);
-    }
-    finishWrite(statement, rc, "save", key);
-}
-
-void SqlitePreferenceStore::deleteKey(std::string_view key) {
-    auto it = m_mirror.find(key);
-    if (it == m_mirror.end() && !m_unsaved.contains(key)) return;
-    if (it != m_mirror.end()) m_mirror.erase(it);
-    if (!m_delete) return;
-
-    sqlite3_stmt* statement = m_delete.get();
-    int rc = bindKey(statement, key);
-    if (rc == SQLITE_OK) rc = sqlite3_step(statement);
-    finishWrite(statement, rc, "delete", key);
-}
-
-void SqlitePreferenceStore::reset() {
-    KeySet dropped;
-    for (auto& entry : m_mirror)
-        dropped.insert(entry.first);
-    m_mirror.clear();
-    if (!m_deleteAll) return;
-
-    sqlite3_stmt* statement = m_deleteAll.get();
-    const int rc = sqlite3_step(statement);
-    if (rc == SQLITE_DONE) {
-        m_unsaved.clear();
-    } else {
-        reportWriteFailure(rc, "clear", {});
-        m_unsaved.merge(dropped);
-    }
-    sqlite3_reset(statement);
+    m_waiting.push_back(std::move(change));
 }
 
 std::vector<PreferenceStore::Entry> SqlitePreferenceStore::entries() const {
@@ -450,38 +635,183 @@ std::vector<PreferenceStore::Entry> SqlitePreferenceStore::entries() const {
     return result;
 }
 
-int SqlitePreferenceStore::bindKey(sqlite3_stmt* statement, std::string_view key) {
-    if (key.size() > static_cast<std::size_t>(INT_MAX)) return SQLITE_TOOBIG;
-    // The view need not be null-terminated, hence the explicit length; an empty view may have no data
-    // pointer at all, and SQLite would bind that as NULL rather than as the empty key.
-    return sqlite3_bind_text(statement, 1, key.empty() ? "" : key.data(), static_cast<int>(key.size()),
-                             SQLITE_STATIC);
+bool SqlitePreferenceStore::isSaved(std::string_view key) const {
+    if (m_access == Access::None) return false;
+    return std::none_of(m_waiting.begin(), m_waiting.end(), [key](const Change& change) {
+        return change.kind == Change::Kind::Clear || change.key == key;
+    });
 }
 
-void SqlitePreferenceStore::finishWrite(sqlite3_stmt* statement, int rc, std::string_view verb,
-                                        std::string_view key) {
-    if (rc == SQLITE_DONE) {
-        auto unsaved = m_unsaved.find(key);
-        if (unsaved != m_unsaved.end()) m_unsaved.erase(unsaved);
-    } else {
-        reportWriteFailure(rc, verb, key);
-        m_unsaved.emplace(key);
+PreferenceStore::Health SqlitePreferenceStore::health() const {
+    return {m_trouble.empty(), m_trouble};
+}
+
+bool SqlitePreferenceStore::isPersistent() const {
+    return m_access == Access::ReadWrite && m_file != ":memory:";
+}
+
+void SqlitePreferenceStore::refreshIfChanged() {
+    if (!m_dataVersionQuery) return;
+    sqlite3_stmt* query = m_dataVersionQuery.get();
+    const int rc = sqlite3_step(query);
+    const long long version = rc == SQLITE_ROW ? sqlite3_column_int64(query, 0) : m_dataVersion;
+    sqlite3_reset(query);
+    if (version == m_dataVersion) return;
+
+    Mirror fresh;
+    std::string badKey;
+    if (loadRows(m_db.get(), fresh, badKey) != SQLITE_DONE) return;
+    m_dataVersion = version;
+    if (!badKey.empty() && !std::exchange(m_reportedBadRow, true))
+        m_log.error("preference store " + inQuotes(m_file.string()) + ": entry " + inQuotes(badKey) +
+                    ", written by another program, holds a value of the wrong type; the game leaves it out");
+    m_mirror = std::move(fresh);
+    for (const Change& change : m_waiting)
+        applyToMirror(change);
+}
+
+std::vector<PreferenceStore::Change> SqlitePreferenceStore::keepUp() {
+    refreshIfChanged();
+    if (m_trouble.empty() && m_waiting.empty()) return {};
+    if (m_retryCountdown > 0) {
+        --m_retryCountdown;
+        return {};
     }
-    // The key was bound without a copy; drop the pointer into the caller's memory before it dangles.
+    std::vector<Change> saved = catchUp(writeLockWaitMilliseconds);
+    m_retryInterval = m_trouble.empty() ? 0 : std::clamp(m_retryInterval * 2, 1, longestRetryInterval);
+    m_retryCountdown = m_retryInterval;
+    if (m_retryInterval == longestRetryInterval) reportTrouble();
+    return saved;
+}
+
+std::vector<PreferenceStore::Change> SqlitePreferenceStore::saveWaiting(std::chrono::milliseconds patience) {
+    if (m_trouble.empty() && m_waiting.empty()) return {};
+    const auto wait = std::clamp<std::chrono::milliseconds::rep>(patience.count(), 0, INT_MAX);
+    std::vector<Change> saved = catchUp(static_cast<int>(wait));
+    if (!m_trouble.empty()) reportTrouble();
+    return saved;
+}
+
+std::vector<PreferenceStore::Change> SqlitePreferenceStore::catchUp(int lockWaitMs) {
+    std::vector<Change> saved;
+    const bool wasWriting = m_access == Access::ReadWrite;
+    if (!wasWriting && !reconnect(lockWaitMs)) return saved;
+    if (!m_waiting.empty()) {
+        if (!commitWaiting(lockWaitMs)) {
+            m_trouble = lastError();
+            return saved;
+        }
+        saved = std::exchange(m_waiting, {});
+    }
+    m_trouble.clear();
+    if (!std::exchange(m_troubleReported, false)) return saved;
+    m_log.info("preference store " + inQuotes(m_file.string()) +
+               (wasWriting ? " saves again" : " can be written again") + ": " + std::to_string(saved.size()) +
+               (saved.size() == 1 ? " change that waited is saved" : " changes that waited are saved"));
+    return saved;
+}
+
+bool SqlitePreferenceStore::reconnect(int lockWaitMs) {
+    if (m_file == ":memory:") return false;
+    if (m_file.has_parent_path()) {
+        std::error_code error;
+        std::filesystem::create_directories(m_file.parent_path(), error);
+        if (error) return false;
+    }
+    Connection connection;
+    Failure failure;
+    if (!connect(m_file, Mode::ReadWrite, lockWaitMs, connection, failure)) {
+        m_trouble = describe(failure);
+        return false;
+    }
+    // What the file holds now, with the changes that waited on top: they are the newer ones.
+    adopt(std::move(connection), Access::ReadWrite);
+    for (const Change& change : m_waiting)
+        applyToMirror(change);
+    return true;
+}
+
+bool SqlitePreferenceStore::execute(sqlite3_stmt* statement, const Change& change) {
+    int rc = SQLITE_OK;
+    if (change.kind != Change::Kind::Clear) {
+        const std::string& key = change.key;
+        rc = key.size() > static_cast<std::size_t>(INT_MAX)
+                 ? SQLITE_TOOBIG
+                 : sqlite3_bind_text(statement, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_STATIC);
+    }
+    if (rc == SQLITE_OK && change.kind == Change::Kind::Set) {
+        if (const auto* number = std::get_if<std::int32_t>(&change.value)) {
+            sqlite3_bind_int(statement, 2, kindInt);
+            sqlite3_bind_int(statement, 3, *number);
+        } else {
+            sqlite3_bind_int(statement, 2, kindFloat);
+            sqlite3_bind_double(statement, 3, std::get<float>(change.value));
+        }
+    }
+    if (rc == SQLITE_OK) rc = sqlite3_step(statement);
+    if (rc != SQLITE_DONE) noteFailure();
+    // The key was bound without a copy; drop the pointer before the change goes.
     sqlite3_reset(statement);
     sqlite3_clear_bindings(statement);
+    return rc == SQLITE_DONE;
 }
 
-void SqlitePreferenceStore::reportWriteFailure(int rc, std::string_view verb,
-                                               std::optional<std::string_view> key) {
-    const int kind = rc & 0xff;
-    if (m_reportedFailures.test(static_cast<std::size_t>(kind))) return;
-    m_reportedFailures.set(static_cast<std::size_t>(kind));
-    const char* message = m_db ? sqlite3_errmsg(m_db.get()) : sqlite3_errstr(rc);
-    const std::string what =
-        key ? std::string(verb) + " " + inQuotes(*key) : std::string(verb) + " all entries";
-    m_log.error("preference store " + inQuotes(m_file.string()) + " could not " + what + " (" + message +
-                "); the change holds for this run only");
+bool SqlitePreferenceStore::commitOne(const Change& change) {
+    switch (change.kind) {
+    case Change::Kind::Set:
+        return execute(m_upsert.get(), change);
+    case Change::Kind::Delete:
+        return execute(m_delete.get(), change);
+    case Change::Kind::Clear:
+        return execute(m_deleteAll.get(), change);
+    }
+    return false;
+}
+
+// All that waited in one transaction: either the disk takes every change, or none.
+bool SqlitePreferenceStore::commitWaiting(int lockWaitMs) {
+    sqlite3* db = m_db.get();
+    sqlite3_busy_timeout(db, lockWaitMs);
+    const bool committed = runSql("BEGIN IMMEDIATE") &&
+                           std::all_of(m_waiting.begin(), m_waiting.end(),
+                                       [this](const Change& change) { return commitOne(change); }) &&
+                           runSql("COMMIT");
+    if (!committed && sqlite3_get_autocommit(db) == 0)
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_busy_timeout(db, writeLockWaitMilliseconds);
+    return committed;
+}
+
+bool SqlitePreferenceStore::runSql(const char* sql) {
+    if (sqlite3_exec(m_db.get(), sql, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+    noteFailure();
+    return false;
+}
+
+void SqlitePreferenceStore::noteFailure() {
+    m_lastCode = sqlite3_extended_errcode(m_db.get());
+    m_lastMessage = sqlite3_errmsg(m_db.get());
+}
+
+std::string SqlitePreferenceStore::lastError() const {
+    return describe({m_lastCode, m_lastMessage, false});
+}
+
+// SQLite's words, and what the machine says about the folder when that explains them better.
+std::string SqlitePreferenceStore::describe(const Failure& failure) const {
+    const std::filesystem::path folder = m_file.has_parent_path() ? m_file.parent_path() : ".";
+    std::string hint;
+    struct statvfs disk {};
+    if (::statvfs(folder.c_str(), &disk) == 0) {
+        if ((disk.f_flag & ST_RDONLY) != 0)
+            hint = "its folder is on a read-only file system";
+        else if (disk.f_bavail == 0 && (failure.code & 0xff) != SQLITE_FULL)
+            hint = "the disk is full";
+    }
+    if (hint.empty() && ::access(folder.c_str(), W_OK) != 0 && errno == EACCES)
+        hint = "its folder cannot be written";
+    if (hint.empty() && isLock(failure.code)) hint = "another program holds it locked";
+    return hint.empty() ? failure.message : failure.message + ": " + hint;
 }
 
 } // namespace patrol

@@ -12,6 +12,7 @@ namespace patrol::test {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 std::string readFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -51,7 +52,8 @@ struct GameRun {
 TEST(RunGame, RunsTenSecondsOrTheGivenLengthAtTheFixedRate) {
     GameRun plain;
     EXPECT_EQ(plain.run(), 0) << plain.err.str();
-    EXPECT_EQ(plain.summary(), "run: 600 frames, 10.000 s of game time, 1 event, 0 errors logged");
+    EXPECT_EQ(plain.summary(),
+              "run: 600 frames, 10.000 s of game time, 2 events, 0 errors logged, 0 writes not saved");
     EXPECT_THAT(plain.out.str(),
                 HasSubstr("    0.000s  f0      scene   loaded \"Menu\" (index 0, 11 objects)\n"));
 
@@ -61,12 +63,14 @@ TEST(RunGame, RunsTenSecondsOrTheGivenLengthAtTheFixedRate) {
     shorter.options.scene = "Start";
     shorter.options.quiet = true;
     EXPECT_EQ(shorter.run(), 0);
-    EXPECT_EQ(shorter.out.str(), "run: 15 frames, 0.500 s of game time, 1 event, 0 errors logged\n");
+    EXPECT_EQ(shorter.out.str(),
+              "run: 15 frames, 0.500 s of game time, 2 events, 0 errors logged, 0 writes not saved\n");
 
     GameRun garage("expect scene Garage\nexpect text Canvas/Heading \"Garage\"");
     garage.options.scene = "Garage";
     EXPECT_EQ(garage.run(), 0) << garage.out.str();
-    EXPECT_EQ(garage.summary(), "run: 0 frames, 0.000 s of game time, 3 events, 0 errors logged")
+    EXPECT_EQ(garage.summary(),
+              "run: 0 frames, 0.000 s of game time, 4 events, 0 errors logged, 0 writes not saved")
         << "a script ends the run when it ends";
 
     GameRun longer("wait 0.5s");
@@ -209,7 +213,7 @@ TEST(RunGame, TheSameArgumentsPrintTheSameTimelineAndTrace) {
         ++count;
     }
     EXPECT_EQ(rebuilt + "run: 140 frames, 2.333 s of game time, " + std::to_string(count) +
-                  " events, 1 error logged\n",
+                  " events, 1 error logged, 0 writes not saved\n",
               outputs[0]);
 }
 
@@ -218,11 +222,41 @@ TEST(RunGame, QuietPrintsOnlyFailuresAndTheSummary) {
     run.options.quiet = true;
     run.options.trace = run.folder.path() / "trace.jsonl";
     EXPECT_EQ(run.run(), 1);
-    EXPECT_EQ(run.out.str(),
-              run.options.script.string() +
-                  ":4: expect scene Menu\n  expected: \"Menu\"\n  found: \"Garage\"\n"
-                  "run: 3 frames, 0.050 s of game time, 6 events, 0 errors logged; the scenario failed\n");
+    EXPECT_EQ(run.out.str(), run.options.script.string() +
+                                 ":4: expect scene Menu\n  expected: \"Menu\"\n  found: \"Garage\"\n"
+                                 "run: 3 frames, 0.050 s of game time, 7 events, 0 errors logged, 0 writes "
+                                 "not saved; the scenario failed\n");
     EXPECT_THAT(readFile(run.options.trace), HasSubstr("loaded \\\"Garage\\\""));
+}
+
+// A store whose folder cannot be made: its report reaches the run's count of errors, the writes show
+// as unsaved, `expect pref` does not take an unsaved value for a stored one, and the run fails.
+TEST(RunGame, WritesThatCouldNotBeSavedFailTheRun) {
+    const struct {
+        const char* script;
+        const char* printed;
+        const char* ending;
+    } cases[] = {
+        {"pref set-int Level3 1", "unsaved Level3 = 1 (its folder",
+         "1 error logged, 1 write not saved; progress was lost ("},
+        {"pref set-int Level3 1\nexpect pref Level3 1",
+         "expected: 1 (int), saved\n  found: 1 (int), not saved yet (its folder",
+         "1 error logged, 1 write not saved; the scenario failed; progress was lost ("},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        GameRun run(c.script);
+        std::ofstream(run.folder.path() / "blocker") << "a file where the data folder should be";
+        run.options.dataDir = run.folder.path() / "blocker" / "data";
+        EXPECT_EQ(run.run(), 1);
+        const std::string out = run.out.str();
+        EXPECT_THAT(out,
+                    HasSubstr("f0      error   preference store \"" + (run.options.dataDir / "").string()));
+        EXPECT_THAT(out, HasSubstr("f0      store   opened with 0 keys, not saving: its folder"));
+        EXPECT_THAT(out, HasSubstr(c.printed));
+        EXPECT_THAT(out, Not(HasSubstr("pref    Level3")));
+        EXPECT_THAT(run.summary(), HasSubstr(c.ending));
+    }
 }
 
 // The real command: its own parsing of the command line, and what reaches the shell.
@@ -245,7 +279,7 @@ TEST(PatrolCommand, BadCommandLinesExitWithTwoAndSayWhy) {
          "nothing.scenario: no such readable file", ""},
         {"run --set Label.text", 2, "expected Type.field=value", ""},
         {"run --quiet --content " + content + " --data-dir " + data + " --seconds 0.1", 0, "",
-         "run: 6 frames, 0.100 s of game time, 1 event, 0 errors logged\n"},
+         "run: 6 frames, 0.100 s of game time, 2 events, 0 errors logged, 0 writes not saved\n"},
         {"run --quiet --content " + content + " --data-dir " + data + " --scene Moon --seconds 1", 1, "",
          "the boot scene was not loaded"},
     };

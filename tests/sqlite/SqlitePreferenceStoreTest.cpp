@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <sqlite3.h>
-#include <unistd.h>
 
 namespace patrol {
 namespace {
@@ -28,6 +27,7 @@ using testing::withWal;
 using testing::writeBytes;
 
 using Entry = PreferenceStore::Entry;
+using Write = PreferenceStore::Write;
 
 constexpr float nan = std::numeric_limits<float>::quiet_NaN();
 constexpr float infinity = std::numeric_limits<float>::infinity();
@@ -239,35 +239,88 @@ TEST_F(PreferenceStoreTest, KeysMatchExactlyByteForByte) {
     EXPECT_THAT(store->entries(), SizeIs(distinct.size() + 1));
 }
 
-// Another connection holding the write lock stands in for a disk that refuses writes: the game must go on
-// with the values it set, hear about it once, and save them for real once the disk takes writes again.
-TEST_F(PreferenceStoreTest, FailedWritesAreReportedOnceKeptForTheRunAndRetriedLater) {
+// Another connection holding the write lock stands in for a disk that refuses writes for a while: the
+// game goes on with the values it set and hears about it once; nothing that waits counts as saved; and
+// once the lock goes every change reaches the file in order, a value the mirror already holds included.
+TEST_F(PreferenceStoreTest, WritesThatCannotBeSavedWaitAndAreSavedOnceTheLockGoes) {
     auto store = open();
-    store->setInt("saved", 1);
-    store->setInt("retried", 5);
+    EXPECT_EQ(store->setInt("saved", 1), Write::Saved);
+    EXPECT_EQ(store->setInt("retried", 5), Write::Saved);
+    EXPECT_EQ(store->setInt("untouched", 2), Write::Saved);
 
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(file().c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
 
-    store->setInt("retried", 6);
-    store->setFloat("lost", 2.5f);
-    store->deleteKey("saved");
+    EXPECT_EQ(store->setInt("retried", 6), Write::Waiting);
+    EXPECT_EQ(store->setFloat("late", 2.5f), Write::Waiting);
+    EXPECT_EQ(store->deleteKey("saved"), Write::Waiting);
+    EXPECT_EQ(store->setInt("retried", 6), Write::Waiting) << "a value that waits is not on disk yet";
+    expectEntries(*store, {{"late", 2.5f}, {"retried", 6}, {"untouched", 2}});
+    EXPECT_FALSE(store->isSaved("retried"));
+    EXPECT_FALSE(store->isSaved("saved"));
+    EXPECT_TRUE(store->isSaved("untouched"));
+    EXPECT_EQ(store->waiting(), 3u);
+    EXPECT_FALSE(store->health().saving);
+
+    // Each try gives up within a few milliseconds; a lock that outlasts about a second of tries is
+    // reported, once.
+    EXPECT_THAT(m_log.errors(), IsEmpty()) << "a lock usually goes within a frame";
+    int frames = 0;
+    for (; frames < 300 && m_log.errors().empty(); ++frames)
+        EXPECT_THAT(store->keepUp(), IsEmpty());
+    EXPECT_GT(frames, 60);
+    for (int frame = 0; frame < 100; ++frame)
+        store->keepUp();
     const std::vector<std::string> errors = m_log.errors();
     m_log.clear();
     ASSERT_THAT(errors, SizeIs(1));
-    EXPECT_THAT(errors[0], AllOf(HasSubstr(inQuotes(file())), HasSubstr("\"retried\""),
-                                 HasSubstr("database is locked")));
-    expectEntries(*store, {{"lost", 2.5f}, {"retried", 6}});
+    EXPECT_THAT(errors[0],
+                AllOf(HasSubstr(inQuotes(file())), HasSubstr("\"retried\""), HasSubstr("database is locked"),
+                      HasSubstr("another program holds it locked")));
 
     EXPECT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(other);
-
-    // Same values as the mirror already holds; they still have to reach the file.
-    store->setInt("retried", 6);
-    store->deleteKey("saved");
+    std::vector<std::string> saved;
+    for (int frame = 0; frame < 200 && store->waiting() > 0; ++frame)
+        for (const PreferenceStore::Change& change : store->keepUp())
+            saved.push_back(change.key);
+    EXPECT_THAT(saved, ElementsAre("late", "saved", "retried"));
+    EXPECT_TRUE(store->health().saving);
+    EXPECT_TRUE(store->isSaved("retried"));
     store.reset();
-    expectEntries(*open(), {{"retried", 6}});
+    expectEntries(*open(), {{"late", 2.5f}, {"retried", 6}, {"untouched", 2}});
+}
+
+// Another program (the prefs tool, a second copy of the game) changes the file under a running game:
+// the game takes the change in before its next write and at its next keepUp, and a write of the value
+// its old copy held still reaches the file.
+TEST_F(PreferenceStoreTest, ChangesByAnotherProgramAreTakenInAndNeverMakeAWriteLookDone) {
+    auto game = open();
+    game->setInt("TotalCash", 500);
+    game->setInt("Level3", 1);
+    {
+        auto tool = open();
+        EXPECT_EQ(tool->getInt("TotalCash"), 500);
+        tool->setInt("TotalCash", 0);
+        tool->deleteKey("Level3");
+        tool->setFloat("Volume", 0.25f);
+        tool->setInt("Touch", 1);
+    }
+    EXPECT_EQ(game->setInt("TotalCash", 500), Write::Saved);
+    EXPECT_EQ(game->deleteKey("Touch"), Write::Saved);
+    EXPECT_EQ(game->getInt("Level3"), 0) << "the write took the other program's changes in first";
+    EXPECT_EQ(game->getFloat("Volume"), 0.25f);
+    {
+        auto tool = open();
+        expectEntries(*tool, {{"TotalCash", 500}, {"Volume", 0.25f}});
+        tool->setInt("Level5", 1);
+    }
+    EXPECT_EQ(game->getInt("Level5"), 0);
+    EXPECT_THAT(game->keepUp(), IsEmpty());
+    EXPECT_EQ(game->getInt("Level5"), 1);
+    game.reset();
+    expectEntries(*open(), {{"Level5", 1}, {"TotalCash", 500}, {"Volume", 0.25f}});
 }
 
 class UnreadableStoreTest : public ::testing::Test {
@@ -278,16 +331,26 @@ protected:
     }
     std::unique_ptr<SqlitePreferenceStore> open() { return SqlitePreferenceStore::open(file(), m_log); }
 
-    // The store in place of the damaged file is empty, works, and keeps what is written to it.
-    void expectFreshWorkingStore(std::unique_ptr<SqlitePreferenceStore> store) {
+    // The store in place of the damaged file holds what could still be read from it, each entry as it was
+    // written, works, and keeps what is written to it.
+    void expectFreshWorkingStore(std::unique_ptr<SqlitePreferenceStore> store, std::size_t fewest,
+                                 std::size_t most) {
         EXPECT_TRUE(store->isPersistent());
-        EXPECT_THAT(store->entries(), IsEmpty());
-        store->setInt("after", 1);
+        EXPECT_TRUE(store->health().saving);
+        const std::vector<Entry> salvaged = store->entries();
+        EXPECT_GE(salvaged.size(), fewest);
+        EXPECT_LE(salvaged.size(), most);
+        for (const Entry& entry : salvaged)
+            EXPECT_TRUE(entry.key == "volume" ? sameValue(entry.value, 0.5f)
+                                              : sameValue(entry.value, std::stoi(entry.key.substr(5))))
+                << entry.key << " holds " << describe(entry.value);
+        EXPECT_EQ(store->setInt("after", 1), Write::Saved);
         store.reset();
         CaptureLog quiet;
         auto reopened = SqlitePreferenceStore::open(file(), quiet);
         EXPECT_THAT(quiet.errors(), IsEmpty());
-        expectEntries(*reopened, {{"after", 1}});
+        EXPECT_EQ(reopened->getInt("after"), 1);
+        EXPECT_THAT(reopened->entries(), SizeIs(salvaged.size() + 1)) << "the salvaged entries are on disk";
     }
 
     void runSql(const char* sql) {
@@ -319,44 +382,55 @@ std::string garbage(char seed, std::size_t size) {
     return bytes;
 }
 
-TEST_F(UnreadableStoreTest, DamagedFilesAreMovedAsideUntouchedAndReplacedByAFreshStore) {
+TEST_F(UnreadableStoreTest, DamagedFilesAreMovedAsideUntouchedAndTheFreshStoreKeepsWhatCanBeRead) {
     const struct {
         const char* name;
         std::function<void()> damage;
+        std::size_t fewest; // entries the fresh store starts with
+        std::size_t most;
     } cases[] = {
-        {"garbage bytes", [this] { writeBytes(file(), garbage('x', 5000)); }},
-        {"foreign database", [this] { runSql("CREATE TABLE scores (x); INSERT INTO scores VALUES (1);"); }},
+        {"garbage bytes", [this] { writeBytes(file(), garbage('x', 5000)); }, 0, 0},
+        {"foreign database", [this] { runSql("CREATE TABLE scores (x); INSERT INTO scores VALUES (1);"); }, 0,
+         0},
         {"preference table of another layout",
          [this] {
              runSql("CREATE TABLE preferences (key TEXT PRIMARY KEY, value); "
                     "INSERT INTO preferences VALUES ('Level1', 1);");
-         }},
-        {"entry of the wrong type",
+         },
+         0, 0},
+        {"one entry of the wrong type among 1001",
          [this] {
              writeGoodStore();
              runSql("PRAGMA ignore_check_constraints = ON; "
                     "UPDATE preferences SET value = 'fast' WHERE key = 'Level7';");
-         }},
+         },
+         1000, 1000},
         {"broken list of free pages",
          [this] {
              writeGoodStore();
-             open()->reset();
+             {
+                 auto store = open();
+                 for (int i = 500; i < 1000; ++i)
+                     store->deleteKey("Level" + std::to_string(i));
+             }
              // The first free-list page number in the header, pointed far past the end of the file. A scan of
              // the table never reads it; the first write that reuses a page would trip over it.
              std::string bytes = readBytes(file());
              ASSERT_NE(bytes.substr(36, 4), std::string(4, '\0')) << "no free pages to break";
              bytes.replace(32, 4, std::string("\x7f\xff\xff\xff", 4));
              writeBytes(file(), bytes);
-         }},
-        {"overwritten table page",
+         },
+         501, 501},
+        {"overwritten page in the middle of the table",
          [this] {
              writeGoodStore();
              std::string bytes = readBytes(file());
-             ASSERT_GT(bytes.size(), 3u * 4096);
+             ASSERT_GT(bytes.size(), 6u * 4096);
              const std::string noise = garbage('q', 4096);
-             bytes.replace(4096, noise.size(), noise);
+             bytes.replace(4 * 4096, noise.size(), noise);
              writeBytes(file(), bytes);
-         }},
+         },
+         1, 1000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -371,10 +445,12 @@ TEST_F(UnreadableStoreTest, DamagedFilesAreMovedAsideUntouchedAndReplacedByAFres
 
         const std::vector<std::string> errors = m_log.errors();
         ASSERT_THAT(errors, SizeIs(1));
-        EXPECT_THAT(errors[0], AllOf(HasSubstr(inQuotes(file())), HasSubstr(inQuotes(aside(1))),
-                                     HasSubstr("unreadable"), HasSubstr("started a fresh store")));
+        EXPECT_THAT(
+            errors[0],
+            AllOf(HasSubstr(inQuotes(file())), HasSubstr(inQuotes(aside(1))), HasSubstr("damaged"),
+                  HasSubstr("started a fresh store with the " + std::to_string(store->entries().size()))));
         EXPECT_TRUE(readBytes(aside(1)) == original) << "the moved file differs from the damaged one";
-        expectFreshWorkingStore(std::move(store));
+        expectFreshWorkingStore(std::move(store), c.fewest, c.most);
     }
 }
 
@@ -401,7 +477,7 @@ TEST_F(UnreadableStoreTest, EachNewDamageGoesToTheNextFreeNumberWithItsJournalFi
     // SQLite rebuilds the shared-memory index on every open, so only its move is worth checking.
     EXPECT_TRUE(std::filesystem::exists(withShm(aside(2))));
     EXPECT_FALSE(std::filesystem::exists(aside(3)));
-    expectFreshWorkingStore(std::move(store));
+    expectFreshWorkingStore(std::move(store), 0, 0);
 }
 
 TEST_F(UnreadableStoreTest, SomethingThatCannotBeOpenedAsAFileIsMovedAside) {
@@ -410,11 +486,12 @@ TEST_F(UnreadableStoreTest, SomethingThatCannotBeOpenedAsAFileIsMovedAside) {
     ASSERT_THAT(m_log.errors(), SizeIs(1));
     EXPECT_THAT(m_log.errors()[0], AllOf(HasSubstr(inQuotes(file())), HasSubstr(inQuotes(aside(1)))));
     EXPECT_TRUE(std::filesystem::is_directory(aside(1) / "inside"));
-    expectFreshWorkingStore(std::move(store));
+    expectFreshWorkingStore(std::move(store), 0, 0);
 }
 
-// A file that another process has locked is in use, not damaged: it must be left where it is.
-TEST_F(UnreadableStoreTest, LockedStoreIsLeftAloneAndTheRunGoesOnInMemory) {
+// A file that another program has locked is in use, not damaged: it stays where it is, the game starts
+// without it and says so, and once the lock goes the store reads the file and saves what waited.
+TEST_F(UnreadableStoreTest, AnOpenThatFailsOnALockLeavesTheFileAndCatchesUpLater) {
     writeGoodStore();
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(file().c_str(), &other), SQLITE_OK);
@@ -423,25 +500,39 @@ TEST_F(UnreadableStoreTest, LockedStoreIsLeftAloneAndTheRunGoesOnInMemory) {
               SQLITE_OK);
 
     auto store = open();
-    sqlite3_close(other);
-
     const std::vector<std::string> errors = m_log.errors();
     ASSERT_THAT(errors, SizeIs(1));
-    EXPECT_THAT(errors[0], AllOf(HasSubstr(inQuotes(file())), HasSubstr("will not be saved")));
+    EXPECT_THAT(errors[0], AllOf(HasSubstr(inQuotes(file())), HasSubstr("cannot be opened now"),
+                                 HasSubstr("another program holds it locked")));
+    EXPECT_FALSE(store->hasReadFile());
     EXPECT_FALSE(store->isPersistent());
     EXPECT_FALSE(std::filesystem::exists(aside(1)));
-    store->setInt("during.lock", 1);
+    EXPECT_EQ(store->setInt("during.lock", 1), Write::Waiting);
     EXPECT_EQ(store->getInt("during.lock"), 1);
+    EXPECT_EQ(store->getInt("Level999"), 0);
+    EXPECT_FALSE(store->isSaved("Level999")) << "what the file holds is not known";
+    for (int frame = 0; frame < 20; ++frame)
+        EXPECT_THAT(store->keepUp(), IsEmpty());
+
+    sqlite3_close(other);
+    for (int frame = 0; frame < 200 && store->waiting() > 0; ++frame)
+        store->keepUp();
+    EXPECT_EQ(store->waiting(), 0u);
+    EXPECT_TRUE(store->isPersistent());
+    EXPECT_EQ(store->getInt("Level999"), 999) << "the file is read once it opens";
+    EXPECT_EQ(store->getInt("during.lock"), 1);
+    EXPECT_THAT(m_log.errors(), SizeIs(1));
     store.reset();
 
     CaptureLog quiet;
     auto reopened = SqlitePreferenceStore::open(file(), quiet);
     EXPECT_THAT(quiet.errors(), IsEmpty());
     EXPECT_EQ(reopened->getInt("Level999"), 999);
-    EXPECT_EQ(reopened->getInt("during.lock"), 0);
+    EXPECT_EQ(reopened->getInt("during.lock"), 1);
 }
 
-TEST_F(UnreadableStoreTest, DirectoryThatCannotBeCreatedFallsBackToMemory) {
+// A folder that cannot be made now may be made later: the values wait in memory until then.
+TEST_F(UnreadableStoreTest, DirectoryThatCannotBeCreatedKeepsTheValuesUntilItCanBe) {
     // A regular file where a directory should be stops the store even for root.
     const std::filesystem::path blocker = m_directory.path() / "blocker";
     writeBytes(blocker, "not a directory");
@@ -451,35 +542,26 @@ TEST_F(UnreadableStoreTest, DirectoryThatCannotBeCreatedFallsBackToMemory) {
 
     const std::vector<std::string> errors = m_log.errors();
     ASSERT_THAT(errors, SizeIs(1));
-    EXPECT_THAT(errors[0], AllOf(HasSubstr(inQuotes(target)), HasSubstr("will not be saved")));
+    EXPECT_THAT(errors[0], AllOf(HasSubstr(inQuotes(target)), HasSubstr("cannot be opened"),
+                                 HasSubstr("saved once the store can be opened")));
     EXPECT_FALSE(store->isPersistent());
-    store->setInt("Level3", 3);
+    EXPECT_EQ(store->setInt("Level3", 3), Write::Waiting);
     store->setFloat("volume", 0.25f);
     store->setInt("gone", 1);
     store->deleteKey("gone");
     expectEntries(*store, {{"Level3", 3}, {"volume", 0.25f}});
-    store->reset();
-    EXPECT_THAT(store->entries(), IsEmpty());
+    for (int frame = 0; frame < 20; ++frame)
+        store->keepUp();
     EXPECT_EQ(readBytes(blocker), "not a directory");
     EXPECT_THAT(m_log.errors(), SizeIs(1));
-}
 
-TEST_F(UnreadableStoreTest, DamagedFileInAReadOnlyDirectoryStaysWhereItIs) {
-    if (geteuid() == 0) GTEST_SKIP() << "root ignores directory permissions";
-    const std::string bytes = garbage('z', 4000);
-    writeBytes(file(), bytes);
-    std::filesystem::permissions(m_directory.path(),
-                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-
-    auto store = open();
-
-    std::filesystem::permissions(m_directory.path(), std::filesystem::perms::owner_all);
-    const std::vector<std::string> errors = m_log.errors();
-    ASSERT_THAT(errors, SizeIs(1));
-    EXPECT_THAT(errors[0], AllOf(HasSubstr(inQuotes(file())), HasSubstr("could not be moved aside")));
-    EXPECT_FALSE(store->isPersistent());
-    EXPECT_TRUE(readBytes(file()) == bytes);
-    EXPECT_FALSE(std::filesystem::exists(aside(1)));
+    std::filesystem::remove(blocker);
+    for (int frame = 0; frame < 200 && store->waiting() > 0; ++frame)
+        store->keepUp();
+    EXPECT_TRUE(store->isPersistent());
+    store.reset();
+    CaptureLog quiet;
+    expectEntries(*SqlitePreferenceStore::open(target, quiet), {{"Level3", 3}, {"volume", 0.25f}});
 }
 
 } // namespace
