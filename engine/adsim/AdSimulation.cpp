@@ -343,10 +343,10 @@ private:
 void AdSimulation::Core::bannerLoad(const std::shared_ptr<BannerView>& view, int id, bool refresh) {
     const std::string unit = state(id).adUnitId;
     if (refresh) answer("banner.refresh", unit);
-    auto [reply, latency] = nextAnswer(unit);
+    const auto [next, latency] = nextAnswer(unit);
     const std::weak_ptr<Core> weakCore = weak_from_this();
     const std::weak_ptr<BannerView> weakView = view;
-    schedule.after(latency, [weakCore, weakView, id, reply] {
+    schedule.after(latency, [weakCore, weakView, id, reply = next] {
         const auto core = weakCore.lock();
         if (!core || core->state(id).destroyed) return;
         const auto target = weakView.lock();
@@ -457,9 +457,9 @@ template <class Ad, class Impl>
 void loadFullScreen(const std::shared_ptr<AdSimulation::Core>& core, const char* call, AdFormat format,
                     std::string_view adUnitId, std::string detail, LoadCompletion<Ad> onComplete) {
     core->call(call, adUnitId, std::move(detail));
-    auto [reply, latency] = core->nextAnswer(adUnitId);
+    const auto [next, latency] = core->nextAnswer(adUnitId);
     const std::weak_ptr<AdSimulation::Core> weakCore = core;
-    core->schedule.after(latency, [weakCore, format, unit = std::string(adUnitId), reply, onComplete] {
+    core->schedule.after(latency, [weakCore, format, unit = std::string(adUnitId), reply = next, onComplete] {
         const auto live = weakCore.lock();
         if (!live) return;
         if (reply.fill) {

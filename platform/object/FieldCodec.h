@@ -133,12 +133,13 @@ struct FieldCodec<T> {
     static std::string read(const nlohmann::json& json, T& value, const ReferenceResolver& resolver) {
         if (!json.is_object()) return "expected an object (" + typeName() + "), found " + json.type_name();
         T record{};
-        for (const auto& [key, item] : json.items()) {
+        for (const auto& item : json.items()) {
+            const std::string& key = item.key();
             const auto& entries = layout().entries();
             auto entry =
                 std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.name == key; });
             if (entry == entries.end()) return typeName() + " has no field \"" + key + "\"";
-            if (std::string error = entry->read(record, item, resolver); !error.empty())
+            if (std::string error = entry->read(record, item.value(), resolver); !error.empty())
                 return key + ": " + error;
         }
         value = std::move(record);

@@ -101,7 +101,7 @@ TEST_F(PhysicsScene, TimeScaleZeroFreezesTheBodies) {
 
 // A pile that topples: spheres and boxes dropped onto each other, off centre.
 nlohmann::json pile() {
-    nlohmann::json objects = {thing("Ground", {0, 0, 0}, {boxCollider({20, 1, 20})})};
+    nlohmann::json objects = nlohmann::json::array({thing("Ground", {0, 0, 0}, {boxCollider({20, 1, 20})})});
     for (int i = 0; i < 8; ++i) {
         const glm::vec3 at{0.13f * float(i % 3), 1.5f + 1.1f * float(i), 0.07f * float(i % 2)};
         nlohmann::json shape = i % 2 ? boxCollider({1, 1, 1}) : sphereCollider(0.5f);

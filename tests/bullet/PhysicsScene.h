@@ -4,6 +4,7 @@
 #include "platform/components/Rigidbody.h"
 #include "platform/object/TypeBuilder.h"
 #include "platform/services/Physics.h"
+#include "support/JsonList.h"
 #include "support/TestWorld.h"
 
 #include <string>
@@ -66,8 +67,8 @@ inline nlohmann::json thing(const std::string& name, glm::vec3 position, nlohman
                             nlohmann::json children = nlohmann::json::array()) {
     return {{"name", name},
             {"position", vec(position)},
-            {"components", std::move(components)},
-            {"children", std::move(children)}};
+            {"components", asList(std::move(components))},
+            {"children", asList(std::move(children))}};
 }
 
 // A fresh world at 60 frames a second, with the contact journal cleared.
@@ -78,7 +79,7 @@ protected:
         ContactLog::journal().clear();
     }
 
-    void load(nlohmann::json objects) { tw.load({{"objects", std::move(objects)}}); }
+    void load(nlohmann::json objects) { tw.load({{"objects", asList(std::move(objects))}}); }
     SceneObject& object(std::string_view path) { return tw.object(path); }
     Rigidbody& body(std::string_view path) { return *tw.object(path).getComponent<Rigidbody>(); }
     Physics& physics() { return tw.world.physics(); }

@@ -4,6 +4,7 @@
 #include "frontend/LevelSelection.h"
 #include "frontend/VehicleSelectionN.h"
 #include "kits/vehicle/MobileControllerType.h"
+#include "support/JsonList.h"
 #include "support/TestWorld.h"
 
 #include <fstream>
@@ -15,7 +16,7 @@ namespace patrol::test {
 
 inline nlohmann::json named(const std::string& name, bool active = true,
                             nlohmann::json children = nlohmann::json::array()) {
-    return {{"name", name}, {"active", active}, {"children", std::move(children)}};
+    return {{"name", name}, {"active", active}, {"children", asList(std::move(children))}};
 }
 
 // Hurdle variants V0..V5, all hidden; V0 is tagged as a hurdle.

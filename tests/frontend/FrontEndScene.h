@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/JsonList.h"
+
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -19,7 +21,10 @@ inline nlohmann::json frontEndScene() {
     using nlohmann::json;
     const auto node = [](const std::string& name, json components, bool active = true,
                          json children = json::array()) {
-        return json{{"name", name}, {"active", active}, {"components", components}, {"children", children}};
+        return json{{"name", name},
+                    {"active", active},
+                    {"components", asList(std::move(components))},
+                    {"children", asList(std::move(children))}};
     };
     const auto label = [](const std::string& text) { return json{{"type", "Label"}, {"text", text}}; };
     const auto source = [] {

@@ -9,6 +9,7 @@
 #include "platform/components/Animator.h"
 #include "platform/components/AudioSource.h"
 #include "platform/components/Rigidbody.h"
+#include "support/JsonList.h"
 #include "support/TestWorld.h"
 
 #include <algorithm>
@@ -44,7 +45,8 @@ inline nlohmann::json gameplayScene(const SceneParts& parts = {}) {
     nlohmann::json controller = {{"type", "GamePlay"}};
     auto named = [](const std::string& name, bool active,
                     nlohmann::json components = nlohmann::json::array()) {
-        return nlohmann::json{{"name", name}, {"active", active}, {"components", std::move(components)}};
+        return nlohmann::json{
+            {"name", name}, {"active", active}, {"components", asList(std::move(components))}};
     };
     // An array field: `count` children of a root named after it. `place` gives markers their pose.
     auto array = [&](const std::string& field, int count, bool active,
@@ -127,14 +129,14 @@ inline nlohmann::json gameplayScene(const SceneParts& parts = {}) {
                     {"carriedWeapons", {0, 2}},
                     {"weaponObjects", {"Posman/Hands/Slot0", "Posman/Hands/Slot1", "Posman/Hands/Slot2"}}}});
         hands["children"] = {named("Slot0", true), named("Slot1", true), named("Slot2", true)};
-        posman["children"] = {hands};
+        posman["children"] = nlohmann::json::array({hands});
     }
     objects.push_back(std::move(posman));
 
     auto vehicle = [&](const std::string& name, nlohmann::json more) {
         nlohmann::json components = {{{"type", "Rigidbody"}, {"useGravity", false}},
                                      {{"type", "VehicleController"}}};
-        for (auto& component : more)
+        for (auto& component : asList(std::move(more)))
             components.push_back(std::move(component));
         objects.push_back(named(name, true, std::move(components)));
     };

@@ -1,4 +1,5 @@
 #include "Probe.h"
+#include "support/JsonList.h"
 #include "support/TestWorld.h"
 
 #include <fstream>
@@ -11,7 +12,7 @@ nlohmann::json probe(const std::string& name, const std::string& label, bool act
     return {{"name", name},
             {"active", active},
             {"components", {{{"type", "Probe"}, {"label", label}, {"enabled", enabled}}}},
-            {"children", std::move(children)}};
+            {"children", asList(std::move(children))}};
 }
 
 // "First": A (a) with child C (c); B (b, inactive) with child D (d); E (e, its probe disabled).

@@ -1,6 +1,7 @@
 # Plays one scenario twice, each on a fresh preference store, and fails unless both runs pass and
 # write the same trace byte for byte.
 #   cmake -DPATROL=patrol -DWORK=dir -DSCRIPT=file.scenario "-DARGUMENTS=--scene;Gameplay" -P SameTrace.cmake
+file(MAKE_DIRECTORY ${WORK})
 foreach(run IN ITEMS first second)
     file(REMOVE_RECURSE ${WORK}/${run})
     execute_process(COMMAND ${PATROL} run --quiet --data-dir ${WORK}/${run} ${ARGUMENTS} --script ${SCRIPT}

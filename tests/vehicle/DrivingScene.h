@@ -2,6 +2,7 @@
 
 #include "platform/object/SceneObject.h"
 #include "platform/object/TypeBuilder.h"
+#include "support/JsonList.h"
 #include "support/TestWorld.h"
 
 #include <glm/geometric.hpp>
@@ -33,7 +34,7 @@ inline nlohmann::json vec(glm::vec3 v) {
 }
 
 inline nlohmann::json thing(const std::string& name, glm::vec3 position, nlohmann::json components) {
-    return {{"name", name}, {"position", vec(position)}, {"components", std::move(components)}};
+    return {{"name", name}, {"position", vec(position)}, {"components", asList(std::move(components))}};
 }
 
 // A flat static ground at y = 0, 2 km across. A mesh: rays against a box that large miss now and
@@ -86,7 +87,7 @@ struct DrivingWorld : TestWorld {
         world.components().add<EntryJournal>();
         EntryJournal::entries().clear();
     }
-    void loadObjects(nlohmann::json objects) { load({{"objects", std::move(objects)}}); }
+    void loadObjects(nlohmann::json objects) { load({{"objects", asList(std::move(objects))}}); }
     const std::vector<std::string>& entries() const { return EntryJournal::entries(); }
 };
 

@@ -16,7 +16,7 @@ protected:
     void loadCar(nlohmann::json settings = nlohmann::json::object(),
                  nlohmann::json more = nlohmann::json::array()) {
         nlohmann::json objects = {ground(), car({0, 0.45f, 0}, std::move(settings))};
-        for (auto& object : more)
+        for (auto& object : asList(std::move(more)))
             objects.push_back(std::move(object));
         dw.loadObjects(std::move(objects));
         body = &dw.object("Car");
