@@ -11,6 +11,7 @@
 #include "platform/components/BuiltinComponents.h"
 
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -79,14 +80,14 @@ std::string formatSeconds(double seconds) {
 } // namespace
 
 int runGame(const RunOptions& options, std::ostream& out, std::ostream& err) {
-    if (!(options.framesPerSecond > 0) || !std::isfinite(options.framesPerSecond) ||
-        options.framesPerSecond > 100000) {
+    if (!(options.framesPerSecond >= 1 && options.framesPerSecond <= 100000)) {
         err << "run: --fps " << options.framesPerSecond
             << " is not a frame rate (expected a number from 1 to 100000)\n";
         return 2;
     }
-    if (options.seconds && (!(*options.seconds >= 0) || !std::isfinite(*options.seconds))) {
-        err << "run: --seconds " << *options.seconds << " is not a length of time (expected 0 or more)\n";
+    if (options.seconds && !(*options.seconds >= 0 && *options.seconds <= longestGameSeconds)) {
+        err << "run: --seconds " << *options.seconds << " is not a length of time (expected 0 to "
+            << longestGameSeconds << ")\n";
         return 2;
     }
 
@@ -200,6 +201,10 @@ int runGame(const RunOptions& options, std::ostream& out, std::ostream& err) {
     }
     const std::uint64_t savedLate = world.preferenceWrites().savedLate;
 
+    if (!options.trace.empty() && !timeline.traceWritten()) {
+        err << "run: the trace file " << options.trace << " could not be written to the end\n";
+        exitCode = 2;
+    }
     out << "run: " << counted(world.clock().frameCount, "frame") << ", " << formatSeconds(world.clock().now)
         << " s of game time, " << counted(timeline.events(), "event") << ", "
         << counted(errorsLogged, "error") << " logged, " << counted(unsaved, "write") << " not saved"
@@ -215,6 +220,7 @@ void addRunCommand(CLI::App& app, int& exitCode) {
     auto script = std::make_shared<std::string>();
     auto trace = std::make_shared<std::string>();
     auto seconds = std::make_shared<double>(10);
+    auto seed = std::make_shared<std::string>("1");
 
     CLI::App* run = app.add_subcommand("run", "Boot the game headless and print its timeline");
     run->add_option("--scene", options->scene,
@@ -222,9 +228,12 @@ void addRunCommand(CLI::App& app, int& exitCode) {
     run->add_option("--content", *content, "Content folder holding scenes.json")->capture_default_str();
     run->add_option("--data-dir", *data, "Folder of the preference store")->capture_default_str();
     CLI::Option* secondsOption = run->add_option(
-        "--seconds", *seconds, "Game time to run (default 10; with --script, until the script ends)");
-    run->add_option("--fps", options->framesPerSecond, "Fixed frame rate")->capture_default_str();
-    run->add_option("--seed", options->seed, "Seed of the game's random numbers")->capture_default_str();
+        "--seconds", *seconds,
+        "Game time to run, at most a day: 86400 (default 10; with --script, until the script ends)");
+    run->add_option("--fps", options->framesPerSecond, "Fixed frame rate, 1 to 100000")
+        ->capture_default_str();
+    run->add_option("--seed", *seed, "Seed of the game's random numbers (0 to 18446744073709551615)")
+        ->capture_default_str();
     run->add_option("--level", options->level, "Level number handed to the first scene")
         ->check(CLI::Range(0, std::numeric_limits<std::int32_t>::max()))
         ->capture_default_str();
@@ -244,6 +253,15 @@ void addRunCommand(CLI::App& app, int& exitCode) {
         chosen.script = *script;
         chosen.trace = *trace;
         if (secondsOption->count() > 0) chosen.seconds = *seconds;
+        // Read here rather than by the option parser, which would take "-1" as the largest number.
+        const char* end = seed->data() + seed->size();
+        const auto [stop, error] = std::from_chars(seed->data(), end, chosen.seed);
+        if (seed->empty() || error != std::errc() || stop != end) {
+            std::cerr << "run: --seed " << *seed << " is not a seed (expected a whole number from 0 to "
+                      << std::numeric_limits<std::uint64_t>::max() << ")\n";
+            exitCode = 2;
+            return;
+        }
         exitCode = runGame(chosen, std::cout, std::cerr);
     });
 }

@@ -19,7 +19,8 @@ struct RunOptions {
     std::string scene;                // boot this scene instead of the first of the list
     std::filesystem::path contentDir; // holds scenes.json
     std::filesystem::path dataDir;    // holds the preference store
-    std::optional<double> seconds;    // run length; without it, 10 s or until the script ends
+    std::optional<double>
+        seconds; // run length, 0 to longestGameSeconds; without it, 10 s or until the script ends
     double framesPerSecond = 60;
     std::uint64_t seed = 1;
     // The level number and vehicle index the run starts with, as the level and vehicle screens hand
@@ -35,7 +36,8 @@ struct RunOptions {
 
 // Boots the game headless and runs it. The timeline, scenario failures and the summary go to `out`;
 // bad input is explained on `err`. Returns 0, 1 (an expectation failed, the boot scene did not
-// load, or a write of the run could not be saved) or 2 (bad input: an option, the script's syntax, an unreadable or unwritable file).
+// load, or a write of the run could not be saved) or 2 (bad input: an option, the script's syntax, an
+// unreadable or unwritable file).
 int runGame(const RunOptions& options, std::ostream& out, std::ostream& err);
 
 // `patrol run`: boots the game headless and prints its timeline, optionally driven by a scenario.

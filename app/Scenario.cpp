@@ -175,6 +175,14 @@ ScenarioDuration ScenarioArguments::duration(std::string_view what) {
         fail("expected " + std::string(what) + " such as 2.5s or 30 frames, found " + inQuotes(text));
         return {};
     }
+    const double longest = duration.inFrames ? static_cast<double>(mostGameFrames) : longestGameSeconds;
+    if (duration.amount > longest) {
+        fail("expected " + std::string(what) + " of at most a day of game time (" +
+             (duration.inFrames ? std::to_string(mostGameFrames) + " frames"
+                                : scenarioNumber(static_cast<float>(longestGameSeconds)) + "s") +
+             "), found " + inQuotes(text));
+        return {};
+    }
     return duration;
 }
 

@@ -27,6 +27,11 @@ struct ScenarioToken {
     bool quoted = false;
 };
 
+// Neither a run nor a wait of a scenario lasts longer than a day of game time; in frames, a day at
+// the highest frame rate a run may have.
+inline constexpr double longestGameSeconds = 86400;
+inline constexpr std::uint64_t mostGameFrames = 86400ull * 100000;
+
 // How long a wait lasts: seconds (counted in frames of the run's fixed rate, so a time scale of 0
 // cannot stall a script) or frames.
 struct ScenarioDuration {

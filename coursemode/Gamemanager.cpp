@@ -1,5 +1,6 @@
 #include "coursemode/Gamemanager.h"
 
+#include "frontend/Coins.h"
 #include "frontend/LevelSelection.h"
 #include "frontend/PreferenceKeys.h"
 #include "frontend/VehicleSelectionN.h"
@@ -243,7 +244,7 @@ void Gamemanager::Complete() {
     PreferenceStore& store = runtime().preferences();
     store.setInt(levelKey(LevelSelection::LevelNo), 1);
     if (Label* reward = ref(TotalCoins)) reward->text = std::to_string(completionCoins);
-    store.setInt("TotalCash", store.getInt("TotalCash") + completionCoins);
+    store.setInt("TotalCash", addCoins(store.getInt("TotalCash"), completionCoins));
 }
 
 void Gamemanager::Next() {

@@ -1,5 +1,7 @@
 #include "engine/JsonFile.h"
 
+#include "platform/object/Excerpt.h"
+
 #include <fstream>
 #include <sstream>
 
@@ -24,6 +26,8 @@ bool parseJsonText(const std::string& text, const std::string& origin, nlohmann:
         std::string reason = failure.what();
         if (const std::size_t colon = reason.find(": "); colon != std::string::npos)
             reason = reason.substr(colon + 2);
+        // The library quotes what it last read, which may be a whole line of megabytes.
+        reason = excerpt(reason, 200);
         error = origin + ":" + std::to_string(line) + ":" + std::to_string(column) +
                 ": malformed JSON: " + reason;
         return false;

@@ -3,10 +3,12 @@
 #include "engine/JsonFile.h"
 #include "platform/object/Component.h"
 #include "platform/object/ComponentType.h"
+#include "platform/object/Excerpt.h"
 #include "platform/object/LifecycleDriver.h"
 #include "platform/object/SceneObject.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <deque>
 #include <glm/gtx/euler_angles.hpp>
@@ -22,6 +24,9 @@ constexpr int maxPrefabDepth = 16;
 // Far beyond any hand-made hierarchy; it keeps a runaway file from exhausting the stack, since the
 // loader and the object model both walk hierarchies recursively.
 constexpr int maxObjectDepth = 128;
+// The shipped scenes build at most a few hundred objects. Prefabs instancing prefabs multiply: ten
+// levels of ten instances would be ten billion objects, so a scene stops building here.
+constexpr std::size_t maxSceneObjects = 50000;
 
 // Where references of one piece of scene data are looked up: from the scene's root objects, or
 // (inside a prefab file) from the prefab instance's root.
@@ -34,7 +39,7 @@ public:
         if (m_prefabRoot) {
             if (path.empty() || path == ".") return m_prefabRoot;
             if (SceneObject* found = m_prefabRoot->find(path)) return found;
-            error = "no object at \"" + std::string(path) + "\" inside the prefab";
+            error = "no object at " + quotedExcerpt(path) + " inside the prefab";
             return nullptr;
         }
         const std::size_t slash = path.find('/');
@@ -45,7 +50,7 @@ public:
                 if (slash == std::string_view::npos) return root;
                 if (SceneObject* found = root->find(path.substr(slash + 1))) return found;
             }
-        error = "no object at \"" + std::string(path) + "\"";
+        error = "no object at " + quotedExcerpt(path);
         return nullptr;
     }
 
@@ -55,7 +60,7 @@ private:
 };
 
 std::string quoted(const std::string& text) {
-    return "\"" + text + "\"";
+    return quotedExcerpt(text);
 }
 
 std::string slotted(const std::string& slot, const std::string& message) {
@@ -71,6 +76,26 @@ std::string nameProblem(const std::string& name) {
     if (name.empty()) return "\"name\": expected a non-empty text";
     if (name.find('/') != std::string::npos)
         return "\"name\": " + quoted(name) + " holds a \"/\", which separates names in paths";
+    return {};
+}
+
+std::string shortest(double number) {
+    char text[32];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, number);
+    return error == std::errc() ? std::string(text, end) : std::string("?");
+}
+
+// The first number of a field's value outside its declared range, in words; empty when all are in.
+std::string outOfRange(const nlohmann::json& value, const ComponentType::NumberRange& range) {
+    if (value.is_number()) {
+        const double number = value.get<double>();
+        if (number >= range.lowest && number <= range.highest) return {};
+        return shortest(number) + " is outside the range " + shortest(range.lowest) + " to " +
+               shortest(range.highest);
+    }
+    if (value.is_array() || value.is_object())
+        for (const auto& item : value)
+            if (std::string problem = outOfRange(item, range); !problem.empty()) return problem;
     return {};
 }
 
@@ -126,7 +151,7 @@ private:
 
     void fault(const std::string& origin, const std::string& objectPath, const std::string& message) {
         std::string line = origin.empty() ? "" : origin + ": ";
-        if (!objectPath.empty()) line += "object " + quoted(objectPath) + ": ";
+        if (!objectPath.empty()) line += "object " + quotedPath(objectPath) + ": ";
         result.faults.push_back(line + message);
     }
 
@@ -208,6 +233,14 @@ private:
             fault(origin, parentPath,
                   slotted(slot,
                           "expected an object description, found " + std::string(description.type_name())));
+            return nullptr;
+        }
+        if (result.objects.size() >= maxSceneObjects) {
+            if (!std::exchange(m_tooManyObjects, true))
+                fault(origin, parentPath,
+                      slotted(slot, "the scene and its prefabs build more than " +
+                                        std::to_string(maxSceneObjects) +
+                                        " objects, the most a scene may have; the rest were not built"));
             return nullptr;
         }
         if (depth.objects >= maxObjectDepth) {
@@ -297,9 +330,12 @@ private:
         }
         auto cached = m_prefabs.find(name);
         if (cached != m_prefabs.end()) return &cached->second;
+        // A file read once and found bad has its line already; every other instance of it is left out.
+        if (m_unreadablePrefabs.contains(name)) return nullptr;
         nlohmann::json json;
         std::string error;
         if (!readJsonFile(m_loader.prefabPath(name), json, error)) {
+            m_unreadablePrefabs.insert(name);
             fault(origin, where, origin.empty() ? error : "prefab " + quoted(name) + ": " + error);
             return nullptr;
         }
@@ -422,7 +458,8 @@ private:
                 }
             if (!component) {
                 fault(origin, target.path(),
-                      "override of " + typeName + ": the object has no " + typeName + " component");
+                      "override of " + excerpt(typeName) + ": the object has no " + excerpt(typeName) +
+                          " component");
                 continue;
             }
             enabled(*component, fields, origin);
@@ -433,7 +470,9 @@ private:
     void assign(Component& component, const ComponentType::Field& field, const nlohmann::json& value,
                 const ReferenceResolver& scope, const std::string& origin) {
         m_assignedIn[{&component, &field}] = origin;
-        if (std::string error = field.read(component, value, scope); !error.empty()) {
+        std::string error = field.read(component, value, scope);
+        if (error.empty() && field.range) error = outOfRange(field.write(component), *field.range);
+        if (!error.empty()) {
             fault(origin, component.object().path(),
                   component.type().name() + "." + field.name + ": " + error);
             m_failedReads.insert({&component, &field});
@@ -457,7 +496,7 @@ private:
                     for (const auto& f : type.fields())
                         known += (known.empty() ? "" : ", ") + f.name;
                     fault(pending.origin, path,
-                          type.name() + "." + key + ": unknown field (" + type.name() +
+                          type.name() + "." + excerpt(key) + ": unknown field (" + type.name() +
                               (known.empty() ? " has none" : " has " + known) + ")");
                     continue;
                 }
@@ -529,6 +568,8 @@ private:
     std::deque<Scope> m_scopes; // stable addresses: pending fields point at them
     std::vector<PendingFields> m_pending;
     std::map<std::string, nlohmann::json> m_prefabs;
+    std::set<std::string> m_unreadablePrefabs;
+    bool m_tooManyObjects = false;
     std::vector<std::string> m_prefabChain; // the prefabs being built, outermost first
     std::map<const Component*, std::string> m_declaredIn;
     std::map<FieldSite, std::string> m_assignedIn;

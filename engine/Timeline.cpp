@@ -12,6 +12,11 @@ bool Timeline::traceTo(const std::string& path) {
     return m_trace.good();
 }
 
+bool Timeline::traceWritten() {
+    m_trace.flush();
+    return m_trace.good();
+}
+
 void Timeline::record(std::string_view kind, std::string_view text) {
     flushVisibility();
     write(kind, text);

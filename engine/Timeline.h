@@ -19,6 +19,8 @@ public:
     void printTo(std::ostream* out) { m_out = out; }
     // Returns false when the file cannot be written.
     bool traceTo(const std::string& path);
+    // Whether every line so far reached the trace file (a full disk refuses them): flushes it.
+    bool traceWritten();
 
     // `kind` is one word ("scene", "shown", "hidden", "log", "error", "pref", ...).
     void record(std::string_view kind, std::string_view text);

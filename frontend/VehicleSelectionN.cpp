@@ -1,5 +1,6 @@
 #include "frontend/VehicleSelectionN.h"
 
+#include "frontend/Coins.h"
 #include "frontend/PreferenceKeys.h"
 #include "platform/object/Runtime.h"
 #include "platform/object/TypeBuilder.h"
@@ -131,7 +132,7 @@ void VehicleSelectionN::purchase() {
         show(Panel, NotEnoughCoins);
         return;
     }
-    store.setInt("TotalCash", balance - *cost);
+    store.setInt("TotalCash", addCoins(balance, -std::int64_t{*cost}));
     store.setInt(vehicleKey(_index), 1);
     show(Panel, Bought);
 }

@@ -79,8 +79,13 @@ private:
 // is not.
 constexpr unsigned preciseRays = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
 
-glm::vec3 worldNormal(const btCollisionObject* object, const btVector3& normal, bool inWorldSpace) {
-    return glm::normalize(toGlm(inWorldSpace ? normal : object->getWorldTransform().getBasis() * normal));
+// A hit's normal, of unit length. A triangle with no normal to give (its corners in a line, or so far
+// out that the product of its edges overflows: a vertex at -8e31) faces back along the query instead.
+glm::vec3 worldNormal(const btCollisionObject* object, const btVector3& normal, bool inWorldSpace,
+                      glm::vec3 queryDirection) {
+    const glm::vec3 world = toGlm(inWorldSpace ? normal : object->getWorldTransform().getBasis() * normal);
+    const float length = glm::length(world);
+    return length > 0.0f && std::isfinite(length) ? world / length : -queryDirection;
 }
 
 // Every collider on the ray, each with its nearest hit (a mesh reports one per triangle crossed).
@@ -101,9 +106,10 @@ public:
             return hit.collider == record->collider;
         });
         if (same != m_hits.end() && same->distance <= distance) return m_closestHitFraction;
-        RaycastHit hit{record->collider, m_origin + m_direction * distance,
-                       worldNormal(result.m_collisionObject, result.m_hitNormalLocal, normalInWorldSpace),
-                       distance};
+        RaycastHit hit{
+            record->collider, m_origin + m_direction * distance,
+            worldNormal(result.m_collisionObject, result.m_hitNormalLocal, normalInWorldSpace, m_direction),
+            distance};
         if (same != m_hits.end())
             *same = hit;
         else
@@ -137,23 +143,25 @@ public:
 // The nearest collider the swept sphere touches, not counting those it overlaps where it starts.
 class FirstSweepHit : public SolidOnly<btCollisionWorld::ConvexResultCallback> {
 public:
-    FirstSweepHit(const BulletPhysics::Scene& scene, std::int32_t layerMask, float distance)
-        : SolidOnly(scene, layerMask), m_distance(distance) {}
+    FirstSweepHit(const BulletPhysics::Scene& scene, std::int32_t layerMask, glm::vec3 direction,
+                  float distance)
+        : SolidOnly(scene, layerMask), m_direction(direction), m_distance(distance) {}
 
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override {
         const ColliderRecord* record = accepted(result.m_hitCollisionObject, result.m_localShapeInfo);
         if (!record || !(result.m_hitFraction > 0.0f)) return m_closestHitFraction;
         m_closestHitFraction = result.m_hitFraction;
-        m_hit =
-            RaycastHit{record->collider, toGlm(result.m_hitPointLocal),
-                       worldNormal(result.m_hitCollisionObject, result.m_hitNormalLocal, normalInWorldSpace),
-                       result.m_hitFraction * m_distance};
+        m_hit = RaycastHit{record->collider, toGlm(result.m_hitPointLocal),
+                           worldNormal(result.m_hitCollisionObject, result.m_hitNormalLocal,
+                                       normalInWorldSpace, m_direction),
+                           result.m_hitFraction * m_distance};
         return m_closestHitFraction;
     }
 
     std::optional<RaycastHit> m_hit;
 
 private:
+    glm::vec3 m_direction;
     float m_distance;
 };
 } // namespace
@@ -175,7 +183,7 @@ std::optional<RaycastHit> BulletPhysics::Scene::sphereCast(glm::vec3 origin, flo
     const std::optional<Reach> sweep = reach(origin, direction, maxDistance);
     if (!sweep || !(radius > 0.0f) || !std::isfinite(radius)) return std::nullopt;
     const btSphereShape sphere(radius);
-    FirstSweepHit hit(*this, layerMask, sweep->distance);
+    FirstSweepHit hit(*this, layerMask, sweep->direction, sweep->distance);
     const btTransform from(btQuaternion::getIdentity(), toBullet(origin));
     const btTransform to(btQuaternion::getIdentity(), toBullet(origin + sweep->direction * sweep->distance));
     m_world.convexSweepTest(&sphere, from, to, hit);

@@ -19,6 +19,9 @@ namespace {
 constexpr float skin = 0.02f;
 // Sweeps per frame: the move, then up to two slides along what it met.
 constexpr int sweepsPerFrame = 3;
+// Spheres per sweep: a person's capsule needs three; one far taller gets no more than this, spread
+// wider, so that no capsule the scene or a script gives can stall a frame.
+constexpr int mostSpheres = 16;
 
 float input(float value) {
     return std::isnan(value) ? 0.0f : std::clamp(value, -1.0f, 1.0f);
@@ -35,8 +38,11 @@ glm::vec3 onLevel(glm::vec3 direction) {
 const ComponentType& Walker::componentType() {
     static const ComponentType type = TypeBuilder<Walker>("Walker")
                                           .field("speed", &Walker::speed)
+                                          .within(0, 100)
                                           .field("stepHeight", &Walker::stepHeight)
+                                          .within(0, 10)
                                           .field("gravity", &Walker::gravity)
+                                          .within(-1000, 1000)
                                           .field("collisionLayers", &Walker::collisionLayers)
                                           .build();
     return type;
@@ -58,7 +64,8 @@ glm::vec3 Walker::sweep(const Rigidbody& body, const Capsule& capsule, glm::vec3
     // Spheres stacked from the step height up to the top of the capsule, at most a radius apart.
     const float top = capsule.halfHeight - capsule.radius;
     const float low = std::min(-top + std::max(stepHeight, 0.0f), top);
-    const int spheres = 1 + static_cast<int>(std::ceil((top - low) / capsule.radius));
+    const float gaps = std::ceil((top - low) / capsule.radius);
+    const int spheres = 1 + (gaps > 0.0f ? static_cast<int>(std::min(gaps, float(mostSpheres - 1))) : 0);
 
     glm::vec3 moved(0.0f);
     for (int attempt = 0; attempt < sweepsPerFrame; ++attempt) {

@@ -10,6 +10,13 @@
 
 namespace patrol {
 
+namespace {
+// Sizes and offsets in metres. A level spans a few kilometres; nothing in one is larger than this,
+// and a body 20 km tall would only stall the physics queries that sweep it.
+constexpr double farthest = 10000;
+constexpr double largest = 1000;
+} // namespace
+
 void Collider::onEnabled() {
     runtime().physics().colliderEnabled(*this);
 }
@@ -27,7 +34,11 @@ Rigidbody* Collider::attachedRigidbody() const {
 const ComponentType& BoxCollider::componentType() {
     static const ComponentType type = [] {
         TypeBuilder<BoxCollider> builder("BoxCollider");
-        sharedFields(builder).field("center", &BoxCollider::center).field("size", &BoxCollider::size);
+        sharedFields(builder)
+            .field("center", &BoxCollider::center)
+            .within(-farthest, farthest)
+            .field("size", &BoxCollider::size)
+            .within(0, farthest);
         return builder.build();
     }();
     return type;
@@ -38,7 +49,9 @@ const ComponentType& SphereCollider::componentType() {
         TypeBuilder<SphereCollider> builder("SphereCollider");
         sharedFields(builder)
             .field("center", &SphereCollider::center)
-            .field("radius", &SphereCollider::radius);
+            .within(-farthest, farthest)
+            .field("radius", &SphereCollider::radius)
+            .within(0, largest);
         return builder.build();
     }();
     return type;
@@ -49,9 +62,13 @@ const ComponentType& CapsuleCollider::componentType() {
         TypeBuilder<CapsuleCollider> builder("CapsuleCollider");
         sharedFields(builder)
             .field("center", &CapsuleCollider::center)
+            .within(-farthest, farthest)
             .field("radius", &CapsuleCollider::radius)
+            .within(0, largest)
             .field("height", &CapsuleCollider::height)
-            .field("direction", &CapsuleCollider::direction);
+            .within(0, largest)
+            .field("direction", &CapsuleCollider::direction)
+            .within(0, 2);
         return builder.build();
     }();
     return type;
@@ -62,6 +79,7 @@ const ComponentType& MeshCollider::componentType() {
         TypeBuilder<MeshCollider> builder("MeshCollider");
         sharedFields(builder)
             .field("vertices", &MeshCollider::vertices)
+            .within(-farthest, farthest)
             .field("triangles", &MeshCollider::triangles);
         return builder.build();
     }();

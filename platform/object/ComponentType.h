@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,12 +28,19 @@ public:
 // call. The scene loader, `patrol check` and the widget bindings all read it.
 class ComponentType {
 public:
+    struct NumberRange {
+        double lowest;
+        double highest;
+    };
     struct Field {
         std::string name;
         std::string typeName;      // as messages name it: "float", "array of object references", ...
         std::size_t minLength = 0; // arrays: the positions the component's operations use
         bool required = false;     // references that the component's operations follow
         bool isArray = false;
+        // Every number of the value (each coordinate of a vector, each element of an array) lies
+        // within this range, ends included; the loader refuses others. Unset: any number.
+        std::optional<NumberRange> range;
         // Sets the field from scene data; returns an empty text or what is wrong.
         std::function<std::string(Component&, const nlohmann::json&, const ReferenceResolver&)> read;
         std::function<nlohmann::json(const Component&)> write;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/object/ComponentType.h"
+#include "platform/object/Excerpt.h"
 #include "platform/object/Handle.h"
 #include "platform/object/SceneObject.h"
 
@@ -55,7 +56,7 @@ template <class T> struct FieldCodec<Handle<T>> {
         if (!object) return {};
         T* component = object.get()->template getComponent<T>();
         if (!component)
-            return "object \"" + object.get()->path() + "\" has no " + T::componentType().name() +
+            return "object " + quotedPath(object.get()->path()) + " has no " + T::componentType().name() +
                    " component";
         value = Handle<T>(component);
         return {};
@@ -138,7 +139,7 @@ struct FieldCodec<T> {
             const auto& entries = layout().entries();
             auto entry =
                 std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.name == key; });
-            if (entry == entries.end()) return typeName() + " has no field \"" + key + "\"";
+            if (entry == entries.end()) return typeName() + " has no field " + quotedExcerpt(key);
             if (std::string error = entry->read(record, item.value(), resolver); !error.empty())
                 return key + ": " + error;
         }

@@ -60,6 +60,12 @@ public:
         m_type.lastField().minLength = length;
         return *this;
     }
+    // The last field's numbers lie within [lowest, highest]: each coordinate of a vector, each
+    // element of an array.
+    TypeBuilder& within(double lowest, double highest) {
+        m_type.lastField().range = ComponentType::NumberRange{lowest, highest};
+        return *this;
+    }
     // The last field is a reference the operations follow.
     TypeBuilder& required() {
         m_type.lastField().required = true;

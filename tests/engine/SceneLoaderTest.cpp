@@ -196,14 +196,15 @@ TEST_F(SceneLoading, EachFaultKindIsOneLineNamingFileObjectFieldAndExpectation) 
          {{"objects", {{"name", "A"}}}},
          "scene.json: expected an object with an \"objects\" array"},
         {"hierarchy nested without end", nested(200),
-         "scene.json: object \"" +
+         "scene.json: object \"..." +
              [] {
+                 // The deepest path, 767 bytes long, ends the line with its last 100.
                  std::string path = "Level";
                  for (int i = 1; i < 128; ++i)
                      path += "/Level";
-                 return path;
+                 return path.substr(path.size() - 100);
              }() +
-             "\": children[0]: objects nest more than 128 deep"},
+             "\" (767 bytes): children[0]: objects nest more than 128 deep"},
         {"prefab missing",
          {{"objects", {{{"prefab", "Ghost"}, {"name", "G1"}}}}},
          "scene.json: object \"G1\": prefab \"Ghost\": " + prefabFile("Ghost") + ": cannot be read"},

@@ -1,0 +1,210 @@
+#include "ScenarioFixture.h"
+#include "app/CheckCommand.h"
+#include "app/RunCommand.h"
+#include "engine/SceneLoader.h"
+#include "kits/firstperson/Walker.h"
+#include "platform/components/CapsuleCollider.h"
+#include "platform/components/MeshCollider.h"
+#include "platform/services/Physics.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <gmock/gmock.h>
+#include <sys/wait.h>
+
+namespace patrol::test {
+namespace {
+
+using ::testing::HasSubstr;
+
+std::string readFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void writeFile(const std::filesystem::path& file, const std::string& text) {
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+// The real command on a fresh store: "exit N: " and what it said on both outputs.
+std::string patrol(const std::string& arguments, const std::filesystem::path& content = scenarioContent()) {
+    TempDir folder;
+    const std::filesystem::path out = folder.path() / "out.txt";
+    const std::string command = PATROL_BINARY_DIR "/patrol " + arguments + " --quiet --content " +
+                                content.string() + " --data-dir " + (folder.path() / "data").string() + " >" +
+                                out.string() + " 2>&1";
+    const int status = std::system(command.c_str());
+    return "exit " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + ": " + readFile(out);
+}
+
+std::string script(const std::string& text) {
+    static TempDir folder;
+    static int count = 0;
+    const std::filesystem::path file = folder.path() / ("script" + std::to_string(++count) + ".scenario");
+    writeFile(file, text);
+    return "run --script " + file.string();
+}
+
+// The fault lines of a scene built from a content folder of prefabs.
+std::vector<std::string> sceneFaults(const std::map<std::string, std::string>& prefabs,
+                                     const nlohmann::json& scene) {
+    TempDir content;
+    for (const auto& [name, text] : prefabs)
+        writeFile(content.path() / "prefabs" / (name + ".json"), text);
+    TestWorld tw;
+    const FieldOverrides none;
+    return SceneLoader(tw.world, tw.world.components(), content.path(), none)
+        .buildScene(scene, "scene.json")
+        .faults;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string all = std::to_string(lines.size()) + " lines";
+    for (const std::string& line : lines)
+        all += "\n" + line;
+    return all;
+}
+
+// Prefab Pn holds ten instances of Pn+1, down to P9: a scene of one P0 would be ten billion objects.
+std::string prefabBomb() {
+    std::map<std::string, std::string> prefabs;
+    for (int level = 0; level < 9; ++level) {
+        nlohmann::json children = nlohmann::json::array();
+        for (int i = 0; i < 10; ++i)
+            children.push_back(
+                {{"prefab", "P" + std::to_string(level + 1)}, {"name", "C" + std::to_string(i)}});
+        prefabs["P" + std::to_string(level)] = nlohmann::json{{"name", "P"}, {"children", children}}.dump();
+    }
+    prefabs["P9"] = R"({"name": "Leaf"})";
+    return joined(sceneFaults(prefabs, {{"objects", {{{"prefab", "P0"}}}}}));
+}
+
+// A prefab of a megabyte that does not parse, instanced a thousand times: read once, one short line.
+std::string brokenPrefabUsedOften() {
+    nlohmann::json objects = nlohmann::json::array();
+    for (int i = 0; i < 1000; ++i)
+        objects.push_back({{"prefab", "Bad"}, {"name", "B" + std::to_string(i)}});
+    const std::vector<std::string> faults =
+        sceneFaults({{"Bad", "{\"name\": " + std::string(1 << 20, 'x') + "}"}}, {{"objects", objects}});
+    std::size_t longest = 0;
+    for (const std::string& line : faults)
+        longest = std::max(longest, line.size());
+    return std::to_string(faults.size()) + " line(s), " +
+           (longest < 400 ? "all short" : "one of " + std::to_string(longest) + " bytes") +
+           (faults.empty() ? "" : ": " + faults[0].substr(0, 160));
+}
+
+// What `patrol check` says of a scene with a capsule 20 km tall; the loader says the same on a load.
+std::string tallCapsuleChecked() {
+    TempDir content;
+    writeFile(content.path() / "scenes.json",
+              R"({"scenes": [{"index": 0, "name": "Tall", "file": "scenes/Tall.json"}]})");
+    writeFile(
+        content.path() / "scenes/Tall.json",
+        R"({"objects": [{"name": "Tower", "components": [{"type": "CapsuleCollider", "height": 20000}]}]})");
+    std::ostringstream out;
+    checkContent(content.path(), out);
+    return out.str();
+}
+
+// A capsule made 1e30 m tall by code, past the loader: the walker's sweep stays a few sphere casts
+// and the frame ends. (Spheres were counted by a float-to-int conversion, undefined that far out.)
+std::string walkerOnAHugeCapsule() {
+    TestWorld tw;
+    tw.load({{"objects",
+              {{{"name", "Officer"},
+                {"components",
+                 {{{"type", "Rigidbody"}},
+                  {{"type", "CapsuleCollider"}, {"radius", 0.4}, {"height", 1.8}},
+                  {{"type", "Walker"}}}}}}}});
+    SceneObject& officer = tw.object("Officer");
+    officer.getComponent<CapsuleCollider>()->height = 1e30f;
+    officer.getComponent<CapsuleCollider>()->radius = 0.01f;
+    officer.getComponent<Walker>()->moveZ = 1.0f;
+    tw.world.stepFrames(3);
+    const glm::vec3 at = officer.position();
+    return std::isfinite(at.x) && std::isfinite(at.y) && std::isfinite(at.z) ? "a finite position" : "lost";
+}
+
+// A triangle with a corner at -8e31 m, made by code past the loader: the product of its edges
+// overflows, so it has no normal of its own.
+std::string rayOntoAnOverflowingTriangle() {
+    TestWorld tw;
+    tw.load({{"objects",
+              {{{"name", "Shard"},
+                {"active", false},
+                {"components",
+                 {{{"type", "MeshCollider"},
+                   {"vertices", {{-1, 0, -1}, {1, 0, 1}, {0, 0, 1}}},
+                   {"triangles", {0, 1, 2}}}}}}}}});
+    SceneObject& shard = tw.object("Shard");
+    MeshCollider& mesh = *shard.getComponent<MeshCollider>();
+    mesh.vertices = {{-1, 0, -1}, {-8e31f, 0, 8e31f}, {1, 0, 1}};
+    mesh.triangles = {0, 1, 2, 0, 2, 1};
+    shard.setActive(true);
+    tw.world.step();
+    const std::vector<RaycastHit> hits = tw.world.physics().raycastAll({0, 5, 0}, {0, -1, 0}, 10, allLayers);
+    if (hits.empty()) return "no hit";
+    const glm::vec3 n = hits[0].normal + 0.0f; // without the sign of a zero
+    return "normal " + std::to_string(n.x) + " " + std::to_string(n.y) + " " + std::to_string(n.z);
+}
+
+struct Bound {
+    const char* input;
+    std::function<std::string()> outcome;
+    std::string says;
+};
+
+TEST(Bounds, EveryInputOutsideItsRangeIsRefusedOrHeldWithAClearWord) {
+    const Bound bounds[] = {
+        {"--seed below 0", [] { return patrol("run --seed -1"); },
+         "exit 2: run: --seed -1 is not a seed (expected a whole number from 0 to 18446744073709551615)"},
+        {"--seed past 2^64 - 1", [] { return patrol("run --seed 18446744073709551616"); },
+         "exit 2: run: --seed 18446744073709551616 is not a seed"},
+        {"--seed at 2^64 - 1", [] { return patrol("run --seed 18446744073709551615 --seconds 0"); },
+         "exit 0: "},
+        {"--fps under 1", [] { return patrol("run --fps 0.5"); },
+         "exit 2: run: --fps 0.5 is not a frame rate (expected a number from 1 to 100000)"},
+        {"--fps over 100000", [] { return patrol("run --fps 100001"); },
+         "exit 2: run: --fps 100001 is not a frame rate"},
+        {"--seconds past a day", [] { return patrol("run --seconds 86401"); },
+         "exit 2: run: --seconds 86401 is not a length of time (expected 0 to 86400)"},
+        {"a trace file that cannot be written", [] { return patrol("run --seconds 0.1 --trace /dev/full"); },
+         "exit 2: run: the trace file \"/dev/full\" could not be written to the end"},
+        {"a wait past a day", [] { return patrol(script("wait 86401s")); },
+         "wait: expected how long of at most a day of game time (86400s), found \"86401s\""},
+        {"a wait of more frames than a day has", [] { return patrol(script("wait 8640000001 frames")); },
+         "at most a day of game time (8640000000 frames), found \"8640000001\""},
+        {"an until past a day", [] { return patrol(script("until scene Garage within 100000s")); },
+         "of at most a day of game time (86400s), found \"100000s\""},
+        {"coins past the top of the balance",
+         [] {
+             return patrol(script("pref set-int TotalCash 2147483600\nwait 1 frame\n"
+                                  "call GameManager Gamemanager.Complete\nexpect pref TotalCash 2147483647") +
+                               " --scene CourseMode",
+                           PATROL_SOURCE_DIR "/content");
+         },
+         "exit 0: "},
+        {"a scene whose prefabs would build ten billion objects", prefabBomb,
+         "the scene and its prefabs build more than 50000 objects, the most a scene may have"},
+        {"a broken prefab of a megabyte used a thousand times", brokenPrefabUsedOften,
+         "1 line(s), all short: "},
+        {"a capsule 20 km tall", tallCapsuleChecked,
+         "object \"Tower\": CapsuleCollider.height: 20000 is outside the range 0 to 1000\n"
+         "1 scenes, 0 prefabs checked: 1 faults"},
+        {"a walker on a capsule 1e30 m tall", walkerOnAHugeCapsule, "a finite position"},
+        {"a ray onto a triangle whose edges overflow", rayOntoAnOverflowingTriangle,
+         "normal 0.000000 1.000000 0.000000"},
+    };
+    for (const Bound& bound : bounds) {
+        SCOPED_TRACE(bound.input);
+        EXPECT_THAT(bound.outcome(), HasSubstr(bound.says));
+    }
+}
+
+} // namespace
+} // namespace patrol::test
