@@ -146,6 +146,9 @@ int runGame(const RunOptions& options, std::ostream& out, std::ostream& err) {
         [&errorsLogged](LogLevel level, std::string_view) { errorsLogged += level == LogLevel::Error; });
     // Scenario checks on the log look back over the whole run, boot included.
     world.logHub().capture();
+    if (scenario)
+        for (const std::string& text : scenario->watchedLog())
+            world.logHub().watch(text);
     world.attachTimeline(&timeline);
     // Only now, so that what the store finds on opening reaches the timeline and the error count.
     world.openPreferences();

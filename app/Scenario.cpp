@@ -330,7 +330,7 @@ std::optional<Scenario> Scenario::parse(std::string_view text, const std::string
             errors.push_back(where + "unknown command " + inQuotes(verb.text) + " (commands: " + known + ")");
             continue;
         }
-        ScenarioArguments arguments({tokens.begin() + 1, tokens.end()}, verbs);
+        ScenarioArguments arguments({tokens.begin() + 1, tokens.end()}, verbs, &scenario.m_watchedLog);
         ScenarioStep step = entry->parse(arguments);
         if (!arguments.finish() || !step) {
             errors.push_back(where + verb.text + ": " +
@@ -361,6 +361,8 @@ std::optional<Scenario> Scenario::load(const std::filesystem::path& file, std::v
 Scenario::Result Scenario::run(World& world, std::ostream& out, const Settings& settings) const {
     // Some checks read the log lines so far; a world that keeps none starts keeping them now.
     world.logHub().capture();
+    for (const std::string& text : m_watchedLog)
+        world.logHub().watch(text);
     ScenarioContext context(world, settings.lastFrame);
     for (const Line& line : m_lines) {
         if (settings.timeline)

@@ -89,8 +89,9 @@ std::string scenarioNumber(float value);
 class ScenarioVerbs;
 class ScenarioArguments {
 public:
-    ScenarioArguments(std::vector<ScenarioToken> tokens, const ScenarioVerbs& verbs)
-        : m_tokens(std::move(tokens)), m_verbs(&verbs) {}
+    ScenarioArguments(std::vector<ScenarioToken> tokens, const ScenarioVerbs& verbs,
+                      std::vector<std::string>* watchedLog = nullptr)
+        : m_tokens(std::move(tokens)), m_verbs(&verbs), m_watchedLog(watchedLog) {}
 
     // The registry the script is parsed with, for commands that take a check (`expect`, `until`).
     const ScenarioVerbs& verbs() const { return *m_verbs; }
@@ -108,6 +109,12 @@ public:
     // Removes `keyword` and what follows it from the end of the line and returns them, if present.
     std::optional<ScenarioArguments> splitAtLast(std::string_view keyword);
 
+    // A text that a check looks for over the whole log: the run keeps the first line containing it,
+    // however many lines it writes.
+    void watchLog(std::string text) {
+        if (m_watchedLog) m_watchedLog->push_back(std::move(text));
+    }
+
     // The usage a syntax error shows, when it is more precise than the command's own.
     void setUsage(std::string usage) { m_usage = std::move(usage); }
     const std::string& usage() const { return m_usage; }
@@ -123,6 +130,7 @@ private:
 
     std::vector<ScenarioToken> m_tokens;
     const ScenarioVerbs* m_verbs;
+    std::vector<std::string>* m_watchedLog;
     std::size_t m_next = 0;
     std::string m_error;
     std::string m_usage;
@@ -206,10 +214,13 @@ public:
 
     const std::string& origin() const { return m_origin; }
     const std::vector<Line>& lines() const { return m_lines; }
+    // The texts its checks look for in the log; a run watches them from its start.
+    const std::vector<std::string>& watchedLog() const { return m_watchedLog; }
 
 private:
     std::string m_origin;
     std::vector<Line> m_lines;
+    std::vector<std::string> m_watchedLog;
 };
 
 } // namespace patrol

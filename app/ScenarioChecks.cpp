@@ -149,24 +149,24 @@ void addStateChecks(ScenarioVerbs& verbs) {
     });
 
     for (const bool wanted : {true, false})
-        verbs.addCheck(
-            wanted ? "log" : "no-log", wanted ? "log \"text\"" : "no-log \"text\"",
-            [wanted](ScenarioArguments& arguments) -> ScenarioStep {
-                const std::string text = arguments.text("a part of a log line");
-                return [wanted, text](ScenarioContext& context) {
-                    const auto& lines = context.world().logHub().captured();
-                    const auto match = std::find_if(lines.begin(), lines.end(), [&text](const auto& line) {
-                        return line.text.find(text) != std::string::npos;
-                    });
-                    const std::string expected =
-                        (wanted ? "a log line containing " : "no log line containing ") + inQuotes(text);
-                    if ((match != lines.end()) == wanted) return ScenarioOutcome::done();
-                    if (wanted)
-                        return ScenarioOutcome::failed(expected, "none in " + std::to_string(lines.size()) +
-                                                                     " lines logged so far");
-                    return ScenarioOutcome::failed(expected, inQuotes(match->text));
-                };
-            });
+        verbs.addCheck(wanted ? "log" : "no-log", wanted ? "log \"text\"" : "no-log \"text\"",
+                       [wanted](ScenarioArguments& arguments) -> ScenarioStep {
+                           const std::string text = arguments.text("a part of a log line");
+                           arguments.watchLog(text);
+                           return [wanted, text](ScenarioContext& context) {
+                               const LogHub& log = context.world().logHub();
+                               const LogHub::Line* match = log.find(text);
+                               const std::string expected =
+                                   (wanted ? "a log line containing " : "no log line containing ") +
+                                   inQuotes(text);
+                               if ((match != nullptr) == wanted) return ScenarioOutcome::done();
+                               if (wanted)
+                                   return ScenarioOutcome::failed(
+                                       expected, "none in " + std::to_string(log.capturedCount()) +
+                                                     " lines logged so far");
+                               return ScenarioOutcome::failed(expected, inQuotes(match->text));
+                           };
+                       });
 
     verbs.addCheck("scene", "scene NAME", [](ScenarioArguments& arguments) -> ScenarioStep {
         const std::string name = arguments.text("a scene name");

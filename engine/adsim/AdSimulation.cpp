@@ -63,9 +63,14 @@ struct AdSimulation::Core : std::enable_shared_from_this<Core> {
     AdSimSettings settings;
     AnswerSchedule schedule;
     std::map<std::string, std::size_t, std::less<>> answersUsed;
+    // The recent record, and how many calls of each name each unit had over the whole run.
     std::vector<SdkEvent> events;
+    std::map<std::pair<std::string, std::string>, int, std::less<>> callCounts;
+    // By id, oldest first: every view not destroyed, and the last few that were.
     std::vector<BannerState> banners;
-    std::vector<std::weak_ptr<BannerView>> bannerViews; // by banner id
+    std::map<int, std::weak_ptr<BannerView>> bannerViews;
+    int nextBannerId = 0;
+    BannerState gone; // what state() gives for a view destroyed long ago
     std::uint64_t responses = 0;
 
     // The full-screen ad on screen.
@@ -83,6 +88,10 @@ struct AdSimulation::Core : std::enable_shared_from_this<Core> {
             if (!detail.empty()) line += " (" + detail + ")";
             host.record("adsdk", line);
         }
+        if (!answer) ++callCounts[{name, std::string(adUnitId)}];
+        // Trimmed by half at a time, so that keeping it bounded costs nothing per event.
+        if (events.size() == 2 * AdSimulation::keptEvents)
+            events.erase(events.begin(), events.begin() + AdSimulation::keptEvents);
         events.push_back({now(), answer, std::move(name), std::string(adUnitId), std::move(detail)});
     }
     void call(std::string name, std::string_view adUnitId, std::string detail = {}) {
@@ -187,7 +196,35 @@ struct AdSimulation::Core : std::enable_shared_from_this<Core> {
     }
 
     // Banners.
-    BannerState& state(int id) { return banners[static_cast<std::size_t>(id)]; }
+    BannerState& state(int id) {
+        const auto found =
+            std::lower_bound(banners.begin(), banners.end(), id,
+                             [](const BannerState& banner, int wanted) { return banner.id < wanted; });
+        if (found != banners.end() && found->id == id) return *found;
+        gone = BannerState{};
+        gone.id = id;
+        gone.destroyed = true;
+        return gone;
+    }
+    std::shared_ptr<BannerView> view(int id) const {
+        const auto found = bannerViews.find(id);
+        return found != bannerViews.end() ? found->second.lock() : nullptr;
+    }
+    // Drops the oldest destroyed views beyond the last few; one whose overlay is open still answers.
+    void forgetDestroyedBanners() {
+        std::size_t destroyed = static_cast<std::size_t>(
+            std::count_if(banners.begin(), banners.end(), [](const BannerState& b) { return b.destroyed; }));
+        for (auto it = banners.begin();
+             it != banners.end() && destroyed > AdSimulation::keptDestroyedBanners;) {
+            if (!it->destroyed || it->overlayOpen) {
+                ++it;
+                continue;
+            }
+            bannerViews.erase(it->id);
+            it = banners.erase(it);
+            --destroyed;
+        }
+    }
     void bannerLoad(const std::shared_ptr<BannerView>& view, int id, bool refresh);
     void bannerImpression(const std::shared_ptr<BannerView>& view, int id, bool now);
     void tap(int id, double returnAfterSeconds);
@@ -402,7 +439,7 @@ void AdSimulation::Core::bannerImpression(const std::shared_ptr<BannerView>& vie
 void AdSimulation::Core::tap(int id, double returnAfterSeconds) {
     BannerState& banner = state(id);
     const std::string unit = banner.adUnitId;
-    const std::shared_ptr<BannerView> view = bannerViews[static_cast<std::size_t>(id)].lock();
+    const std::shared_ptr<BannerView> view = this->view(id);
     banner.overlayOpen = true;
     answer("banner.clicked", unit);
     if (view) notify(view->onClicked);
@@ -416,8 +453,7 @@ void AdSimulation::Core::tap(int id, double returnAfterSeconds) {
         core->state(id).overlayOpen = false;
         core->pauseApplication(false);
         core->answer("banner.overlayClosed", core->state(id).adUnitId);
-        if (const auto target = core->bannerViews[static_cast<std::size_t>(id)].lock())
-            notify(target->onOverlayClosed);
+        if (const auto target = core->view(id)) notify(target->onOverlayClosed);
     });
 }
 
@@ -504,7 +540,8 @@ void AdSimulation::loadAppOpen(std::string_view adUnitId, int orientation, const
 
 std::shared_ptr<BannerView> AdSimulation::createBannerView(std::string_view adUnitId, AdSize size,
                                                            AdPosition position) {
-    const int id = static_cast<int>(m_core->banners.size());
+    m_core->forgetDestroyedBanners();
+    const int id = m_core->nextBannerId++;
     m_core->call("createBannerView", adUnitId,
                  std::to_string(size.width) + "x" + std::to_string(size.height) + " " +
                      positionName(position));
@@ -515,7 +552,7 @@ std::shared_ptr<BannerView> AdSimulation::createBannerView(std::string_view adUn
     state.position = position;
     m_core->banners.push_back(std::move(state));
     auto view = std::make_shared<SimBanner>(m_core, id, std::string(adUnitId), size, position);
-    m_core->bannerViews.push_back(view);
+    m_core->bannerViews[id] = view;
     return view;
 }
 
@@ -532,10 +569,10 @@ const std::vector<SdkEvent>& AdSimulation::events() const {
 }
 
 int AdSimulation::callCount(std::string_view name, std::string_view adUnitId) const {
-    return static_cast<int>(
-        std::count_if(m_core->events.begin(), m_core->events.end(), [&](const SdkEvent& event) {
-            return !event.answer && event.name == name && (adUnitId.empty() || event.adUnitId == adUnitId);
-        }));
+    int count = 0;
+    for (const auto& [call, made] : m_core->callCounts)
+        if (call.first == name && (adUnitId.empty() || call.second == adUnitId)) count += made;
+    return count;
 }
 
 const std::vector<BannerState>& AdSimulation::banners() const {

@@ -172,11 +172,16 @@ public:
     // banner taps are read when the simulation starts: later changes to those do nothing (tapBanner
     // taps at any moment).
     AdSimSettings& settings();
-    // Every call and answer so far, in order.
+    // What a session of thousands of scene loads keeps of its record: at least this many recent events
+    // (at most twice as many), and the views destroyed last.
+    static constexpr std::size_t keptEvents = 2048;
+    static constexpr std::size_t keptDestroyedBanners = 16;
+
+    // The calls and answers of late, in order: the last `keptEvents` at least.
     const std::vector<SdkEvent>& events() const;
-    // How many calls (not answers) of this name, for this unit when one is given, were made.
+    // How many calls (not answers) of this name, for this unit when one is given, were made in the run.
     int callCount(std::string_view name, std::string_view adUnitId = {}) const;
-    // Every banner view ever created, in creation order, destroyed ones included.
+    // The banner views in creation order: every one not destroyed, and the last destroyed ones.
     const std::vector<BannerState>& banners() const;
     // The newest view of the unit that is not destroyed, or null.
     const BannerState* banner(std::string_view adUnitId) const;

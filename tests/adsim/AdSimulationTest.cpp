@@ -386,6 +386,34 @@ TEST_F(AdSimTest, ABannerViewsStateFollowsTheCallsAndTheAnswers) {
     EXPECT_EQ(sim().callCount("createBannerView", "banner-unit"), 2);
 }
 
+// A long session keeps a bounded record: the last events and the last destroyed views; the call
+// counts still cover the whole run, and a view destroyed long ago still refuses its calls.
+TEST_F(AdSimTest, TheRecordOfALongSessionIsBoundedYetCountsEveryCall) {
+    start();
+    const std::size_t views = AdSimulation::keptEvents; // each makes two calls: more than the record keeps
+    std::shared_ptr<BannerView> first;
+    for (std::size_t i = 0; i < views; ++i) {
+        auto view = sim().createBannerView("banner-unit", AdSize::banner(), AdPosition::Top);
+        view->destroy();
+        if (i == 0) first = view;
+    }
+    auto live = sim().createBannerView("banner-unit", AdSize::banner(), AdPosition::Top);
+    EXPECT_EQ(sim().callCount("createBannerView", "banner-unit"), static_cast<int>(views) + 1);
+    EXPECT_EQ(sim().callCount("banner.destroy"), static_cast<int>(views));
+    EXPECT_LE(sim().events().size(), 2 * AdSimulation::keptEvents);
+    EXPECT_GE(sim().events().size(), AdSimulation::keptEvents);
+    EXPECT_EQ(sim().events().back().name, "createBannerView");
+    EXPECT_EQ(sim().banners().size(), AdSimulation::keptDestroyedBanners + 1);
+    EXPECT_EQ(sim().banner("banner-unit")->id, static_cast<int>(views)) << "the live view";
+
+    const std::optional<AdError> error = first->show();
+    ASSERT_TRUE(error);
+    EXPECT_THAT(error->text(), HasSubstr("destroyed"));
+    live->loadAd({});
+    world().advance(1);
+    EXPECT_TRUE(sim().banner("banner-unit")->filled);
+}
+
 TEST_F(AdSimTest, AFailedBannerReportsItsErrorAndARefreshingOneReportsAgain) {
     AdSimSettings settings;
     settings.units["failing"].answers = {failWith(3, "No fill.")};

@@ -195,5 +195,26 @@ TEST(ScenarioRun, TheRunsLengthCutsAScriptShortWithoutFailingIt) {
                              "    0.250s  f15     script  line 2: wait 1s\n");
 }
 
+// The log a run keeps is bounded, yet a check still finds the line it names from the start of the
+// run: the first line holding each text the script looks for is kept for it.
+TEST(ScenarioRun, LogChecksLookBackOverTheWholeRunThoughOnlyRecentLinesAreKept) {
+    std::string script = "load Moon\n";
+    for (std::size_t i = 0; i < LogHub::recentLines + 10; ++i)
+        script += "load Mars\n";
+    ScenarioWorld test;
+    EXPECT_EQ(test.run(script + "expect log \"Moon\"\nexpect no-log \"Venus\""), Scenario::Result::Passed)
+        << test.output.str();
+    const LogHub& log = test.world.logHub();
+    EXPECT_EQ(log.captured().size(), LogHub::recentLines);
+    EXPECT_GT(log.capturedCount(), LogHub::recentLines + 10);
+    EXPECT_EQ(log.find("Mars")->text, "cannot load scene \"Mars\": it is not in the scene list")
+        << "an unwatched text is found among the recent lines";
+    EXPECT_EQ(log.captured().front().text.find("Moon"), std::string::npos) << "the first line has left them";
+
+    ScenarioWorld late;
+    EXPECT_EQ(late.run(script), Scenario::Result::Passed);
+    EXPECT_EQ(late.world.logHub().find("Moon"), nullptr) << "nobody watched for it";
+}
+
 } // namespace
 } // namespace patrol::test
