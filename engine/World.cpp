@@ -234,9 +234,10 @@ void World::step() {
     startAllPending();
     m_frameUpdaters.callLive([](Component& c) { LifecycleDriver::frameUpdate(c); });
 
-    // 5. Timed sequences, then delayed calls.
+    // 5. Timed sequences, then delayed calls, then the navigation agents they sent off.
     m_sequences.resumeDue();
     m_delayedCalls.runDue();
+    m_navigation.step(m_clock.deltaTime);
 
     // 6. Late frame updates.
     m_lateFrameUpdaters.callLive([](Component& c) { LifecycleDriver::lateFrameUpdate(c); });

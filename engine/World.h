@@ -9,6 +9,7 @@
 #include "engine/adsim/AdSimulation.h"
 #include "engine/bullet/BulletPhysics.h"
 #include "engine/consentsim/ConsentSimulation.h"
+#include "engine/detour/DetourNavigation.h"
 #include "platform/object/ComponentType.h"
 #include "platform/object/DelayedCalls.h"
 #include "platform/object/Runtime.h"
@@ -45,7 +46,8 @@ struct WorldSettings {
 //   2. step physics, then deliver trigger and collision entries
 //   3. start the components that have not started
 //   4. frame updates, in creation order
-//   5. resume timed sequences whose wait is over, then run the delayed calls that are due
+//   5. resume timed sequences whose wait is over, then run the delayed calls that are due, then
+//      move the navigation agents
 //   6. late frame updates
 //   7. destroy what was destroyed this frame, then apply a requested scene load
 class World final : public Runtime {
@@ -113,6 +115,8 @@ public:
     AdSdk& ads() override { return m_ads; }
     ConsentSdk& consent() override { return m_consent; }
     Physics& physics() override { return m_physics; }
+    Navigation& navigation() override { return m_navigation; }
+    DetourNavigation& detourNavigation() { return m_navigation; }
     void componentCreated(Component& component) override;
     void liveChanged(Component& component) override;
     void startPending(Component& component) override;
@@ -140,6 +144,7 @@ private:
     HeadlessAudio m_audio;
     Random m_random;
     BulletPhysics m_physics{m_log};
+    DetourNavigation m_navigation{m_log, *this};
     std::unique_ptr<PreferenceStore> m_preferences;
     ComponentRegistry m_registry;
     std::optional<SceneList> m_sceneList;

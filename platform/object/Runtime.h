@@ -16,6 +16,7 @@ class ComponentRegistry;
 class DelayedCalls;
 class Device;
 class Log;
+class Navigation;
 class Physics;
 class PreferenceStore;
 class Random;
@@ -70,6 +71,8 @@ public:
     virtual ConsentSdk& consent() = 0;
     // Rigid bodies, colliders and the queries on them (platform/Physics.h).
     virtual Physics& physics() = 0;
+    // The navigation mesh and its agents (platform/services/Navigation.h).
+    virtual Navigation& navigation() = 0;
 
     // Bookkeeping of the object model.
     virtual void componentCreated(Component& component) = 0;
