@@ -90,6 +90,8 @@ int runGame(const RunOptions& options, std::ostream& out, std::ostream& err) {
     settings.contentDir = options.contentDir.empty() ? defaultContentDir() : options.contentDir;
     settings.framesPerSecond = options.framesPerSecond;
     settings.seed = options.seed;
+    if (const std::filesystem::path cache = defaultCacheDirectory(); !cache.empty())
+        settings.navigationCache = cache / "navmesh";
     LevelSelection::LevelNo = options.level;
     VehicleSelectionN::_index = options.vehicle;
     for (const std::string& item : options.settings) {

@@ -33,6 +33,8 @@ struct WorldSettings {
     std::filesystem::path contentDir; // holds scenes.json; empty for worlds fed inline scenes
     double framesPerSecond = 60;      // the fixed frame rate of a headless run
     std::uint64_t seed = 1;
+    std::filesystem::path
+        navigationCache; // where built navigation meshes are kept for later runs; empty: nowhere
     FieldOverrides fieldOverrides;
     HeadlessDevice::Settings device;
     AdSimSettings ads;
@@ -144,7 +146,7 @@ private:
     HeadlessAudio m_audio;
     Random m_random;
     BulletPhysics m_physics{m_log};
-    DetourNavigation m_navigation{m_log, *this};
+    DetourNavigation m_navigation{m_log, *this, m_settings.navigationCache};
     std::unique_ptr<PreferenceStore> m_preferences;
     ComponentRegistry m_registry;
     std::optional<SceneList> m_sceneList;

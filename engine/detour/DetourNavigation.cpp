@@ -1,6 +1,7 @@
 #include "engine/detour/DetourNavigation.h"
 
 #include "engine/detour/NavMeshBuilder.h"
+#include "engine/detour/NavMeshCache.h"
 #include "engine/detour/WalkableGeometry.h"
 #include "platform/components/Collider.h"
 #include "platform/components/NavMeshAgent.h"
@@ -55,13 +56,6 @@ bool finite(glm::vec3 v) {
 
 float atLeastZero(float value) {
     return std::isfinite(value) ? std::max(value, 0.0f) : 0.0f;
-}
-
-// An object and its parents are shown: what is active once the scene being loaded is in place.
-bool shown(const SceneObject& object) {
-    for (const SceneObject* at = &object; at; at = at->parent())
-        if (!at->activeSelf()) return false;
-    return true;
 }
 
 // The settings an agent walks with, as handed to the crowd.
@@ -119,7 +113,10 @@ struct AgentRecord {
 
 class DetourNavigation::Scene {
 public:
-    Scene(Log& log, Runtime& runtime) : m_log(log), m_runtime(runtime) {}
+    Scene(Log& log, Runtime& runtime, const std::filesystem::path& cacheFolder)
+        : m_log(log), m_runtime(runtime) {
+        if (!cacheFolder.empty()) m_cache.emplace(cacheFolder, log);
+    }
 
     void geometryChanged(const Collider& collider) {
         if (shapesNavigation(collider)) m_geometryChanged = true;
@@ -204,10 +201,11 @@ private:
     // Brings the mesh up to date with the geometry; false when there is none.
     bool ensureMesh() {
         if (std::exchange(m_geometryChanged, false)) {
-            WalkableGeometry geometry = gatherGeometry(colliders());
+            WalkableGeometry geometry = gatherGeometry(navigationColliders(m_runtime));
             if (!m_meshFrom || geometry != *m_meshFrom) {
-                NavMeshData data = buildNavMesh(geometry, m_log);
-                ++stats.builds;
+                std::optional<NavMeshData> kept = m_cache ? m_cache->load(geometry) : std::nullopt;
+                if (kept) ++stats.loads;
+                const NavMeshData data = kept ? std::move(*kept) : build(geometry);
                 if (data.tiles.empty())
                     m_log.error(
                         "navigation: nothing loaded has walkable ground (a mesh collider with triangles "
@@ -220,17 +218,11 @@ private:
         return m_crowd != nullptr;
     }
 
-    // The colliders that make the geometry, in creation order: those of shown objects, including the
-    // scene that is being loaded, whose colliders are enabled after its first agents may ask.
-    std::vector<const Collider*> colliders() const {
-        std::vector<const Collider*> found;
-        m_runtime.forEachObject([&found](SceneObject& object) {
-            if (!shown(object)) return;
-            for (const auto& component : object.components())
-                if (const auto* collider = dynamic_cast<const Collider*>(component.get()))
-                    if (collider->enabled() && shapesNavigation(*collider)) found.push_back(collider);
-        });
-        return found;
+    NavMeshData build(const WalkableGeometry& geometry) {
+        NavMeshData data = buildNavMesh(geometry, m_log);
+        ++stats.builds;
+        if (m_cache && !data.tiles.empty()) m_cache->store(geometry, data);
+        return data;
     }
 
     void install(const NavMeshData& data) {
@@ -244,8 +236,14 @@ private:
         m_cellHeight = data.cellHeight;
         if (data.tiles.empty()) return;
 
+        dtNavMeshParams params{};
+        dtVcopy(params.orig, &data.origin.x);
+        params.tileWidth = data.tileWidth;
+        params.tileHeight = data.tileWidth;
+        params.maxTiles = data.maxTiles;
+        params.maxPolys = data.maxPolygons;
         Owned<dtNavMesh> mesh(dtAllocNavMesh());
-        if (!mesh || dtStatusFailed(mesh->init(&data.params))) {
+        if (!mesh || dtStatusFailed(mesh->init(&params))) {
             m_log.error("navigation: the mesh could not be set up");
             return;
         }
@@ -413,6 +411,7 @@ private:
 
     Log& m_log;
     Runtime& m_runtime;
+    std::optional<NavMeshCache> m_cache;
     bool m_geometryChanged = true;
     std::optional<WalkableGeometry> m_meshFrom; // the geometry the mesh was last built from
     float m_cellHeight = bake::leastCellHeight;
@@ -426,8 +425,8 @@ private:
     std::unordered_map<const NavMeshAgent*, AgentRecord*> m_agentIndex;
 };
 
-DetourNavigation::DetourNavigation(Log& log, Runtime& runtime)
-    : m_scene(std::make_unique<Scene>(log, runtime)) {}
+DetourNavigation::DetourNavigation(Log& log, Runtime& runtime, const std::filesystem::path& cacheFolder)
+    : m_scene(std::make_unique<Scene>(log, runtime, cacheFolder)) {}
 
 DetourNavigation::~DetourNavigation() = default;
 

@@ -3,6 +3,7 @@
 #include "platform/services/Navigation.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 
 namespace patrol {
@@ -15,18 +16,21 @@ class Runtime;
 //
 // The mesh is built when an agent or a query first needs it after the geometry changed, so a scene
 // without agents never builds one; geometry that comes back unchanged (the same scene loaded again,
-// a level shown again) keeps the mesh it had. Agents join the crowd when they are enabled on the
-// mesh, in that order, and move in it once a frame; nothing here reads a clock or starts a thread,
-// so the same frames give the same positions.
+// a level shown again) keeps the mesh it had. Building a level's mesh takes a good part of a second,
+// far more than the level's other set-up, so each mesh built is also kept in a cache folder, when
+// there is one, and loaded from there by later runs on the same geometry. Agents join the crowd when they are
+// enabled on the mesh, in that order, and move in it once a frame; nothing here reads a clock or starts a
+// thread, so the same frames give the same positions.
 class DetourNavigation final : public Navigation {
 public:
     // What the mesh cost so far, for tests and benchmarks.
     struct Stats {
         std::uint64_t builds = 0;
+        std::uint64_t loads = 0; // from the cache folder
     };
 
-    // The geometry is that of `runtime`'s objects.
-    DetourNavigation(Log& log, Runtime& runtime);
+    // The geometry is that of `runtime`'s objects; meshes are kept in `cacheFolder` unless it is empty.
+    DetourNavigation(Log& log, Runtime& runtime, const std::filesystem::path& cacheFolder = {});
     ~DetourNavigation() override;
     DetourNavigation(const DetourNavigation&) = delete;
     DetourNavigation& operator=(const DetourNavigation&) = delete;

@@ -3,6 +3,7 @@
 #include "platform/services/Log.h"
 
 #include <DetourAlloc.h>
+#include <DetourNavMesh.h>
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
 #include <algorithm>
@@ -228,11 +229,6 @@ int polygonsOf(const std::vector<unsigned char>& tile) {
 
 } // namespace
 
-bool NavMeshData::operator==(const NavMeshData& other) const {
-    return std::memcmp(&params, &other.params, sizeof params) == 0 && cellHeight == other.cellHeight &&
-           tiles == other.tiles;
-}
-
 NavMeshData buildNavMesh(const WalkableGeometry& geometry, Log& log) {
     NavMeshData mesh;
     if (geometry.obstacle.empty()) return mesh;
@@ -267,11 +263,12 @@ NavMeshData buildNavMesh(const WalkableGeometry& geometry, Log& log) {
                   std::to_string(tileRoom) + " fit");
         mesh.tiles.resize(tileRoom);
     }
-    std::copy(grid.bounds.min, grid.bounds.min + 3, mesh.params.orig);
-    mesh.params.tileWidth = grid.tileWidth;
-    mesh.params.tileHeight = grid.tileWidth;
-    mesh.params.maxTiles = static_cast<int>(std::max<std::size_t>(1, mesh.tiles.size()));
-    mesh.params.maxPolys = 1 << polygonBits;
+    mesh.origin = {grid.bounds.min[0], grid.bounds.min[1], grid.bounds.min[2]};
+    mesh.tileWidth = grid.tileWidth;
+    mesh.maxTiles = static_cast<int>(std::max<std::size_t>(1, mesh.tiles.size()));
+    mesh.maxPolygons = 1 << polygonBits;
+    for (const std::vector<unsigned char>& tile : mesh.tiles)
+        mesh.polygons += polygonsOf(tile);
     return mesh;
 }
 

@@ -6,6 +6,7 @@
 #include "platform/components/NavMeshAgent.h"
 #include "platform/components/Rigidbody.h"
 #include "platform/components/SphereCollider.h"
+#include "platform/object/Runtime.h"
 #include "platform/object/SceneObject.h"
 
 #include <algorithm>
@@ -107,10 +108,27 @@ bool moves(const SceneObject& object) {
     return false;
 }
 
+bool shown(const SceneObject& object) {
+    for (const SceneObject* at = &object; at; at = at->parent())
+        if (!at->activeSelf()) return false;
+    return true;
+}
+
 } // namespace
 
 bool shapesNavigation(const Collider& collider) {
     return !collider.isTrigger && !moves(collider.object());
+}
+
+std::vector<const Collider*> navigationColliders(Runtime& runtime) {
+    std::vector<const Collider*> found;
+    runtime.forEachObject([&found](SceneObject& object) {
+        if (!shown(object)) return;
+        for (const auto& component : object.components())
+            if (const auto* collider = dynamic_cast<const Collider*>(component.get()))
+                if (collider->enabled() && shapesNavigation(*collider)) found.push_back(collider);
+    });
+    return found;
 }
 
 WalkableGeometry gatherGeometry(const std::vector<const Collider*>& colliders) {
