@@ -112,6 +112,26 @@ TEST_F(NavigationScene, AnObjectMovedByCodeTakesItsAgentAlong) {
     EXPECT_LT(across(body.position(), {10, 0, 0}), 0.1f);
 }
 
+TEST_F(NavigationScene, MoreAgentsThanTheCrowdFirstHoldsAllWalk) {
+    nlohmann::json objects = {ground(60)};
+    for (int i = 0; i < 70; ++i)
+        objects.push_back(
+            walker("A" + std::to_string(i), {-25.0f + 2.0f * (i % 20), 0, -20.0f + 4.0f * (i / 20)}));
+    load(objects);
+    for (int i = 0; i < 70; ++i)
+        agent("A" + std::to_string(i))
+            .setDestination(object("A" + std::to_string(i)).position() + glm::vec3(0, 0, 20));
+    ASSERT_TRUE(stepUntil(15, [&] {
+        for (int i = 0; i < 70; ++i)
+            if (agent("A" + std::to_string(i)).hasPath()) return false;
+        return true;
+    }));
+    for (int i = 0; i < 70; ++i) {
+        const SceneObject& body = object("A" + std::to_string(i));
+        EXPECT_GT(body.position().z, -20.0f + 4.0f * (i / 20) + 19.0f) << body.name();
+    }
+}
+
 // Eight agents crossing one another around a pillar, as positions after every frame.
 std::vector<glm::vec3> crossingRun() {
     TestWorld tw;
