@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/object/Handle.h"
+#include "platform/object/ProcessState.h"
 
 #include <atomic>
 #include <memory>
@@ -23,9 +24,13 @@ public:
     };
     using List = std::vector<Callback>;
 
-    FallbackHook() : m_list(std::make_shared<const List>()) {}
+    // Process state: empty again at every ProcessState::reset().
+    FallbackHook() : m_list(std::make_shared<const List>()) {
+        ProcessState::enrol(this, [](void* self) { static_cast<FallbackHook*>(self)->clear(); });
+    }
     FallbackHook(const FallbackHook&) = delete;
     FallbackHook& operator=(const FallbackHook&) = delete;
+    ~FallbackHook() { ProcessState::withdraw(this); }
 
     void subscribe(const Callback& callback) {
         replace([&](List& list) { list.push_back(callback); });

@@ -330,7 +330,7 @@ std::string loadingStatusText(AdsLoadingStatus status) {
 
 struct StatusField {
     std::string_view name;
-    AdsLoadingStatus* status;
+    ProcessWide<AdsLoadingStatus>* status;
 };
 
 const std::array<StatusField, 6> statusFields{{{"rAdStatus", &Handler::rAdStatus},
@@ -347,7 +347,7 @@ struct ManagerFlag {
     std::function<std::optional<bool>(AdmobAdsManager*)> read;
 };
 
-template <bool* Flag> ManagerFlag staticFlag(std::string_view name) {
+template <ProcessWide<bool>* Flag> ManagerFlag staticFlag(std::string_view name) {
     return {name, [](AdmobAdsManager*) { return std::optional<bool>(*Flag); }};
 }
 

@@ -222,7 +222,7 @@ void addControlVerbs(ScenarioVerbs& verbs) {
                 if (!object) return ScenarioOutcome::failed(expected, found);
                 Component* target = nullptr;
                 for (const auto& component : object->components())
-                    if (!target && component->type().name() == typeName) target = component.get();
+                    if (!target && component->type().name() == typeName) target = component;
                 if (!target) return ScenarioOutcome::failed(expected, inQuotes(path) + " has no " + typeName);
                 const ComponentType::Operation* operation = target->type().operation(operationName);
                 if (!operation) {

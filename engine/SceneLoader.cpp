@@ -4,6 +4,7 @@
 #include "platform/object/Component.h"
 #include "platform/object/ComponentType.h"
 #include "platform/object/LifecycleDriver.h"
+#include "platform/object/ObjectStore.h"
 #include "platform/object/SceneObject.h"
 
 #include <algorithm>
@@ -131,9 +132,9 @@ private:
     }
 
     SceneObject* newObject(const std::string& name, SceneObject* parent) {
-        auto& object = result.objects.emplace_back(std::make_unique<SceneObject>(m_loader.m_runtime, name));
+        SceneObject* object = result.objects.emplace_back(&m_loader.m_store.newObject(name));
         object->setParent(parent);
-        return object.get();
+        return object;
     }
 
     // Name, tag, layer, active and transform: the keys a plain object, a prefab instance and an
@@ -271,7 +272,7 @@ private:
                 fault(origin, owner.path(), "unknown component type " + quoted(typeName));
                 continue;
             }
-            Component& component = owner.addComponent(type->create());
+            Component& component = owner.addComponent(*type);
             m_declaredIn[&component] = origin;
             enabled(component, entry, origin);
             m_pending.push_back({&component, &entry, true, &scope, origin});
@@ -415,9 +416,9 @@ private:
         }
         for (const auto& [typeName, fields] : byType.items()) {
             Component* component = nullptr;
-            for (const auto& candidate : target.components())
+            for (Component* candidate : target.components())
                 if (candidate->type().name() == typeName) {
-                    component = candidate.get();
+                    component = candidate;
                     break;
                 }
             if (!component) {
@@ -474,8 +475,8 @@ private:
             const std::size_t dot = target.find('.');
             if (dot == std::string::npos) continue;
             const std::string typeName = target.substr(0, dot), fieldName = target.substr(dot + 1);
-            for (const auto& object : result.objects)
-                for (const auto& component : object->components()) {
+            for (SceneObject* object : result.objects)
+                for (Component* component : object->components()) {
                     if (component->type().name() != typeName) continue;
                     if (const ComponentType::Field* field = component->type().field(fieldName))
                         assign(*component, *field, value, scope, "--set " + target);
@@ -486,11 +487,11 @@ private:
     // The array lengths and references the components' operations rely on. A field whose value was
     // refused already has its line; its length says nothing more.
     void checkContracts() {
-        for (const auto& object : result.objects)
-            for (const auto& component : object->components()) {
+        for (SceneObject* object : result.objects)
+            for (Component* component : object->components()) {
                 const ComponentType& type = component->type();
                 for (const ComponentType::Field& field : type.fields()) {
-                    if (m_failedReads.contains({component.get(), &field})) continue;
+                    if (m_failedReads.contains({component, &field})) continue;
                     const std::string& origin = originOf(*component, field);
                     const std::size_t length = field.length(*component);
                     const std::string where = type.name() + "." + field.name + ": ";

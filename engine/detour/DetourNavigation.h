@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/services/Navigation.h"
+#include "engine/NavigationBackend.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -21,7 +21,7 @@ class Runtime;
 // there is one, and loaded from there by later runs on the same geometry. Agents join the crowd when they are
 // enabled on the mesh, in that order, and move in it once a frame; nothing here reads a clock or starts a
 // thread, so the same frames give the same positions.
-class DetourNavigation final : public Navigation {
+class DetourNavigation final : public NavigationBackend {
 public:
     // What the mesh cost so far, for tests and benchmarks.
     struct Stats {
@@ -35,10 +35,10 @@ public:
     DetourNavigation(const DetourNavigation&) = delete;
     DetourNavigation& operator=(const DetourNavigation&) = delete;
 
-    // Moves every agent by one frame of `seconds` (none when it is not positive) and puts its object
-    // where the move took it.
-    void step(float seconds);
     const Stats& stats() const;
+
+    // NavigationBackend
+    void step(float seconds) override;
 
     // Navigation
     std::optional<glm::vec3> nearestPoint(glm::vec3 point, float range) override;

@@ -125,7 +125,7 @@ std::vector<const Collider*> navigationColliders(Runtime& runtime) {
     runtime.forEachObject([&found](SceneObject& object) {
         if (!shown(object)) return;
         for (const auto& component : object.components())
-            if (const auto* collider = dynamic_cast<const Collider*>(component.get()))
+            if (const auto* collider = dynamic_cast<const Collider*>(component))
                 if (collider->enabled() && shapesNavigation(*collider)) found.push_back(collider);
     });
     return found;

@@ -62,17 +62,23 @@ TEST_F(ContractTest, ShowIntWhileTheScreenIsUpRunsTheNewCallbackOnce) {
     EXPECT_EQ(ran, (std::vector<std::string>{"second", "second"}));
 }
 
+// A callback's target with an identity of its own, as a component has in its world.
 struct Target {
-    Lifetime& lifetime() { return life; }
+    explicit Target(std::vector<std::string>& calls)
+        : calls(calls), table(IdentityTable::acquire()), self(table.add(this)) {}
+    ~Target() { IdentityTable::release(table); }
+    const Identity& identity() const { return self; }
+    void destroy() { table.remove(self.id); }
     void a() { calls.push_back("a"); }
     void b() { calls.push_back("b"); }
-    Lifetime life;
     std::vector<std::string>& calls;
+    IdentityTable& table;
+    Identity self;
 };
 
 TEST(FallbackHookTest, SubscribeAppendsUnsubscribeRemovesTheMostRecentAndInvokeRunsInOrder) {
     std::vector<std::string> calls;
-    Target target{{}, calls};
+    Target target(calls);
     FallbackHook<Target> hook;
     const FallbackHook<Target>::Callback a{Handle<Target>(&target), &Target::a};
     const FallbackHook<Target>::Callback b{Handle<Target>(&target), &Target::b};
@@ -89,7 +95,7 @@ TEST(FallbackHookTest, SubscribeAppendsUnsubscribeRemovesTheMostRecentAndInvokeR
     hook.invoke();
     EXPECT_EQ(calls, std::vector<std::string>{"b"});
     // A callback whose target has gone is skipped.
-    target.life.end();
+    target.destroy();
     calls.clear();
     hook.invoke();
     EXPECT_TRUE(calls.empty());
@@ -97,7 +103,7 @@ TEST(FallbackHookTest, SubscribeAppendsUnsubscribeRemovesTheMostRecentAndInvokeR
 
 TEST(FallbackHookTest, ConcurrentSubscriptionsAreNotLost) {
     std::vector<std::string> calls;
-    Target target{{}, calls};
+    Target target(calls);
     FallbackHook<Target> hook;
     const FallbackHook<Target>::Callback a{Handle<Target>(&target), &Target::a};
     std::vector<std::thread> threads;
