@@ -13,7 +13,6 @@
 #include <array>
 #include <cctype>
 #include <functional>
-#include <limits>
 #include <nlohmann/json.hpp>
 #include <utility>
 
