@@ -8,20 +8,12 @@
 #include "platform/object/Component.h"
 #include "platform/object/LifecycleDriver.h"
 #include "platform/object/SceneObject.h"
+#include "platform/object/Text.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 namespace patrol {
-
-namespace {
-std::string shortestFloat(float value) {
-    char text[32];
-    auto [end, error] = std::to_chars(text, text + sizeof text, value);
-    return std::string(text, end);
-}
-} // namespace
 
 // The store as the game sees it: every write also goes on the timeline.
 class World::ObservedPreferences : public PreferenceStore {
@@ -37,7 +29,7 @@ public:
     }
     void setFloat(std::string_view key, float value) override {
         m_store->setFloat(key, value);
-        m_world.record("pref", std::string(key) + " = " + shortestFloat(value) + "f");
+        m_world.record("pref", std::string(key) + " = " + shortestText(value) + "f");
     }
     void deleteKey(std::string_view key) override {
         m_store->deleteKey(key);
@@ -250,7 +242,7 @@ bool World::replaceScene(SceneLoader::Result built, ActiveScene scene) {
 
 void World::setTimeScale(float scale) {
     if (!(scale >= 0.0f)) {
-        m_log.error("time scale " + shortestFloat(scale) + " is not allowed; using 0");
+        m_log.error("time scale " + shortestText(scale) + " is not allowed; using 0");
         scale = 0.0f;
     }
     m_clock.timeScale = scale;
