@@ -6,6 +6,7 @@
 #include "platform/object/LifecycleDriver.h"
 #include "platform/object/ObjectStore.h"
 #include "platform/object/SceneObject.h"
+#include "platform/object/Text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,7 +36,7 @@ public:
         if (m_prefabRoot) {
             if (path.empty() || path == ".") return m_prefabRoot;
             if (SceneObject* found = m_prefabRoot->find(path)) return found;
-            error = "no object at \"" + std::string(path) + "\" inside the prefab";
+            error = "no object at " + inQuotes(path) + " inside the prefab";
             return nullptr;
         }
         const std::size_t slash = path.find('/');
@@ -46,7 +47,7 @@ public:
                 if (slash == std::string_view::npos) return root;
                 if (SceneObject* found = root->find(path.substr(slash + 1))) return found;
             }
-        error = "no object at \"" + std::string(path) + "\"";
+        error = "no object at " + inQuotes(path);
         return nullptr;
     }
 
@@ -54,10 +55,6 @@ private:
     const std::vector<SceneObject*>* m_sceneRoots;
     SceneObject* m_prefabRoot;
 };
-
-std::string quoted(const std::string& text) {
-    return "\"" + text + "\"";
-}
 
 std::string slotted(const std::string& slot, const std::string& message) {
     return slot.empty() ? message : slot + ": " + message;
@@ -71,7 +68,7 @@ std::string childPath(const SceneObject* parent, const std::string& name) {
 std::string nameProblem(const std::string& name) {
     if (name.empty()) return "\"name\": expected a non-empty text";
     if (name.find('/') != std::string::npos)
-        return "\"name\": " + quoted(name) + " holds a \"/\", which separates names in paths";
+        return "\"name\": " + inQuotes(name) + " holds a \"/\", which separates names in paths";
     return {};
 }
 
@@ -94,7 +91,8 @@ public:
             return;
         }
         for (const auto& [key, value] : scene.items())
-            if (key != "objects") fault(origin, "", "unknown key " + quoted(key) + " (expected \"objects\")");
+            if (key != "objects")
+                fault(origin, "", "unknown key " + inQuotes(key) + " (expected \"objects\")");
         const Scope* scope = &m_scopes.emplace_back(&result.roots, nullptr);
         const nlohmann::json& list = scene["objects"];
         for (std::size_t i = 0; i < list.size(); ++i)
@@ -127,7 +125,7 @@ private:
 
     void fault(const std::string& origin, const std::string& objectPath, const std::string& message) {
         std::string line = origin.empty() ? "" : origin + ": ";
-        if (!objectPath.empty()) line += "object " + quoted(objectPath) + ": ";
+        if (!objectPath.empty()) line += "object " + inQuotes(objectPath) + ": ";
         result.faults.push_back(line + message);
     }
 
@@ -144,14 +142,14 @@ private:
         auto vector3 = [&](glm::vec3& out) {
             if (!value.is_array() || value.size() != 3 ||
                 !std::all_of(value.begin(), value.end(), [](auto& v) { return v.is_number(); })) {
-                fault(origin, object.path(), quoted(key) + ": expected an array of 3 numbers");
+                fault(origin, object.path(), inQuotes(key) + ": expected an array of 3 numbers");
                 return false;
             }
             for (std::size_t i = 0; i < 3; ++i) {
                 // A double beyond the float range has no float to become.
                 const double component = value[i].get<double>();
                 if (!(std::abs(component) <= std::numeric_limits<float>::max())) {
-                    fault(origin, object.path(), quoted(key) + ": " + value[i].dump() + " is out of range");
+                    fault(origin, object.path(), inQuotes(key) + ": " + value[i].dump() + " is out of range");
                     return false;
                 }
                 out[static_cast<glm::length_t>(i)] = static_cast<float>(component);
@@ -235,7 +233,7 @@ private:
                 placement(*built, key, value, origin))
                 continue;
             fault(origin, built->path(),
-                  "unknown key " + quoted(key) +
+                  "unknown key " + inQuotes(key) +
                       " (expected name, tag, layer, active, position, rotation, scale, "
                       "components, children or prefab)");
         }
@@ -269,7 +267,7 @@ private:
             const std::string typeName = entry["type"].get<std::string>();
             const ComponentType* type = m_loader.m_registry.find(typeName);
             if (!type) {
-                fault(origin, owner.path(), "unknown component type " + quoted(typeName));
+                fault(origin, owner.path(), "unknown component type " + inQuotes(typeName));
                 continue;
             }
             Component& component = owner.addComponent(*type);
@@ -293,7 +291,7 @@ private:
         // Prefabs are named, not addressed: a name never reaches outside content/prefabs/.
         if (name.empty() || name.find_first_of(std::string("/\\\0", 3)) != std::string::npos ||
             name.starts_with(".")) {
-            fault(origin, where, "prefab " + quoted(name) + ": expected a prefab name without folders");
+            fault(origin, where, "prefab " + inQuotes(name) + ": expected a prefab name without folders");
             return nullptr;
         }
         auto cached = m_prefabs.find(name);
@@ -301,7 +299,7 @@ private:
         nlohmann::json json;
         std::string error;
         if (!readJsonFile(m_loader.prefabPath(name), json, error)) {
-            fault(origin, where, origin.empty() ? error : "prefab " + quoted(name) + ": " + error);
+            fault(origin, where, origin.empty() ? error : "prefab " + inQuotes(name) + ": " + error);
             return nullptr;
         }
         return &m_prefabs.emplace(name, std::move(json)).first->second;
@@ -316,12 +314,13 @@ private:
             std::string chain;
             for (const std::string& outer : m_prefabChain)
                 chain += outer + " -> ";
-            fault(origin, where, "prefab " + quoted(name) + " contains itself (" + chain + name + ")");
+            fault(origin, where, "prefab " + inQuotes(name) + " contains itself (" + chain + name + ")");
             return nullptr;
         }
         if (depth.prefabs >= maxPrefabDepth) {
             fault(origin, where,
-                  "prefab " + quoted(name) + " nests more than " + std::to_string(maxPrefabDepth) + " deep");
+                  "prefab " + inQuotes(name) + " nests more than " + std::to_string(maxPrefabDepth) +
+                      " deep");
             return nullptr;
         }
         const nlohmann::json* description = prefab(name, origin, where);
@@ -366,7 +365,7 @@ private:
             if (key == "prefab" || key == "overrides" || (key == "name" && nameGiven)) continue;
             if (placement(*root, key, value, origin)) continue;
             fault(origin, root->path(),
-                  "unknown key " + quoted(key) +
+                  "unknown key " + inQuotes(key) +
                       " for a prefab instance (expected prefab, name, tag, layer, active, "
                       "position, rotation, scale or overrides)");
         }
@@ -386,7 +385,7 @@ private:
             SceneObject* target = path.empty() || path == "." ? &root : root.find(path);
             if (!target) {
                 fault(origin, root.path(),
-                      "override of " + quoted(path) + ": no such object inside the prefab");
+                      "override of " + inQuotes(path) + ": no such object inside the prefab");
                 continue;
             }
             if (!changes.is_object()) {
@@ -400,7 +399,7 @@ private:
                 } else if (!placement(*target, key, value, origin)) {
                     fault(
                         origin, target->path(),
-                        "unknown override key " + quoted(key) +
+                        "unknown override key " + inQuotes(key) +
                             " (expected name, tag, layer, active, position, rotation, scale or components)");
                 }
             }

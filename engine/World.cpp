@@ -8,20 +8,12 @@
 #include "platform/object/Component.h"
 #include "platform/object/LifecycleDriver.h"
 #include "platform/object/SceneObject.h"
+#include "platform/object/Text.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 namespace patrol {
-
-namespace {
-std::string shortestFloat(float value) {
-    char text[32];
-    auto [end, error] = std::to_chars(text, text + sizeof text, value);
-    return std::string(text, end);
-}
-} // namespace
 
 // The store as the game sees it: every write also goes on the timeline.
 class World::ObservedPreferences : public PreferenceStore {
@@ -37,7 +29,7 @@ public:
     }
     void setFloat(std::string_view key, float value) override {
         m_store->setFloat(key, value);
-        m_world.record("pref", std::string(key) + " = " + shortestFloat(value) + "f");
+        m_world.record("pref", std::string(key) + " = " + shortestText(value) + "f");
     }
     void deleteKey(std::string_view key) override {
         m_store->deleteKey(key);
@@ -256,7 +248,7 @@ bool World::replaceScene(SceneLoader::Result built, ActiveScene scene) {
 
 void World::setTimeScale(float scale) {
     if (!(scale >= 0.0f)) {
-        m_log.error("time scale " + shortestFloat(scale) + " is not allowed; using 0");
+        m_log.error("time scale " + shortestText(scale) + " is not allowed; using 0");
         scale = 0.0f;
     }
     m_clock.timeScale = scale;
@@ -364,9 +356,12 @@ void World::advance(double seconds) {
 
 void World::startAllPending() {
     // Components enabled by a start hook start in this frame too.
-    while (!m_pendingStart.empty())
-        for (const Handle<Component>& pending : std::exchange(m_pendingStart, {}))
+    while (!m_pendingStart.empty()) {
+        m_starting.swap(m_pendingStart);
+        for (const Handle<Component>& pending : m_starting)
             if (Component* component = pending.get()) LifecycleDriver::start(*component);
+        m_starting.clear();
+    }
 }
 
 void World::enterTrigger(SceneObject& object, SceneObject& other) {
@@ -405,7 +400,12 @@ SceneObject& World::newObject(std::string name) {
     void* memory = m_pool.allocate(sizeof(SceneObject));
     // The slot is entered before the object exists; nothing can look it up in between.
     const Identity identity = m_identities.add(memory);
-    return *new (memory) SceneObject(*this, identity, std::move(name));
+    SceneObject& object = *new (memory) SceneObject(*this, identity, std::move(name));
+    if (!m_spareComponentLists.empty()) {
+        LifecycleDriver::giveComponentList(object, std::move(m_spareComponentLists.back()));
+        m_spareComponentLists.pop_back();
+    }
+    return object;
 }
 
 Component& World::newComponent(const ComponentType& type) {
@@ -455,12 +455,15 @@ void World::destroy(SceneObject& object) {
 
 void World::destroyPending() {
     // Destroyed hooks may destroy more.
-    while (!m_pendingDestroy.empty())
-        for (const Handle<SceneObject>& pending : std::exchange(m_pendingDestroy, {}))
+    while (!m_pendingDestroy.empty()) {
+        m_destroying.swap(m_pendingDestroy);
+        for (const Handle<SceneObject>& pending : m_destroying)
             if (SceneObject* object = pending.get()) {
                 LifecycleDriver::destroy(*object);
                 m_anyDestroyed = true;
             }
+        m_destroying.clear();
+    }
 }
 
 void World::freeDestroyed() {
@@ -486,6 +489,7 @@ void World::freeObject(SceneObject& object) {
         m_pool.release(component, size);
     }
     if (object.identity().find()) m_identities.remove(object.id());
+    m_spareComponentLists.push_back(LifecycleDriver::takeComponentList(object));
     object.~SceneObject();
     m_pool.release(&object, sizeof(SceneObject));
 }
