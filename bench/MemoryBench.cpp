@@ -3,8 +3,8 @@
 // loads 100 to 2,100, while the bounded records fill, and 2,100 to 4,100, when they are full and
 // nothing should grow any more.
 
-#include "ads/AdmobAdsManager.h"
 #include "bench/BenchWorld.h"
+#include "platform/object/ProcessState.h"
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -20,7 +20,7 @@ double heapInUse() {
 
 static void heapAfter2000SceneLoads(benchmark::State& state) {
     for (auto _ : state) {
-        AdmobAdsManager::resetRunState();
+        ProcessState::reset();
         WorldSettings settings;
         settings.contentDir = defaultContentDir();
         BenchWorld game(std::move(settings));

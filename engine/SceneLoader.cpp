@@ -5,6 +5,7 @@
 #include "platform/object/ComponentType.h"
 #include "platform/object/Excerpt.h"
 #include "platform/object/LifecycleDriver.h"
+#include "platform/object/ObjectStore.h"
 #include "platform/object/SceneObject.h"
 
 #include <algorithm>
@@ -59,10 +60,6 @@ private:
     SceneObject* m_prefabRoot;
 };
 
-std::string quoted(const std::string& text) {
-    return quotedExcerpt(text);
-}
-
 std::string slotted(const std::string& slot, const std::string& message) {
     return slot.empty() ? message : slot + ": " + message;
 }
@@ -75,7 +72,7 @@ std::string childPath(const SceneObject* parent, const std::string& name) {
 std::string nameProblem(const std::string& name) {
     if (name.empty()) return "\"name\": expected a non-empty text";
     if (name.find('/') != std::string::npos)
-        return "\"name\": " + quoted(name) + " holds a \"/\", which separates names in paths";
+        return "\"name\": " + quotedExcerpt(name) + " holds a \"/\", which separates names in paths";
     return {};
 }
 
@@ -118,7 +115,8 @@ public:
             return;
         }
         for (const auto& [key, value] : scene.items())
-            if (key != "objects") fault(origin, "", "unknown key " + quoted(key) + " (expected \"objects\")");
+            if (key != "objects")
+                fault(origin, "", "unknown key " + quotedExcerpt(key) + " (expected \"objects\")");
         const Scope* scope = &m_scopes.emplace_back(&result.roots, nullptr);
         const nlohmann::json& list = scene["objects"];
         for (std::size_t i = 0; i < list.size(); ++i)
@@ -156,9 +154,9 @@ private:
     }
 
     SceneObject* newObject(const std::string& name, SceneObject* parent) {
-        auto& object = result.objects.emplace_back(std::make_unique<SceneObject>(m_loader.m_runtime, name));
+        SceneObject* object = result.objects.emplace_back(&m_loader.m_store.newObject(name));
         object->setParent(parent);
-        return object.get();
+        return object;
     }
 
     // Name, tag, layer, active and transform: the keys a plain object, a prefab instance and an
@@ -168,14 +166,15 @@ private:
         auto vector3 = [&](glm::vec3& out) {
             if (!value.is_array() || value.size() != 3 ||
                 !std::all_of(value.begin(), value.end(), [](auto& v) { return v.is_number(); })) {
-                fault(origin, object.path(), quoted(key) + ": expected an array of 3 numbers");
+                fault(origin, object.path(), quotedExcerpt(key) + ": expected an array of 3 numbers");
                 return false;
             }
             for (std::size_t i = 0; i < 3; ++i) {
                 // A double beyond the float range has no float to become.
                 const double component = value[i].get<double>();
                 if (!(std::abs(component) <= std::numeric_limits<float>::max())) {
-                    fault(origin, object.path(), quoted(key) + ": " + value[i].dump() + " is out of range");
+                    fault(origin, object.path(),
+                          quotedExcerpt(key) + ": " + value[i].dump() + " is out of range");
                     return false;
                 }
                 out[static_cast<glm::length_t>(i)] = static_cast<float>(component);
@@ -267,7 +266,7 @@ private:
                 placement(*built, key, value, origin))
                 continue;
             fault(origin, built->path(),
-                  "unknown key " + quoted(key) +
+                  "unknown key " + quotedExcerpt(key) +
                       " (expected name, tag, layer, active, position, rotation, scale, "
                       "components, children or prefab)");
         }
@@ -301,10 +300,10 @@ private:
             const std::string typeName = entry["type"].get<std::string>();
             const ComponentType* type = m_loader.m_registry.find(typeName);
             if (!type) {
-                fault(origin, owner.path(), "unknown component type " + quoted(typeName));
+                fault(origin, owner.path(), "unknown component type " + quotedExcerpt(typeName));
                 continue;
             }
-            Component& component = owner.addComponent(type->create());
+            Component& component = owner.addComponent(*type);
             m_declaredIn[&component] = origin;
             enabled(component, entry, origin);
             m_pending.push_back({&component, &entry, true, &scope, origin});
@@ -325,21 +324,23 @@ private:
         // Prefabs are named, not addressed: a name never reaches outside content/prefabs/.
         if (name.empty() || name.find_first_of(std::string("/\\\0", 3)) != std::string::npos ||
             name.starts_with(".")) {
-            fault(origin, where, "prefab " + quoted(name) + ": expected a prefab name without folders");
+            fault(origin, where,
+                  "prefab " + quotedExcerpt(name) + ": expected a prefab name without folders");
             return nullptr;
         }
-        auto cached = m_prefabs.find(name);
-        if (cached != m_prefabs.end()) return &cached->second;
+        PrefabCache& cache = m_loader.m_prefabs;
+        auto cached = cache.find(name);
+        if (cached != cache.end()) return &cached->second;
         // A file read once and found bad has its line already; every other instance of it is left out.
         if (m_unreadablePrefabs.contains(name)) return nullptr;
         nlohmann::json json;
         std::string error;
         if (!readJsonFile(m_loader.prefabPath(name), json, error)) {
             m_unreadablePrefabs.insert(name);
-            fault(origin, where, origin.empty() ? error : "prefab " + quoted(name) + ": " + error);
+            fault(origin, where, origin.empty() ? error : "prefab " + quotedExcerpt(name) + ": " + error);
             return nullptr;
         }
-        return &m_prefabs.emplace(name, std::move(json)).first->second;
+        return &cache.emplace(name, std::move(json)).first->second;
     }
 
     SceneObject* prefabInstance(const std::string& name, SceneObject* parent, const std::string* instanceName,
@@ -351,12 +352,13 @@ private:
             std::string chain;
             for (const std::string& outer : m_prefabChain)
                 chain += outer + " -> ";
-            fault(origin, where, "prefab " + quoted(name) + " contains itself (" + chain + name + ")");
+            fault(origin, where, "prefab " + quotedExcerpt(name) + " contains itself (" + chain + name + ")");
             return nullptr;
         }
         if (depth.prefabs >= maxPrefabDepth) {
             fault(origin, where,
-                  "prefab " + quoted(name) + " nests more than " + std::to_string(maxPrefabDepth) + " deep");
+                  "prefab " + quotedExcerpt(name) + " nests more than " + std::to_string(maxPrefabDepth) +
+                      " deep");
             return nullptr;
         }
         const nlohmann::json* description = prefab(name, origin, where);
@@ -401,7 +403,7 @@ private:
             if (key == "prefab" || key == "overrides" || (key == "name" && nameGiven)) continue;
             if (placement(*root, key, value, origin)) continue;
             fault(origin, root->path(),
-                  "unknown key " + quoted(key) +
+                  "unknown key " + quotedExcerpt(key) +
                       " for a prefab instance (expected prefab, name, tag, layer, active, "
                       "position, rotation, scale or overrides)");
         }
@@ -421,7 +423,7 @@ private:
             SceneObject* target = path.empty() || path == "." ? &root : root.find(path);
             if (!target) {
                 fault(origin, root.path(),
-                      "override of " + quoted(path) + ": no such object inside the prefab");
+                      "override of " + quotedExcerpt(path) + ": no such object inside the prefab");
                 continue;
             }
             if (!changes.is_object()) {
@@ -435,7 +437,7 @@ private:
                 } else if (!placement(*target, key, value, origin)) {
                     fault(
                         origin, target->path(),
-                        "unknown override key " + quoted(key) +
+                        "unknown override key " + quotedExcerpt(key) +
                             " (expected name, tag, layer, active, position, rotation, scale or components)");
                 }
             }
@@ -451,9 +453,9 @@ private:
         }
         for (const auto& [typeName, fields] : byType.items()) {
             Component* component = nullptr;
-            for (const auto& candidate : target.components())
+            for (Component* candidate : target.components())
                 if (candidate->type().name() == typeName) {
-                    component = candidate.get();
+                    component = candidate;
                     break;
                 }
             if (!component) {
@@ -513,8 +515,8 @@ private:
             const std::size_t dot = target.find('.');
             if (dot == std::string::npos) continue;
             const std::string typeName = target.substr(0, dot), fieldName = target.substr(dot + 1);
-            for (const auto& object : result.objects)
-                for (const auto& component : object->components()) {
+            for (SceneObject* object : result.objects)
+                for (Component* component : object->components()) {
                     if (component->type().name() != typeName) continue;
                     if (const ComponentType::Field* field = component->type().field(fieldName))
                         assign(*component, *field, value, scope, "--set " + target);
@@ -525,11 +527,11 @@ private:
     // The array lengths and references the components' operations rely on. A field whose value was
     // refused already has its line; its length says nothing more.
     void checkContracts() {
-        for (const auto& object : result.objects)
-            for (const auto& component : object->components()) {
+        for (SceneObject* object : result.objects)
+            for (Component* component : object->components()) {
                 const ComponentType& type = component->type();
                 for (const ComponentType::Field& field : type.fields()) {
-                    if (m_failedReads.contains({component.get(), &field})) continue;
+                    if (m_failedReads.contains({component, &field})) continue;
                     const std::string& origin = originOf(*component, field);
                     const std::size_t length = field.length(*component);
                     const std::string where = type.name() + "." + field.name + ": ";
@@ -567,7 +569,6 @@ private:
     SceneLoader& m_loader;
     std::deque<Scope> m_scopes; // stable addresses: pending fields point at them
     std::vector<PendingFields> m_pending;
-    std::map<std::string, nlohmann::json> m_prefabs;
     std::set<std::string> m_unreadablePrefabs;
     bool m_tooManyObjects = false;
     std::vector<std::string> m_prefabChain; // the prefabs being built, outermost first

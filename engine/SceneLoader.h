@@ -10,32 +10,35 @@
 namespace patrol {
 
 class ComponentRegistry;
-class Runtime;
+class ObjectStore;
 class SceneObject;
 
 // Editor-set values that replace the scene data's for a run: "Type.field" -> value, applied to
 // every component of that type in every scene loaded.
 using FieldOverrides = std::map<std::string, nlohmann::json>;
+// Prefab files as read, by prefab name: a world reads each once.
+using PrefabCache = std::map<std::string, nlohmann::json>;
 
-// Builds the objects of a scene file (or a prefab file) without running any hook, and checks them
-// against the component registry. Every problem becomes one fault line naming the file, the object
-// path, the component and field, and what was expected.
+// Builds the objects of a scene file (or a prefab file) in a world's storage without running any
+// hook, and checks them against the component registry. Every problem becomes one fault line naming
+// the file, the object path, the component and field, and what was expected. The world places the
+// objects it is given, or frees them.
 class SceneLoader {
 public:
     struct Result {
-        std::vector<std::unique_ptr<SceneObject>> objects; // parents before their children
-        std::vector<SceneObject*> roots;                   // in file order
+        std::vector<SceneObject*> objects; // parents before their children
+        std::vector<SceneObject*> roots;   // in file order
         std::vector<std::string> faults;
     };
 
-    SceneLoader(Runtime& runtime, const ComponentRegistry& registry, std::filesystem::path contentDir,
-                const FieldOverrides& overrides)
-        : m_runtime(runtime), m_registry(registry), m_contentDir(std::move(contentDir)),
-          m_overrides(overrides) {}
+    SceneLoader(ObjectStore& store, const ComponentRegistry& registry, std::filesystem::path contentDir,
+                const FieldOverrides& overrides, PrefabCache& prefabs)
+        : m_store(store), m_registry(registry), m_contentDir(std::move(contentDir)), m_overrides(overrides),
+          m_prefabs(prefabs) {}
 
     // `origin` names the scene data in messages (its file path).
     Result buildScene(const nlohmann::json& scene, const std::string& origin);
-    // Builds a prefab file on its own, for checking.
+    // Builds a prefab file on its own: to check it, and to make a new copy of it in play.
     Result buildPrefab(const std::string& prefabName);
 
     std::filesystem::path prefabPath(const std::string& prefabName) const;
@@ -43,10 +46,11 @@ public:
 private:
     class Build;
 
-    Runtime& m_runtime;
+    ObjectStore& m_store;
     const ComponentRegistry& m_registry;
     std::filesystem::path m_contentDir;
     const FieldOverrides& m_overrides;
+    PrefabCache& m_prefabs;
 };
 
 } // namespace patrol

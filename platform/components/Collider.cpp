@@ -6,6 +6,7 @@
 #include "platform/components/Rigidbody.h"
 #include "platform/components/SphereCollider.h"
 #include "platform/object/Runtime.h"
+#include "platform/services/Navigation.h"
 #include "platform/services/Physics.h"
 
 namespace patrol {
@@ -19,10 +20,12 @@ constexpr double largest = 1000;
 
 void Collider::onEnabled() {
     runtime().physics().colliderEnabled(*this);
+    runtime().navigation().colliderEnabled(*this);
 }
 
 void Collider::onDisabled() {
     runtime().physics().colliderDisabled(*this);
+    runtime().navigation().colliderDisabled(*this);
 }
 
 Rigidbody* Collider::attachedRigidbody() const {

@@ -1,7 +1,6 @@
 #include "ScenarioFixture.h"
 #include "app/CheckCommand.h"
 #include "app/RunCommand.h"
-#include "engine/SceneLoader.h"
 #include "kits/firstperson/Walker.h"
 #include "platform/components/CapsuleCollider.h"
 #include "platform/components/MeshCollider.h"
@@ -55,11 +54,10 @@ std::vector<std::string> sceneFaults(const std::map<std::string, std::string>& p
     TempDir content;
     for (const auto& [name, text] : prefabs)
         writeFile(content.path() / "prefabs" / (name + ".json"), text);
-    TestWorld tw;
-    const FieldOverrides none;
-    return SceneLoader(tw.world, tw.world.components(), content.path(), none)
-        .buildScene(scene, "scene.json")
-        .faults;
+    WorldSettings settings;
+    settings.contentDir = content.path();
+    TestWorld tw(settings);
+    return tw.world.buildDetached(scene, "scene.json").result().faults;
 }
 
 std::string joined(const std::vector<std::string>& lines) {

@@ -1,5 +1,6 @@
 #include "engine/sqlite/SqlitePreferenceStore.h"
 
+#include "platform/object/Text.h"
 #include "tests/sqlite/TestSupport.h"
 
 #include <bit>
@@ -17,7 +18,6 @@ using ::testing::AllOf;
 using testing::CaptureLog;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
-using testing::inQuotes;
 using ::testing::IsEmpty;
 using testing::readBytes;
 using ::testing::SizeIs;
@@ -276,8 +276,8 @@ TEST_F(PreferenceStoreTest, WritesThatCannotBeSavedWaitAndAreSavedOnceTheLockGoe
     m_log.clear();
     ASSERT_THAT(errors, SizeIs(1));
     EXPECT_THAT(errors[0],
-                AllOf(HasSubstr(inQuotes(file())), HasSubstr("\"retried\""), HasSubstr("database is locked"),
-                      HasSubstr("another program holds it locked")));
+                AllOf(HasSubstr(inQuotes(file().string())), HasSubstr("\"retried\""),
+                      HasSubstr("database is locked"), HasSubstr("another program holds it locked")));
 
     EXPECT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(other);
@@ -445,10 +445,10 @@ TEST_F(UnreadableStoreTest, DamagedFilesAreMovedAsideUntouchedAndTheFreshStoreKe
 
         const std::vector<std::string> errors = m_log.errors();
         ASSERT_THAT(errors, SizeIs(1));
-        EXPECT_THAT(
-            errors[0],
-            AllOf(HasSubstr(inQuotes(file())), HasSubstr(inQuotes(aside(1))), HasSubstr("damaged"),
-                  HasSubstr("started a fresh store with the " + std::to_string(store->entries().size()))));
+        EXPECT_THAT(errors[0], AllOf(HasSubstr(inQuotes(file().string())),
+                                     HasSubstr(inQuotes(aside(1).string())), HasSubstr("damaged"),
+                                     HasSubstr("started a fresh store with the " +
+                                               std::to_string(store->entries().size()))));
         EXPECT_TRUE(readBytes(aside(1)) == original) << "the moved file differs from the damaged one";
         expectFreshWorkingStore(std::move(store), c.fewest, c.most);
     }
@@ -470,7 +470,8 @@ TEST_F(UnreadableStoreTest, EachNewDamageGoesToTheNextFreeNumberWithItsJournalFi
 
     const std::vector<std::string> errors = m_log.errors();
     ASSERT_THAT(errors, SizeIs(1));
-    EXPECT_THAT(errors[0], AllOf(HasSubstr(inQuotes(file())), HasSubstr(inQuotes(aside(2)))));
+    EXPECT_THAT(errors[0],
+                AllOf(HasSubstr(inQuotes(file().string())), HasSubstr(inQuotes(aside(2).string()))));
     EXPECT_TRUE(readBytes(aside(1)) == first);
     EXPECT_TRUE(readBytes(aside(2)) == second);
     EXPECT_TRUE(readBytes(withWal(aside(2))) == "stale wal");
@@ -484,7 +485,8 @@ TEST_F(UnreadableStoreTest, SomethingThatCannotBeOpenedAsAFileIsMovedAside) {
     std::filesystem::create_directories(file() / "inside");
     auto store = open();
     ASSERT_THAT(m_log.errors(), SizeIs(1));
-    EXPECT_THAT(m_log.errors()[0], AllOf(HasSubstr(inQuotes(file())), HasSubstr(inQuotes(aside(1)))));
+    EXPECT_THAT(m_log.errors()[0],
+                AllOf(HasSubstr(inQuotes(file().string())), HasSubstr(inQuotes(aside(1).string()))));
     EXPECT_TRUE(std::filesystem::is_directory(aside(1) / "inside"));
     expectFreshWorkingStore(std::move(store), 0, 0);
 }
@@ -502,7 +504,7 @@ TEST_F(UnreadableStoreTest, AnOpenThatFailsOnALockLeavesTheFileAndCatchesUpLater
     auto store = open();
     const std::vector<std::string> errors = m_log.errors();
     ASSERT_THAT(errors, SizeIs(1));
-    EXPECT_THAT(errors[0], AllOf(HasSubstr(inQuotes(file())), HasSubstr("cannot be opened now"),
+    EXPECT_THAT(errors[0], AllOf(HasSubstr(inQuotes(file().string())), HasSubstr("cannot be opened now"),
                                  HasSubstr("another program holds it locked")));
     EXPECT_FALSE(store->hasReadFile());
     EXPECT_FALSE(store->isPersistent());
@@ -542,7 +544,7 @@ TEST_F(UnreadableStoreTest, DirectoryThatCannotBeCreatedKeepsTheValuesUntilItCan
 
     const std::vector<std::string> errors = m_log.errors();
     ASSERT_THAT(errors, SizeIs(1));
-    EXPECT_THAT(errors[0], AllOf(HasSubstr(inQuotes(target)), HasSubstr("cannot be opened"),
+    EXPECT_THAT(errors[0], AllOf(HasSubstr(inQuotes(target.string())), HasSubstr("cannot be opened"),
                                  HasSubstr("saved once the store can be opened")));
     EXPECT_FALSE(store->isPersistent());
     EXPECT_EQ(store->setInt("Level3", 3), Write::Waiting);

@@ -1,4 +1,5 @@
 #include "engine/sqlite/SqlitePreferenceStore.h"
+#include "platform/object/Text.h"
 #include "tests/sqlite/TestSupport.h"
 #include "tests/sqlite/TroubledFolder.h"
 
@@ -15,7 +16,6 @@ namespace {
 using ::testing::AllOf;
 using testing::CaptureLog;
 using ::testing::HasSubstr;
-using testing::inQuotes;
 using ::testing::IsEmpty;
 using ::testing::Not;
 using ::testing::SizeIs;
@@ -80,7 +80,7 @@ TEST_P(TroubledDiskTest, FullDiskAtOpenMovesNothingReadsEverythingAndSavesOnceSp
     auto store = open();
     const std::vector<std::string> errors = m_log.errors();
     ASSERT_THAT(errors, SizeIs(1));
-    EXPECT_THAT(errors[0], AllOf(HasSubstr(inQuotes(file())), HasSubstr("cannot be written now"),
+    EXPECT_THAT(errors[0], AllOf(HasSubstr(inQuotes(file().string())), HasSubstr("cannot be written now"),
                                  HasSubstr("300 saved entries"), Not(HasSubstr("moved"))));
     EXPECT_TRUE(store->hasReadFile());
     EXPECT_FALSE(store->health().saving);
@@ -149,7 +149,7 @@ TEST_P(TroubledDiskTest, ReadOnlyFolderIsReadAndSavedToOnceItCanBeWritten) {
     auto store = open();
     const std::vector<std::string> errors = m_log.errors();
     ASSERT_THAT(errors, SizeIs(1));
-    EXPECT_THAT(errors[0], AllOf(HasSubstr(inQuotes(file())), HasSubstr("cannot be written now"),
+    EXPECT_THAT(errors[0], AllOf(HasSubstr(inQuotes(file().string())), HasSubstr("cannot be written now"),
                                  HasSubstr("300 saved entries"), Not(HasSubstr("unreadable"))));
     EXPECT_EQ(store->getInt("Level299"), 299);
     EXPECT_FALSE(store->isPersistent());
@@ -179,7 +179,7 @@ TEST_P(TroubledDiskTest, DamagedFileInAReadOnlyFolderStaysWhereItIs) {
     const std::vector<std::string> errors = m_log.errors();
     ASSERT_THAT(errors, SizeIs(1));
     EXPECT_THAT(errors[0],
-                AllOf(HasSubstr(inQuotes(file())), HasSubstr("damaged"), HasSubstr("moved aside")));
+                AllOf(HasSubstr(inQuotes(file().string())), HasSubstr("damaged"), HasSubstr("moved aside")));
     EXPECT_FALSE(store->isPersistent());
     EXPECT_EQ(store->setInt("Level1", 1), Write::Waiting);
     EXPECT_EQ(store->getInt("Level1"), 1);
