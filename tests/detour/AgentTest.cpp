@@ -113,7 +113,7 @@ TEST_F(NavigationScene, AnObjectMovedByCodeTakesItsAgentAlong) {
 }
 
 TEST_F(NavigationScene, MoreAgentsThanTheCrowdFirstHoldsAllWalk) {
-    nlohmann::json objects = {ground(60)};
+    nlohmann::json objects = nlohmann::json::array({ground(60)});
     for (int i = 0; i < 70; ++i)
         objects.push_back(
             walker("A" + std::to_string(i), {-25.0f + 2.0f * (i % 20), 0, -20.0f + 4.0f * (i / 20)}));

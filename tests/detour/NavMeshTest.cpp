@@ -60,7 +60,7 @@ struct GroundlessCase {
 class NoGround : public NavigationScene, public ::testing::WithParamInterface<GroundlessCase> {};
 
 TEST_P(NoGround, SaysSoOnceAndNothingMoves) {
-    nlohmann::json objects = GetParam().objects;
+    nlohmann::json objects = asList(GetParam().objects);
     objects.push_back(walker("Guard", {0, 0, 0}));
     load(objects);
     NavMeshAgent& guard = agent("Guard");

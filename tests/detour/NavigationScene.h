@@ -2,6 +2,7 @@
 
 #include "bullet/PhysicsScene.h"
 #include "platform/components/NavMeshAgent.h"
+#include "support/JsonList.h"
 
 #include <glm/geometric.hpp>
 #include <string>
@@ -28,7 +29,7 @@ inline float across(glm::vec3 a, glm::vec3 b) {
 // A fresh world at 60 frames a second for navigation scenes.
 class NavigationScene : public ::testing::Test {
 protected:
-    void load(nlohmann::json objects) { tw.load({{"objects", std::move(objects)}}); }
+    void load(nlohmann::json objects) { tw.load({{"objects", asList(std::move(objects))}}); }
     SceneObject& object(std::string_view path) { return tw.object(path); }
     NavMeshAgent& agent(std::string_view path) { return *tw.object(path).getComponent<NavMeshAgent>(); }
     DetourNavigation& navigation() { return tw.world.detourNavigation(); }

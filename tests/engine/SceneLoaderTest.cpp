@@ -396,8 +396,10 @@ TEST_F(SceneLoading, OddShapesAnywhereInTheDataGiveLinesNamingTheirFile) {
     for (const auto& [leaf, value] : leaves.items())
         for (nlohmann::json::json_pointer at(leaf); !at.empty(); at = at.parent_pointer())
             places.insert(at.to_string());
+    // Far deeper than objects may nest; copying it recurses once a level, within the stack of a
+    // sanitizer build of either compiler.
     nlohmann::json deep = 0;
-    for (int i = 0; i < 2000; ++i)
+    for (int i = 0; i < 500; ++i)
         deep = nlohmann::json::array({deep});
     const std::vector<nlohmann::json> shapes = {
         nullptr, -1, 3.5, "x", nlohmann::json::array(), nlohmann::json::object(), {{"prefab", "Lamp"}}, deep};

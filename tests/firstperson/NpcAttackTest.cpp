@@ -13,7 +13,7 @@ protected:
     void setUp(nlohmann::json attack, nlohmann::json extra = nlohmann::json::array()) {
         attack["type"] = "NpcAttack";
         nlohmann::json objects = {npc("Shooter", {0, 0.9f, 0}, 2, {attack}), npc("Target", {10, 0.9f, 0}, 1)};
-        for (auto& object : extra)
+        for (auto& object : asList(std::move(extra)))
             objects.push_back(object);
         load(objects);
         tw.world.step(); // the physics world takes the colliders in

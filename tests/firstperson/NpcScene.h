@@ -3,6 +3,7 @@
 #include "bullet/PhysicsScene.h"
 #include "kits/firstperson/Npc.h"
 #include "kits/firstperson/Walker.h"
+#include "support/JsonList.h"
 
 #include <string>
 #include <vector>
@@ -37,7 +38,7 @@ inline nlohmann::json npc(const std::string& name, glm::vec3 position, int facti
     nlohmann::json components = {{{"type", "OrderedNpc"}, {"factionNum", faction}},
                                  {{"type", "Health"}},
                                  capsuleCollider(0.4f, 1.8f, 1)};
-    for (auto& component : extra)
+    for (auto& component : asList(std::move(extra)))
         components.push_back(component);
     return thing(name, position, components);
 }
@@ -55,7 +56,7 @@ class NpcScene : public ::testing::Test {
 protected:
     NpcScene() { tw.world.components().add<OrderedNpc>(); }
 
-    void load(nlohmann::json objects) { tw.load({{"objects", std::move(objects)}}); }
+    void load(nlohmann::json objects) { tw.load({{"objects", asList(std::move(objects))}}); }
     SceneObject& object(std::string_view path) { return tw.object(path); }
     OrderedNpc& npcAt(std::string_view path) { return *tw.object(path).getComponent<OrderedNpc>(); }
     template <class T> T& component(std::string_view path) { return *tw.object(path).getComponent<T>(); }

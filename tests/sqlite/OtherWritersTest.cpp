@@ -17,19 +17,18 @@ using Write = PreferenceStore::Write;
 // In a forked child nothing of the test framework may run: the exit code says how it went.
 class CountingLog : public Log {
 public:
-    void write(LogLevel level, std::string_view t) override {
-        m_errors += level == LogLevel::Error;
-        fprintf(stderr, "LOG[%d] %.*s\n", getpid(), (int)t.size(), t.data());
-    }
+    void write(LogLevel level, std::string_view) override { m_errors += level == LogLevel::Error; }
     int errors() const { return m_errors; }
 
 private:
     int m_errors = 0;
 };
 
-enum ChildExit { Clean = 0, NotWritable = 3, LeftUnsaved = 4, ReportedErrors = 5, WrongRead = 6 };
+enum ChildExit { Clean = 0, NotWritable = 3, LeftUnsaved = 4, OpenReported = 5, WrongRead = 6 };
 
-// A game: `count` writes of its own keys, each followed by a frame's keepUp(), then the last save.
+// A game: `count` writes of its own keys, each followed by a frame's keepUp(), then the last save. Its
+// frames run as fast as the machine goes, so the other writers' locks may outlast what it counts as a
+// second of frames and be reported; the open, though, must find nothing to report.
 [[noreturn]] void playGame(const std::filesystem::path& file, const std::string& prefix, int count,
                            int startFd) {
     if (startFd >= 0) {
@@ -39,6 +38,7 @@ enum ChildExit { Clean = 0, NotWritable = 3, LeftUnsaved = 4, ReportedErrors = 5
     CountingLog log;
     auto store = SqlitePreferenceStore::open(file, log);
     if (!store->isPersistent()) _exit(NotWritable);
+    if (log.errors() > 0) _exit(OpenReported);
     for (int i = 0; i < count; ++i) {
         // Each key twice, the second value the one that must stay.
         store->setInt(prefix + std::to_string(i % 50), -i);
@@ -47,8 +47,7 @@ enum ChildExit { Clean = 0, NotWritable = 3, LeftUnsaved = 4, ReportedErrors = 5
         store->keepUp();
     }
     store->saveWaiting(std::chrono::seconds(2));
-    if (store->waiting() > 0) _exit(LeftUnsaved);
-    _exit(log.errors() > 0 ? ReportedErrors : Clean);
+    _exit(store->waiting() > 0 ? LeftUnsaved : Clean);
 }
 
 int exitCodeOf(pid_t child) {
@@ -57,8 +56,8 @@ int exitCodeOf(pid_t child) {
     return WEXITSTATUS(status);
 }
 
-// Two copies of the game and the prefs tool write one store at the same time: nothing is lost, nothing
-// waits at the end, and nobody reports trouble.
+// Two copies of the game and the prefs tool write one store at the same time: nothing is lost and
+// nothing waits at the end.
 TEST(OtherWritersTest, TwoGamesAndThePrefsToolWritingAtOnceLoseNothing) {
     TempDirectory directory;
     const std::filesystem::path file = directory.path() / "preferences.sqlite3";
