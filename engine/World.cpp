@@ -53,7 +53,8 @@ World::World(WorldSettings settings, const PreferenceOpener& openPreferences)
 
 World::World(WorldSettings settings, const ServiceMaker& makeServices,
              std::vector<LogHub::Listener> listeners)
-    : m_settings(std::move(settings)), m_random(m_settings.seed), m_identities(IdentityTable::acquire()) {
+    : m_settings(std::move(settings)), m_random(m_settings.seed), m_objectIds(IdentityTable::acquire()),
+      m_componentIds(IdentityTable::acquire()) {
     for (LogHub::Listener& listener : listeners)
         m_log.listen(std::move(listener));
     HostContext host{m_settings,
@@ -98,7 +99,8 @@ World::~World() {
     for (SceneObject* object : m_objects)
         freeObject(*object);
     m_objects.clear();
-    IdentityTable::release(m_identities);
+    IdentityTable::release(m_objectIds);
+    IdentityTable::release(m_componentIds);
 }
 
 AdSimulation& World::adSimulation() {
@@ -403,7 +405,7 @@ void World::forEachObject(const std::function<void(SceneObject&)>& visit) {
 SceneObject& World::newObject(std::string name) {
     void* memory = m_pool.allocate(sizeof(SceneObject));
     // The slot is entered before the object exists; nothing can look it up in between.
-    const Identity identity = m_identities.add(memory);
+    const Identity identity = m_objectIds.add(memory);
     SceneObject& object = *new (memory) SceneObject(*this, identity, std::move(name));
     if (!m_spareComponentLists.empty()) {
         LifecycleDriver::giveComponentList(object, std::move(m_spareComponentLists.back()));
@@ -415,7 +417,7 @@ SceneObject& World::newObject(std::string name) {
 Component& World::newComponent(const ComponentType& type) {
     void* memory = m_pool.allocate(type.size());
     Component& component = type.construct(memory);
-    LifecycleDriver::setIdentity(component, m_identities.add(&component));
+    LifecycleDriver::setIdentity(component, m_componentIds.add(&component));
     return component;
 }
 
@@ -513,12 +515,12 @@ void World::freeDestroyed() {
 
 void World::freeObject(SceneObject& object) {
     for (Component* component : object.components()) {
-        if (component->identity().find()) m_identities.remove(component->id());
+        if (component->identity().find()) m_componentIds.remove(component->id());
         const std::size_t size = component->type().size();
         component->~Component();
         m_pool.release(component, size);
     }
-    if (object.identity().find()) m_identities.remove(object.id());
+    if (object.identity().find()) m_objectIds.remove(object.id());
     m_spareComponentLists.push_back(LifecycleDriver::takeComponentList(object));
     object.~SceneObject();
     m_pool.release(&object, sizeof(SceneObject));

@@ -63,7 +63,7 @@ struct WorldSettings {
 // join the scene there (ObjectStore). No loop walks a list that a hook can change: lists only grow
 // while walked, and shrink only where the frame frees what was destroyed.
 //
-// Objects and components live in the world's pool and are named by ids of its identity table,
+// Objects and components live in the world's pool and are named by ids of its identity tables,
 // which handles keep; nothing outlives the world pointing into it.
 class World final : public Runtime, private ObjectStore {
 public:
@@ -184,7 +184,6 @@ private:
 
     // ObjectStore
     Runtime& runtime() override { return *this; }
-    IdentityTable& identities() override { return m_identities; }
     SceneObject& newObject(std::string name) override;
     Component& newComponent(const ComponentType& type) override;
     bool defersJoins() const override { return m_walks > 0; }
@@ -215,7 +214,10 @@ private:
     LogHub m_log;
     HandOverQueue m_handOver;
     Random m_random;
-    IdentityTable& m_identities;
+    // Objects and components are numbered apart, so that what an object carries never moves the
+    // ids by which traces name the objects.
+    IdentityTable& m_objectIds;
+    IdentityTable& m_componentIds;
     SlotPool m_pool;
     HostServices m_services;
     std::vector<BetweenFrames*> m_betweenFrames;
