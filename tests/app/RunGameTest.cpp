@@ -53,7 +53,7 @@ TEST(RunGame, RunsTenSecondsOrTheGivenLengthAtTheFixedRate) {
     EXPECT_EQ(plain.run(), 0) << plain.err.str();
     EXPECT_EQ(plain.summary(), "run: 600 frames, 10.000 s of game time, 1 event, 0 errors logged");
     EXPECT_THAT(plain.out.str(),
-                HasSubstr("    0.000s  f0      scene   loaded \"Menu\" (index 0, 11 objects)\n"));
+                HasSubstr("    0.000s  f0      scene   loaded \"Menu\" (index 0, 12 objects)\n"));
 
     GameRun shorter;
     shorter.options.seconds = 0.5;
