@@ -186,7 +186,16 @@ void GamePlay::onCreated() {
 
     PreferenceStore& preferences = runtime().preferences();
     runtime().audio().setMasterVolume(preferences.getFloat("Volume"));
-    if (AudioSource* music = ref(Gamplay_Music)) music->volume = preferences.getFloat("musicVolume");
+    const float musicVolume = preferences.getFloat("musicVolume");
+    if (AudioSource* music = ref(Gamplay_Music)) music->volume = musicVolume;
+    // The music buttons show the stored state from the first frame, not the scene's.
+    if (musicVolume > 0.0f) {
+        show(gplaymBiton);
+        hide(gplaymBiton1);
+    } else {
+        hide(gplaymBiton);
+        show(gplaymBiton1);
+    }
 }
 
 void GamePlay::onStarted() {
@@ -236,6 +245,7 @@ Sequence GamePlay::Level() {
 }
 
 void GamePlay::Skip() {
+    if (m_leaving) return;
     stopAllSequences();
     endOpening(/*fromSkip=*/true);
 }

@@ -46,6 +46,7 @@ void GamePlay::resume() {
 void GamePlay::Home() {
     runtime().audio().setMasterVolume(1);
     show(loading);
+    m_leaving = true;
     startSequence("HDly", leaveThroughInterstitial("ManiMenu"));
 }
 
@@ -64,6 +65,7 @@ Sequence GamePlay::leaveThroughInterstitial(std::string scene) {
 
 void GamePlay::Next() {
     show(loading);
+    m_leaving = true;
     startSequence("NDly", NDly());
     runtime().audio().setMasterVolume(1);
 }
@@ -80,6 +82,7 @@ Sequence GamePlay::NDly() {
 
 void GamePlay::Restart() {
     show(loading);
+    m_leaving = true;
     startSequence("RDlay", leaveThroughInterstitial({}));
 }
 
