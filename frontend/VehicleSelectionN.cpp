@@ -52,6 +52,16 @@ const ComponentType& VehicleSelectionN::componentType() {
 }
 
 void VehicleSelectionN::onStarted() {
+    open();
+}
+
+// The screen is a panel of the menu that is hidden and shown again without a scene load: each
+// showing starts over at vehicle 0, as the first one does.
+void VehicleSelectionN::onEnabled() {
+    if (started()) open();
+}
+
+void VehicleSelectionN::open() {
     runtime().setTimeScale(1);
     _index = 0;
     runtime().device().setScreenSleepTimeout(Device::neverSleep);
