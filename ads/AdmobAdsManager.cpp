@@ -11,10 +11,17 @@
 
 namespace patrol {
 
+namespace {
+
+constexpr const char* splashScene = "Splash";
+
+} // namespace
+
 const ComponentType& AdmobAdsManager::componentType() {
     using M = AdmobAdsManager;
     static const ComponentType type =
         TypeBuilder<M>("AdmobAdsManager")
+            .loadsScene(splashScene)
             .field<bool>("EnableTestModeAds", &M::EnableTestModeAds)
             .field<bool>("DisableDebugLogs", &M::DisableDebugLogs)
             .field<Handle<SceneObject>>("Loading", &M::Loading)
@@ -75,7 +82,7 @@ void AdmobAdsManager::onCreated() {
 
 void AdmobAdsManager::onStarted() {
     // The manager survives the load; the splash runs on beside it.
-    runtime().loadScene("Splash");
+    runtime().loadScene(splashScene);
     InitAdmob();
 }
 

@@ -1,5 +1,6 @@
 #include "app/CheckCommand.h"
 
+#include "app/ContentRules.h"
 #include "app/GameContent.h"
 #include "engine/JsonFile.h"
 #include "engine/SceneList.h"
@@ -60,6 +61,7 @@ int checkContent(const std::filesystem::path& contentDir, std::ostream& out) {
     registerGameComponents(world.components());
     const FieldOverrides noOverrides;
     SceneLoader loader(world, world.components(), contentDir, noOverrides);
+    loader.reportPositions();
 
     int faults = 0;
     auto report = [&](const std::vector<std::string>& lines) {
@@ -72,20 +74,25 @@ int checkContent(const std::filesystem::path& contentDir, std::ostream& out) {
     std::set<std::filesystem::path> listed;
     std::string error;
     const std::optional<SceneList> list = SceneList::read(contentDir, error);
-    if (!list)
+    if (!list) {
         report({error});
-    else
+    } else {
+        ContentRules rules(*list);
         for (const SceneList::Entry& entry : list->entries()) {
             ++scenes;
             const std::filesystem::path file = contentDir / entry.file;
             listed.insert(sameFile(file));
             nlohmann::json scene;
-            if (!readJsonFile(file, scene, error)) {
+            JsonSourceMap positions;
+            if (!readJsonFile(file, scene, error, &positions)) {
                 report({"scene \"" + entry.name + "\": " + error});
                 continue;
             }
-            report(loader.buildScene(scene, file.string()).faults);
+            SceneLoader::Result built = loader.buildScene(scene, file.string(), &positions);
+            rules.checkScene(built, file.string(), built.faults);
+            report(built.faults);
         }
+    }
 
     std::size_t prefabs = 0;
     for (const std::filesystem::path& file : jsonFiles(contentDir / "prefabs", false)) {
@@ -99,7 +106,8 @@ int checkContent(const std::filesystem::path& contentDir, std::ostream& out) {
             if (!listed.contains(sameFile(file)))
                 out << "note: " << file.string() << ": not in the scene list, so no load can reach it\n";
 
-    out << scenes << " scenes, " << prefabs << " prefabs checked: " << faults << " faults\n";
+    out << scenes << " scenes, " << prefabs << " prefabs checked: " << faults
+        << (faults == 1 ? " fault\n" : " faults\n");
     return faults;
 }
 

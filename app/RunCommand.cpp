@@ -9,6 +9,7 @@
 #include "frontend/LevelSelection.h"
 #include "frontend/VehicleSelectionN.h"
 #include "platform/components/BuiltinComponents.h"
+#include "platform/object/NameSuggestion.h"
 
 #include <CLI/CLI.hpp>
 #include <cmath>
@@ -47,10 +48,16 @@ bool checkSettingNames(const FieldOverrides& overrides, const ComponentRegistry&
         const std::string typeName = target.substr(0, dot), fieldName = target.substr(dot + 1);
         const ComponentType* type = registry.find(typeName);
         if (!type) {
-            error = "--set " + target + ": there is no component type \"" + typeName + "\"";
+            error = "--set " + target + ": there is no component type \"" + typeName + "\"" +
+                    didYouMean(typeName, registry.names());
             return false;
         }
         if (!type->field(fieldName)) {
+            if (const std::string closest = closestName(fieldName, type->fieldNames()); !closest.empty()) {
+                error = "--set " + target + ": " + typeName + " has no field \"" + fieldName +
+                        "\" (did you mean \"" + closest + "\"?)";
+                return false;
+            }
             std::string known;
             for (const auto& field : type->fields())
                 known += (known.empty() ? "" : ", ") + field.name;

@@ -7,7 +7,9 @@ namespace patrol {
 const ComponentType& CourseContacts::componentType() {
     static const ComponentType type = TypeBuilder<CourseContacts>("CourseContacts")
                                           .field("finishTag", &CourseContacts::finishTag)
+                                          .listensFor(ComponentType::Contact::Trigger)
                                           .field("hurdleTag", &CourseContacts::hurdleTag)
+                                          .listensFor(ComponentType::Contact::Collision)
                                           .field("onFinish", &CourseContacts::onFinish)
                                           .field("onHurdle", &CourseContacts::onHurdle)
                                           .build();

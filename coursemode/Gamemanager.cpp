@@ -18,6 +18,9 @@ namespace patrol {
 
 namespace {
 
+constexpr const char* levelScene = "LevelSelection";
+constexpr const char* menuScene = "MainManu";
+
 // How many hurdle props a start point clears before a hurdle is put there.
 constexpr int clearedHurdleProps = 6;
 
@@ -40,6 +43,8 @@ std::string indexed(std::string_view name, int position) {
 
 const ComponentType& Gamemanager::componentType() {
     static const ComponentType type = TypeBuilder<Gamemanager>("Gamemanager")
+                                          .loadsScene(levelScene)
+                                          .loadsScene(menuScene)
                                           .field("Caspostion", &Gamemanager::Caspostion)
                                           .field("sound0", &Gamemanager::sound0)
                                           .required()
@@ -48,7 +53,9 @@ const ComponentType& Gamemanager::componentType() {
                                           .field("sound2", &Gamemanager::sound2)
                                           .required()
                                           .field("rightindicator", &Gamemanager::rightindicator)
+                                          .sameLengthAs("Player")
                                           .field("leftindicator", &Gamemanager::leftindicator)
+                                          .sameLengthAs("Player")
                                           .field("TotalCoins", &Gamemanager::TotalCoins)
                                           .required()
                                           .field("CreateButton", &Gamemanager::CreateButton)
@@ -65,13 +72,19 @@ const ComponentType& Gamemanager::componentType() {
                                           .atLeast(3)
                                           .field("levels", &Gamemanager::levels)
                                           .field("Player", &Gamemanager::Player)
+                                          .sharedList("vehicles")
                                           .field("LevelRange", &Gamemanager::LevelRange)
+                                          .sameLengthAs("levels")
                                           .field("Finishpoint", &Gamemanager::Finishpoint)
+                                          .sameLengthAs("levels")
                                           .field("Startpoint", &Gamemanager::Startpoint)
                                           .field("Driverman", &Gamemanager::Driverman)
                                           .field("Roads", &Gamemanager::Roads)
+                                          .sameLengthAs("levels")
                                           .field("Startpoints", &Gamemanager::Startpoints)
+                                          .sameLengthAs("Startpoint")
                                           .field("LockButtons", &Gamemanager::LockButtons)
+                                          .sameLengthAs("levels")
                                           .operation("mans", &Gamemanager::mans)
                                           .operation("Startpointfunction", &Gamemanager::Startpointfunction)
                                           .operation("Hurdlesfunction", &Gamemanager::Hurdlesfunction)
@@ -266,7 +279,7 @@ void Gamemanager::Home() {
 
 void Gamemanager::levelscene() {
     runtime().audio().setMasterVolume(1.0f);
-    runtime().loadScene("LevelSelection");
+    runtime().loadScene(levelScene);
 }
 
 Sequence Gamemanager::NDly() {
@@ -275,7 +288,7 @@ Sequence Gamemanager::NDly() {
         ++LevelSelection::LevelNo;
         runtime().reloadScene();
     } else {
-        runtime().loadScene("LevelSelection");
+        runtime().loadScene(levelScene);
     }
 }
 
@@ -286,7 +299,7 @@ Sequence Gamemanager::RDlay() {
 
 Sequence Gamemanager::HDly() {
     co_await waitSeconds(3.0);
-    runtime().loadScene("MainManu");
+    runtime().loadScene(menuScene);
 }
 
 SceneObject* Gamemanager::hurdleVariants(const SceneObject* holder, const std::string& site) const {

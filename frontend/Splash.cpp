@@ -6,8 +6,14 @@
 
 namespace patrol {
 
+namespace {
+
+constexpr const char* menuScene = "ManiMenu";
+
+} // namespace
+
 const ComponentType& Splash::componentType() {
-    static const ComponentType type = TypeBuilder<Splash>("Splash").build();
+    static const ComponentType type = TypeBuilder<Splash>("Splash").loadsScene(menuScene).build();
     return type;
 }
 
@@ -20,7 +26,7 @@ Sequence Splash::WAit() {
     requestAds(runtime(), "the splash interstitial",
                {&AdmobAdsManager::LoadInterstitialAd, &AdmobAdsManager::ShowInterstitialAd});
     co_await waitSeconds(2);
-    runtime().loadScene("ManiMenu");
+    runtime().loadScene(menuScene);
 }
 
 } // namespace patrol

@@ -12,6 +12,9 @@ namespace patrol {
 
 namespace {
 
+constexpr const char* levelScene = "LevelSelection";
+constexpr const char* menuScene = "MainMenu";
+
 enum Message { NotEnoughCoins = 0, Bought = 1 };
 
 } // namespace
@@ -20,14 +23,19 @@ const ComponentType& VehicleSelectionN::componentType() {
     using V = VehicleSelectionN;
     // Vehicle 0 is always shown when the screen starts.
     static const ComponentType type = TypeBuilder<V>("VehicleSelectionN")
+                                          .loadsScene(levelScene)
+                                          .loadsScene(menuScene)
                                           .field("Panel", &V::Panel)
                                           .atLeast(2)
                                           .field("Vehicle", &V::Vehicle)
                                           .atLeast(1)
+                                          .sharedList("vehicles")
                                           .field("Spec", &V::Spec)
                                           .atLeast(1)
+                                          .sameLengthAs("Vehicle")
                                           .field("VehiclePrice", &V::VehiclePrice)
                                           .atLeast(1)
+                                          .sameLengthAs("Vehicle")
                                           .field("buyButton", &V::buyButton)
                                           .required()
                                           .field("selectButton", &V::selectButton)
@@ -99,12 +107,12 @@ void VehicleSelectionN::Ok() {
 }
 
 void VehicleSelectionN::SelectVehicle() {
-    runtime().loadScene("LevelSelection");
+    runtime().loadScene(levelScene);
     playSound();
 }
 
 void VehicleSelectionN::Back() {
-    runtime().loadScene("MainMenu");
+    runtime().loadScene(menuScene);
     playSound();
 }
 

@@ -47,7 +47,7 @@ void GamePlay::Home() {
     runtime().audio().setMasterVolume(1);
     show(loading);
     m_leaving = true;
-    startSequence("HDly", leaveThroughInterstitial("ManiMenu"));
+    startSequence("HDly", leaveThroughInterstitial(menuScene));
 }
 
 // Home's and Restart's way out: an interstitial after 1 s, the load 2 s later. An empty `scene` is
@@ -76,7 +76,7 @@ Sequence GamePlay::NDly() {
         ++LevelSelection::LevelNo;
         runtime().loadScene(runtime().activeScene().index);
     } else {
-        runtime().loadScene("ManiMenu");
+        runtime().loadScene(menuScene);
     }
 }
 

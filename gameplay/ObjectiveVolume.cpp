@@ -10,6 +10,7 @@ namespace patrol {
 const ComponentType& ObjectiveVolume::componentType() {
     static const ComponentType type = TypeBuilder<ObjectiveVolume>("ObjectiveVolume")
                                           .field("enteredBy", &ObjectiveVolume::enteredBy)
+                                          .listensFor(ComponentType::Contact::Entrant)
                                           .build();
     return type;
 }

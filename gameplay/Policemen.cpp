@@ -36,7 +36,12 @@ constexpr std::array<GetInSteps, 8> getIns{{
 } // namespace
 
 const ComponentType& Policemen::componentType() {
-    static const ComponentType type = TypeBuilder<Policemen>("Policemen").build();
+    static const ComponentType type = [] {
+        std::vector<std::string> tags;
+        for (const GetInSteps& row : getIns)
+            tags.emplace_back(row.tag);
+        return TypeBuilder<Policemen>("Policemen").listensFor(ComponentType::Contact::Trigger, tags).build();
+    }();
     return type;
 }
 

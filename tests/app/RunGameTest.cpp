@@ -91,8 +91,8 @@ TEST(RunGame, ExitCodesTellBadInputFromAFailedRun) {
          "expected Type.field=value"},
         {"a setting of an unknown type", [](GameRun& r) { r.options.settings = {"Lable.text=1"}; }, 2,
          "run: --set Lable.text: there is no component type \"Lable\""},
-        {"a setting of an unknown field", [](GameRun& r) { r.options.settings = {"Slider.volume=1"}; }, 2,
-         "run: --set Slider.volume: Slider has no field \"volume\" (fields: value, minValue, maxValue, "
+        {"a setting of an unknown field", [](GameRun& r) { r.options.settings = {"Slider.colour=1"}; }, 2,
+         "run: --set Slider.colour: Slider has no field \"colour\" (fields: value, minValue, maxValue, "
          "onValueChanged)"},
         {"a frame rate of 0", [](GameRun& r) { r.options.framesPerSecond = 0; }, 2,
          "--fps 0 is not a frame rate"},
