@@ -21,6 +21,8 @@ const ComponentType& AdmobAdsManager::componentType() {
     using M = AdmobAdsManager;
     static const ComponentType type =
         TypeBuilder<M>("AdmobAdsManager")
+            .summary("The ad manager, created in the first scene and kept for the whole run: initialises the "
+                     "ad SDK, keeps every format loaded by its rules and logs each ad event.")
             .loadsScene(splashScene)
             .field<bool>("EnableTestModeAds", &M::EnableTestModeAds)
             .field<bool>("DisableDebugLogs", &M::DisableDebugLogs)

@@ -1,4 +1,5 @@
 #include "app/CheckCommand.h"
+#include "app/DescribeCommand.h"
 #include "app/PrefsCommand.h"
 #include "app/RunCommand.h"
 #include "app/TourCommand.h"
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
     patrol::addRunCommand(app, exitCode);
     patrol::addTourCommand(app, exitCode);
     patrol::addCheckCommand(app, exitCode);
+    patrol::addDescribeCommand(app, exitCode);
     patrol::addPrefsCommand(app, exitCode);
     try {
         app.parse(argc, argv);

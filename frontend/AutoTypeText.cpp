@@ -7,7 +7,11 @@ namespace patrol {
 
 const ComponentType& AutoTypeText::componentType() {
     static const ComponentType type =
-        TypeBuilder<AutoTypeText>("AutoTypeText").field("letterPause", &AutoTypeText::letterPause).build();
+        TypeBuilder<AutoTypeText>("AutoTypeText")
+            .summary(
+                "Types its object's label text back one character at a time each time the object is shown.")
+            .field("letterPause", &AutoTypeText::letterPause)
+            .build();
     return type;
 }
 

@@ -18,6 +18,8 @@ constexpr const char* gameplayScene = "Gameplay";
 const ComponentType& LevelSelection::componentType() {
     using L = LevelSelection;
     static const ComponentType type = TypeBuilder<L>("LevelSelection")
+                                          .summary("The level screen: unlocks the level buttons of completed "
+                                                   "levels and loads the chosen level 3 s after the choice.")
                                           .loadsScene(gameplayScene)
                                           .field("LevelButton", &L::LevelButton)
                                           .field("Loading", &L::Loading)

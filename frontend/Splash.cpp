@@ -13,7 +13,11 @@ constexpr const char* menuScene = "ManiMenu";
 } // namespace
 
 const ComponentType& Splash::componentType() {
-    static const ComponentType type = TypeBuilder<Splash>("Splash").loadsScene(menuScene).build();
+    static const ComponentType type =
+        TypeBuilder<Splash>("Splash")
+            .summary("The splash screen: an interstitial 2 s after it starts, the main menu 2 s later.")
+            .loadsScene(menuScene)
+            .build();
     return type;
 }
 

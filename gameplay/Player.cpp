@@ -129,12 +129,15 @@ std::vector<std::string> collisionTags() {
 } // namespace
 
 const ComponentType& Player::componentType() {
-    static const ComponentType type = TypeBuilder<Player>("Player")
-                                          .field("players", &Player::players)
-                                          .required()
-                                          .listensFor(ComponentType::Contact::Trigger, triggerTags())
-                                          .listensFor(ComponentType::Contact::Collision, collisionTags())
-                                          .build();
+    static const ComponentType type =
+        TypeBuilder<Player>("Player")
+            .summary("The player's car: driving into a tagged trigger volume or hitting a tagged car starts "
+                     "that tag's sequence (get out, checkpoints, pick-up, barrier, ambush, chase).")
+            .field("players", &Player::players)
+            .required()
+            .listensFor(ComponentType::Contact::Trigger, triggerTags())
+            .listensFor(ComponentType::Contact::Collision, collisionTags())
+            .build();
     return type;
 }
 

@@ -40,7 +40,11 @@ const ComponentType& Policemen::componentType() {
         std::vector<std::string> tags;
         for (const GetInSteps& row : getIns)
             tags.emplace_back(row.tag);
-        return TypeBuilder<Policemen>("Policemen").listensFor(ComponentType::Contact::Trigger, tags).build();
+        return TypeBuilder<Policemen>("Policemen")
+            .summary("The officer on foot: walking into a get-in volume plays the get-in and gives the car "
+                     "back to the player.")
+            .listensFor(ComponentType::Contact::Trigger, tags)
+            .build();
     }();
     return type;
 }

@@ -60,6 +60,8 @@ std::optional<MobileControllerType> mobileControllerTypeNamed(std::string_view n
 const ComponentType& VehicleController::componentType() {
     static const ComponentType type =
         TypeBuilder<VehicleController>("VehicleController")
+            .summary("The vehicle package's controller: drives its object's body on wheel rays from the "
+                     "throttle, brake and steering.")
             .field("engineRunning", &VehicleController::engineRunning)
             .field("topSpeed", &VehicleController::topSpeed)
             .field("reverseSpeed", &VehicleController::reverseSpeed)

@@ -33,17 +33,22 @@ void registerBuiltinComponents(ComponentRegistry& registry) {
 }
 
 const ComponentType& Label::componentType() {
-    static const ComponentType type = TypeBuilder<Label>("Label").field("text", &Label::text).build();
+    static const ComponentType type = TypeBuilder<Label>("Label")
+                                          .summary("A text label of the user interface.")
+                                          .field("text", &Label::text)
+                                          .build();
     return type;
 }
 
 const ComponentType& Slider::componentType() {
-    static const ComponentType type = TypeBuilder<Slider>("Slider")
-                                          .field("value", &Slider::m_value)
-                                          .field("minValue", &Slider::minValue)
-                                          .field("maxValue", &Slider::maxValue)
-                                          .field("onValueChanged", &Slider::onValueChanged)
-                                          .build();
+    static const ComponentType type =
+        TypeBuilder<Slider>("Slider")
+            .summary("A slider of the user interface: a change of value calls its bindings.")
+            .field("value", &Slider::m_value)
+            .field("minValue", &Slider::minValue)
+            .field("maxValue", &Slider::maxValue)
+            .field("onValueChanged", &Slider::onValueChanged)
+            .build();
     return type;
 }
 
@@ -56,10 +61,12 @@ void Slider::setValue(float value) {
 }
 
 const ComponentType& Button::componentType() {
-    static const ComponentType type = TypeBuilder<Button>("Button")
-                                          .field("interactable", &Button::interactable)
-                                          .field("onClick", &Button::onClick)
-                                          .build();
+    static const ComponentType type =
+        TypeBuilder<Button>("Button")
+            .summary("A button of the user interface: a press calls its bindings, while it is interactable.")
+            .field("interactable", &Button::interactable)
+            .field("onClick", &Button::onClick)
+            .build();
     return type;
 }
 
@@ -90,23 +97,28 @@ std::string FieldCodec<Material>::read(const nlohmann::json& json, Material& val
 
 const ComponentType& Renderer::componentType() {
     static const ComponentType type =
-        TypeBuilder<Renderer>("Renderer").field("materials", &Renderer::materials).build();
+        TypeBuilder<Renderer>("Renderer")
+            .summary("What draws an object: its materials and their texture offsets.")
+            .field("materials", &Renderer::materials)
+            .build();
     return type;
 }
 
 const ComponentType& AudioSource::componentType() {
-    static const ComponentType type = TypeBuilder<AudioSource>("AudioSource")
-                                          .field("clip", &AudioSource::clip)
-                                          .field("volume", &AudioSource::volume)
-                                          .field("pitch", &AudioSource::pitch)
-                                          .field("loop", &AudioSource::loop)
-                                          .field("playOnAwake", &AudioSource::playOnAwake)
-                                          .field("spatialBlend", &AudioSource::spatialBlend)
-                                          .field("minDistance", &AudioSource::minDistance)
-                                          .field("maxDistance", &AudioSource::maxDistance)
-                                          .operation("Play", &AudioSource::play)
-                                          .operation("Stop", &AudioSource::stop)
-                                          .build();
+    static const ComponentType type =
+        TypeBuilder<AudioSource>("AudioSource")
+            .summary("A source of sound: clip, volume, pitch, loop and play state.")
+            .field("clip", &AudioSource::clip)
+            .field("volume", &AudioSource::volume)
+            .field("pitch", &AudioSource::pitch)
+            .field("loop", &AudioSource::loop)
+            .field("playOnAwake", &AudioSource::playOnAwake)
+            .field("spatialBlend", &AudioSource::spatialBlend)
+            .field("minDistance", &AudioSource::minDistance)
+            .field("maxDistance", &AudioSource::maxDistance)
+            .operation("Play", &AudioSource::play)
+            .operation("Stop", &AudioSource::stop)
+            .build();
     return type;
 }
 
@@ -148,7 +160,9 @@ bool AudioSource::isPlaying() const {
 }
 
 const ComponentType& Animator::componentType() {
-    static const ComponentType type = TypeBuilder<Animator>("Animator").build();
+    static const ComponentType type = TypeBuilder<Animator>("Animator")
+                                          .summary("An animation state machine's parameters and triggers.")
+                                          .build();
     return type;
 }
 

@@ -13,6 +13,7 @@ namespace patrol {
 //
 //   const ComponentType& AutoTypeText::componentType() {
 //       static const ComponentType type = TypeBuilder<AutoTypeText>("AutoTypeText")
+//           .summary("Types its object's label text back one character at a time.")
 //           .field("letterPause", &AutoTypeText::letterPause)
 //           .build();
 //       return type;
