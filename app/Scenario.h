@@ -178,9 +178,17 @@ public:
         ScenarioStep step;
     };
     enum class Result { Passed, Failed, OutOfTime };
+    // The line where a run stopped, and why.
+    struct Stop {
+        int line = 0;
+        std::string source;
+        std::string expected; // empty when the run's time was over
+        std::string found;
+    };
     struct Settings {
         std::optional<std::uint64_t> lastFrame; // the run's length, as a frame count
         Timeline* timeline = nullptr;           // receives each line as it runs
+        Stop* stop = nullptr;                   // told where a failed or stopped run stopped
     };
 
     // Parses a whole script. On syntax errors returns nothing and appends one

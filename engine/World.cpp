@@ -31,20 +31,22 @@ public:
     float getFloat(std::string_view key) const override { return m_store->getFloat(key); }
     void setInt(std::string_view key, std::int32_t value) override {
         m_store->setInt(key, value);
-        m_world.record("pref", std::string(key) + " = " + std::to_string(value));
+        m_world.record("pref", std::string(key) + " = " + std::to_string(value),
+                       {{"key", key}, {"value", value}});
     }
     void setFloat(std::string_view key, float value) override {
         m_store->setFloat(key, value);
-        m_world.record("pref", std::string(key) + " = " + shortest(value) + "f");
+        m_world.record("pref", std::string(key) + " = " + shortest(value) + "f",
+                       {{"key", key}, {"value", value}});
     }
     void deleteKey(std::string_view key) override {
         m_store->deleteKey(key);
-        m_world.record("pref", std::string(key) + " deleted");
+        m_world.record("pref", std::string(key) + " deleted", {{"key", key}, {"deleted", true}});
     }
     std::vector<Entry> entries() const override { return m_store->entries(); }
     void reset() override {
         m_store->reset();
-        m_world.record("pref", "all keys deleted");
+        m_world.record("pref", "all keys deleted", {{"deleted", "all"}});
     }
 
 private:
@@ -57,11 +59,15 @@ World::World(WorldSettings settings, const PreferenceOpener& openPreferences)
       m_preferences(std::make_unique<ObservedPreferences>(*this, openPreferences(m_log))),
       m_ads(SimHost{m_handOver, m_clock, [this] { return m_device.networkReachable(); },
                     [this](bool paused) { setApplicationPaused(paused); },
-                    [this](std::string_view kind, std::string_view text) { record(kind, text); }},
+                    [this](std::string_view kind, std::string_view text, const nlohmann::json& fields) {
+                        record(kind, text, fields);
+                    }},
             m_settings.ads),
       m_consent(SimHost{m_handOver, m_clock, [this] { return m_device.networkReachable(); },
                         [this](bool paused) { setApplicationPaused(paused); },
-                        [this](std::string_view kind, std::string_view text) { record(kind, text); }},
+                        [this](std::string_view kind, std::string_view text, const nlohmann::json& fields) {
+                            record(kind, text, fields);
+                        }},
                 m_settings.consent) {
     registerBuiltinComponents(m_registry);
 }
@@ -86,8 +92,8 @@ void World::attachTimeline(Timeline* timeline) {
     m_timeline = timeline;
 }
 
-void World::record(std::string_view kind, std::string_view text) {
-    if (m_timeline) m_timeline->record(kind, text);
+void World::record(std::string_view kind, std::string_view text, const nlohmann::json& fields) {
+    if (m_timeline) m_timeline->record(kind, text, fields);
 }
 
 bool World::readSceneList() {
@@ -174,8 +180,11 @@ bool World::replaceScene(SceneLoader::Result built, ActiveScene scene) {
         LifecycleDriver::setSceneLoad(*object, m_sceneLoads);
         m_objects.push_back(std::move(object));
     }
-    record("scene", "loaded \"" + m_activeScene.name + "\" (index " + std::to_string(m_activeScene.index) +
-                        ", " + std::to_string(built.objects.size()) + " objects)");
+    record(
+        "scene",
+        "loaded \"" + m_activeScene.name + "\" (index " + std::to_string(m_activeScene.index) + ", " +
+            std::to_string(built.objects.size()) + " objects)",
+        {{"scene", m_activeScene.name}, {"index", m_activeScene.index}, {"objects", built.objects.size()}});
     for (SceneObject* root : built.roots)
         LifecycleDriver::bringIntoScene(*root);
     return true;

@@ -85,8 +85,8 @@ public:
     const LogHub& logHub() const { return m_log; }
     HeadlessDevice& headlessDevice() { return m_device; }
     void attachTimeline(Timeline* timeline);
-    // One event on the attached timeline, if any.
-    void record(std::string_view kind, std::string_view text);
+    // One event on the attached timeline, if any, with its own fields (see Timeline).
+    void record(std::string_view kind, std::string_view text, const nlohmann::json& fields = nullptr);
     std::size_t objectCount() const { return m_objects.size(); }
     bool quitRequested() const { return m_device.quitRequested(); }
 
