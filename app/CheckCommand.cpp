@@ -59,9 +59,6 @@ int checkContent(const std::filesystem::path& contentDir, std::ostream& out) {
     settings.contentDir = contentDir;
     World world(std::move(settings), [](Log& log) { return SqlitePreferenceStore::open(":memory:", log); });
     registerGameComponents(world.components());
-    const FieldOverrides noOverrides;
-    SceneLoader loader(world, world.components(), contentDir, noOverrides);
-    loader.reportPositions();
 
     int faults = 0;
     auto report = [&](const std::vector<std::string>& lines) {
@@ -88,16 +85,17 @@ int checkContent(const std::filesystem::path& contentDir, std::ostream& out) {
                 report({"scene \"" + entry.name + "\": " + error});
                 continue;
             }
-            SceneLoader::Result built = loader.buildScene(scene, file.string(), &positions);
-            rules.checkScene(built, file.string(), built.faults);
-            report(built.faults);
+            const World::Detached built = world.buildDetached(scene, file.string(), &positions);
+            std::vector<std::string> faults = built.result().faults;
+            rules.checkScene(built.result(), file.string(), faults);
+            report(faults);
         }
     }
 
     std::size_t prefabs = 0;
     for (const std::filesystem::path& file : jsonFiles(contentDir / "prefabs", false)) {
         ++prefabs;
-        report(loader.buildPrefab(file.stem().string()).faults);
+        report(world.buildPrefabDetached(file.stem().string(), true).result().faults);
     }
 
     // A scene file nobody lists is not broken, only unreachable: worth a note, not a failure.

@@ -165,7 +165,7 @@ void ContentRules::tags(const SceneLoader::Result& scene, const std::string& fil
         std::set<std::string> answering = listened[trigger ? Contact::Trigger : Contact::Collision];
         if (!trigger) answering.insert(listened[Contact::Entrant].begin(), listened[Contact::Entrant].end());
         if (answering.contains(tag)) continue;
-        auto tagPlace = scene.tagPlaces.find(object.get());
+        auto tagPlace = scene.tagPlaces.find(object);
         faults.push_back(line(
             tagPlace != scene.tagPlaces.end() ? tagPlace->second : placeOf(scene, *object, file), *object,
             "tag " + inQuotes(tag) + ": no component in the scene answers to " +
@@ -205,7 +205,7 @@ void ContentRules::sharedLists(const SceneLoader::Result& scene, const std::stri
                     const SceneObject* element = nullptr;
                     if (entry.is_string())
                         for (const auto& candidate : scene.objects)
-                            if (candidate->path() == entry.get<std::string>()) element = candidate.get();
+                            if (candidate->path() == entry.get<std::string>()) element = candidate;
                     looks.push_back(looksOf(element));
                     paths.push_back(entry.is_string() ? entry.get<std::string>() : "(empty)");
                 }

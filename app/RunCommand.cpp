@@ -10,6 +10,7 @@
 #include "frontend/VehicleSelectionN.h"
 #include "platform/components/BuiltinComponents.h"
 #include "platform/object/NameSuggestion.h"
+#include "platform/object/ProcessState.h"
 
 #include <CLI/CLI.hpp>
 #include <cmath>
@@ -136,6 +137,9 @@ int runGame(const RunOptions& options, std::ostream& out, std::ostream& err) {
     }
     settings.framesPerSecond = options.framesPerSecond;
     settings.seed = options.seed;
+    // A run is the game's process: it starts from a fresh process's state, then the hand-over fields
+    // the command line chose.
+    ProcessState::reset();
     LevelSelection::LevelNo = options.level;
     VehicleSelectionN::_index = options.vehicle;
     for (const std::string& item : options.settings) {

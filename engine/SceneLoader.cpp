@@ -5,7 +5,9 @@
 #include "platform/object/ComponentType.h"
 #include "platform/object/LifecycleDriver.h"
 #include "platform/object/NameSuggestion.h"
+#include "platform/object/ObjectStore.h"
 #include "platform/object/SceneObject.h"
+#include "platform/object/Text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -89,10 +91,6 @@ private:
     SceneObject* m_prefabRoot;
 };
 
-std::string quoted(const std::string& text) {
-    return "\"" + text + "\"";
-}
-
 std::string slotted(const std::string& slot, const std::string& message) {
     return slot.empty() ? message : slot + ": " + message;
 }
@@ -105,7 +103,7 @@ std::string childPath(const SceneObject* parent, const std::string& name) {
 std::string nameProblem(const std::string& name) {
     if (name.empty()) return "\"name\": expected a non-empty text";
     if (name.find('/') != std::string::npos)
-        return "\"name\": " + quoted(name) + " holds a \"/\", which separates names in paths";
+        return "\"name\": " + inQuotes(name) + " holds a \"/\", which separates names in paths";
     return {};
 }
 
@@ -132,7 +130,8 @@ public:
         for (const auto& [key, value] : scene.items())
             if (key != "objects")
                 fault(origin, "",
-                      "unknown key " + quoted(key) + " (expected \"objects\")" + didYouMean(key, {"objects"}),
+                      "unknown key " + inQuotes(key) + " (expected \"objects\")" +
+                          didYouMean(key, {"objects"}),
                       &value);
         const Scope* scope = &m_scopes.emplace_back(&result.roots, nullptr);
         const nlohmann::json& list = scene["objects"];
@@ -173,7 +172,7 @@ private:
     void fault(const std::string& origin, const std::string& objectPath, const std::string& message,
                const nlohmann::json* at = nullptr) {
         std::string line = origin.empty() ? "" : place(origin, at) + ": ";
-        if (!objectPath.empty()) line += "object " + quoted(objectPath) + ": ";
+        if (!objectPath.empty()) line += "object " + inQuotes(objectPath) + ": ";
         result.faults.push_back(line + message);
     }
 
@@ -183,9 +182,9 @@ private:
     }
 
     SceneObject* newObject(const std::string& name, SceneObject* parent) {
-        auto& object = result.objects.emplace_back(std::make_unique<SceneObject>(m_loader.m_runtime, name));
+        SceneObject* object = result.objects.emplace_back(&m_loader.m_store.newObject(name));
         object->setParent(parent);
-        return object.get();
+        return object;
     }
 
     // Name, tag, layer, active and transform: the keys a plain object, a prefab instance and an
@@ -195,14 +194,14 @@ private:
         auto vector3 = [&](glm::vec3& out) {
             if (!value.is_array() || value.size() != 3 ||
                 !std::all_of(value.begin(), value.end(), [](auto& v) { return v.is_number(); })) {
-                fault(origin, object.path(), quoted(key) + ": expected an array of 3 numbers", &value);
+                fault(origin, object.path(), inQuotes(key) + ": expected an array of 3 numbers", &value);
                 return false;
             }
             for (std::size_t i = 0; i < 3; ++i) {
                 // A double beyond the float range has no float to become.
                 const double component = value[i].get<double>();
                 if (!(std::abs(component) <= std::numeric_limits<float>::max())) {
-                    fault(origin, object.path(), quoted(key) + ": " + value[i].dump() + " is out of range",
+                    fault(origin, object.path(), inQuotes(key) + ": " + value[i].dump() + " is out of range",
                           &value[i]);
                     return false;
                 }
@@ -291,7 +290,7 @@ private:
                 placement(*built, key, value, origin))
                 continue;
             fault(origin, built->path(),
-                  "unknown key " + quoted(key) +
+                  "unknown key " + inQuotes(key) +
                       " (expected name, tag, layer, active, position, rotation, scale, "
                       "components, children or prefab)" +
                       didYouMean(key, {"name", "tag", "layer", "active", "position", "rotation", "scale",
@@ -329,12 +328,12 @@ private:
             const ComponentType* type = m_loader.m_registry.find(typeName);
             if (!type) {
                 fault(origin, owner.path(),
-                      "unknown component type " + quoted(typeName) +
+                      "unknown component type " + inQuotes(typeName) +
                           didYouMean(typeName, m_loader.m_registry.names()),
                       &entry["type"]);
                 continue;
             }
-            Component& component = owner.addComponent(type->create());
+            Component& component = owner.addComponent(*type);
             m_declaredIn[&component] = {origin, &entry};
             enabled(component, entry, origin);
             m_pending.push_back({&component, &entry, true, &scope, origin});
@@ -356,7 +355,7 @@ private:
         // Prefabs are named, not addressed: a name never reaches outside content/prefabs/.
         if (name.empty() || name.find_first_of(std::string("/\\\0", 3)) != std::string::npos ||
             name.starts_with(".")) {
-            fault(origin, where, "prefab " + quoted(name) + ": expected a prefab name without folders", at);
+            fault(origin, where, "prefab " + inQuotes(name) + ": expected a prefab name without folders", at);
             return nullptr;
         }
         auto cached = m_prefabs.find(name);
@@ -368,7 +367,7 @@ private:
         JsonSourceMap* positions = m_loader.m_withPositions ? &m_prefabPositions[path] : nullptr;
         if (!readJsonFile(path, json, error, positions)) {
             m_prefabs.erase(name);
-            fault(origin, where, origin.empty() ? error : "prefab " + quoted(name) + ": " + error, at);
+            fault(origin, where, origin.empty() ? error : "prefab " + inQuotes(name) + ": " + error, at);
             return nullptr;
         }
         if (positions) m_positions[path] = positions;
@@ -384,12 +383,12 @@ private:
             std::string chain;
             for (const std::string& outer : m_prefabChain)
                 chain += outer + " -> ";
-            fault(origin, where, "prefab " + quoted(name) + " contains itself (" + chain + name + ")", at);
+            fault(origin, where, "prefab " + inQuotes(name) + " contains itself (" + chain + name + ")", at);
             return nullptr;
         }
         if (depth.prefabs >= maxPrefabDepth) {
             fault(origin, where,
-                  "prefab " + quoted(name) + " nests more than " + std::to_string(maxPrefabDepth) + " deep",
+                  "prefab " + inQuotes(name) + " nests more than " + std::to_string(maxPrefabDepth) + " deep",
                   at);
             return nullptr;
         }
@@ -437,7 +436,7 @@ private:
             if (key == "prefab" || key == "overrides" || (key == "name" && nameGiven)) continue;
             if (placement(*root, key, value, origin)) continue;
             fault(origin, root->path(),
-                  "unknown key " + quoted(key) +
+                  "unknown key " + inQuotes(key) +
                       " for a prefab instance (expected prefab, name, tag, layer, active, "
                       "position, rotation, scale or overrides)" +
                       didYouMean(key, {"prefab", "name", "tag", "layer", "active", "position", "rotation",
@@ -462,7 +461,7 @@ private:
                 path.empty() || path == "." ? &root : followPath(root.children(), path, error);
             if (!target) {
                 fault(origin, root.path(),
-                      "override of " + quoted(path) + ": " + error + " inside the prefab", &changes);
+                      "override of " + inQuotes(path) + ": " + error + " inside the prefab", &changes);
                 continue;
             }
             if (!changes.is_object()) {
@@ -476,7 +475,7 @@ private:
                 } else if (!placement(*target, key, value, origin)) {
                     fault(
                         origin, target->path(),
-                        "unknown override key " + quoted(key) +
+                        "unknown override key " + inQuotes(key) +
                             " (expected name, tag, layer, active, position, rotation, scale or components)" +
                             didYouMean(key, {"name", "tag", "layer", "active", "position", "rotation",
                                              "scale", "components"}),
@@ -495,9 +494,9 @@ private:
         }
         for (const auto& [typeName, fields] : byType.items()) {
             Component* component = nullptr;
-            for (const auto& candidate : target.components())
+            for (Component* candidate : target.components())
                 if (candidate->type().name() == typeName) {
-                    component = candidate.get();
+                    component = candidate;
                     break;
                 }
             if (!component) {
@@ -577,8 +576,8 @@ private:
             const std::size_t dot = target.find('.');
             if (dot == std::string::npos) continue;
             const std::string typeName = target.substr(0, dot), fieldName = target.substr(dot + 1);
-            for (const auto& object : result.objects)
-                for (const auto& component : object->components()) {
+            for (SceneObject* object : result.objects)
+                for (Component* component : object->components()) {
                     if (component->type().name() != typeName) continue;
                     if (const ComponentType::Field* field = component->type().field(fieldName))
                         assign(*component, *field, value, scope, "--set " + target);
@@ -589,11 +588,11 @@ private:
     // The array lengths and references the components' operations rely on. A field whose value was
     // refused already has its line; its length says nothing more.
     void checkContracts() {
-        for (const auto& object : result.objects)
-            for (const auto& component : object->components()) {
+        for (SceneObject* object : result.objects)
+            for (Component* component : object->components()) {
                 const ComponentType& type = component->type();
                 for (const ComponentType::Field& field : type.fields()) {
-                    if (m_failedReads.contains({component.get(), &field})) continue;
+                    if (m_failedReads.contains({component, &field})) continue;
                     const Source& source = sourceOf(*component, field);
                     auto report = [&](const std::string& message) {
                         fault(source.origin, object->path(), type.name() + "." + field.name + ": " + message,
@@ -617,7 +616,7 @@ private:
                     if (field.required && length == 0) report("is empty, but " + type.name() + " needs it");
                     const ComponentType::Field* partner =
                         field.sameLengthAs.empty() ? nullptr : type.field(field.sameLengthAs);
-                    if (partner && !m_failedReads.contains({component.get(), partner})) {
+                    if (partner && !m_failedReads.contains({component, partner})) {
                         const std::size_t partnerLength = partner->length(*component);
                         if (length != partnerLength)
                             report("has " + std::to_string(length) + " elements, but " + type.name() + "." +

@@ -39,19 +39,20 @@ void Timeline::record(std::string_view kind, std::string_view text, const nlohma
     if (auto derived = m_annotator(kind, fields)) write(derived->first, derived->second, nullptr);
 }
 
-void Timeline::visibilityChanged(std::string path, bool shown) {
+void Timeline::visibilityChanged(Id object, std::string path, bool shown) {
     for (VisibilityChange& change : m_visibility)
-        if (change.path == path) {
+        if (change.object == object) {
             change.after = shown;
             return;
         }
-    m_visibility.push_back({std::move(path), !shown, shown});
+    m_visibility.push_back({object, std::move(path), !shown, shown});
 }
 
 void Timeline::flushVisibility() {
     for (const VisibilityChange& change : std::exchange(m_visibility, {}))
         if (change.after != change.before)
-            write(change.after ? "shown" : "hidden", change.path, {{"path", change.path}});
+            write(change.after ? "shown" : "hidden", change.path,
+                  {{"path", change.path}, {"object", change.object.text()}});
 }
 
 void Timeline::traceHeader(const nlohmann::json& fields) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/object/Clock.h"
+#include "platform/object/Identity.h"
 
 #include <fstream>
 #include <functional>
@@ -17,8 +18,8 @@ namespace patrol {
 // hidden, log lines, stored keys), on a terminal and/or as JSON lines in a trace.
 //
 // A trace line is {"t", "frame", "kind", "text"} and the event's own fields where it has them:
-// "path" of an object shown or hidden, "key" and "value" (or "deleted") of a stored key, "scene",
-// "index" and "objects" of a scene load, "direction", "event", "unit" and "detail" of an ad or
+// "path" and "object" (its id) of an object shown or hidden, "key" and "value" (or "deleted") of a stored
+// key, "scene", "index" and "objects" of a scene load, "direction", "event", "unit" and "detail" of an ad or
 // consent SDK call or answer. "t" is the game time of the frame in seconds, to the microsecond.
 // A header line opens a trace and a closing line ends it (kind "header" and "end").
 class Timeline {
@@ -51,11 +52,12 @@ public:
     // An object shown or hidden. Changes wait for the next other event or the end of the frame,
     // and only an object that ends up otherwise than it began is recorded, in the order of first
     // change: a frame that hides an indicator and shows it again records nothing.
-    void visibilityChanged(std::string path, bool shown);
+    void visibilityChanged(Id object, std::string path, bool shown);
     void flushVisibility();
 
 private:
     struct VisibilityChange {
+        Id object;
         std::string path;
         bool before;
         bool after;

@@ -57,7 +57,7 @@ std::string FieldCodec<ControlBinding>::read(const nlohmann::json& json, Control
         if (!binding.operation)
             return typeName + " has no operation \"" + operationName + "\" that controls may call" +
                    didYouMean(operationName, component->type().operationNames());
-        binding.target = Handle<Component>(component.get());
+        binding.target = Handle<Component>(component);
         break;
     }
     if (!binding.target) {

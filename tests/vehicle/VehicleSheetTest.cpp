@@ -26,20 +26,17 @@ struct Handling {
 };
 
 // The objects a scene file builds, without running any hook.
-SceneLoader::Result build(TestWorld& tw, const std::string& file) {
+World::Detached build(TestWorld& tw, const std::string& file) {
     nlohmann::json scene;
     std::string error;
     EXPECT_TRUE(readJsonFile(content / file, scene, error)) << error;
-    const FieldOverrides none;
-    SceneLoader loader(tw.world, tw.world.components(), content, none);
-    SceneLoader::Result built = loader.buildScene(scene, file);
-    EXPECT_TRUE(built.faults.empty()) << built.faults.front();
-    return built;
+    return tw.world.buildDetached(scene, file);
 }
 
-SceneObject* named(const SceneLoader::Result& built, const std::string& path) {
-    for (const auto& object : built.objects)
-        if (object->path() == path) return object.get();
+SceneObject* named(const World::Detached& built, const std::string& path) {
+    EXPECT_TRUE(built.result().faults.empty()) << built.result().faults.front();
+    for (SceneObject* object : built.result().objects)
+        if (object->path() == path) return object;
     ADD_FAILURE() << "no object at " << path;
     return nullptr;
 }
@@ -55,7 +52,7 @@ nlohmann::json described(const Component& component) {
 // Drives a car with the body, collider and controller of `vehicle` on a flat ground.
 Handling measure(const SceneObject& vehicle) {
     nlohmann::json parts = nlohmann::json::array();
-    for (const auto& component : vehicle.components()) {
+    for (const Component* component : vehicle.components()) {
         const std::string& type = component->type().name();
         if (type == "Rigidbody" || type == "BoxCollider" || type == "VehicleController")
             parts.push_back(described(*component));
@@ -103,8 +100,10 @@ std::optional<Handling> readSheet(const std::string& text) {
 }
 
 TEST(VehicleSheets, EveryCarDoesWhatItsSheetSaysAndADearerCarIsBetterAtSomething) {
-    TestWorld tw;
-    const SceneLoader::Result menu = build(tw, "scenes/MainMenu.json");
+    WorldSettings settings;
+    settings.contentDir = content;
+    TestWorld tw(settings);
+    const World::Detached menu = build(tw, "scenes/MainMenu.json");
     SceneObject* screenObject = named(menu, "Canvas/Vehicles");
     ASSERT_NE(screenObject, nullptr);
     const auto* screen = screenObject->getComponent<VehicleSelectionN>();
@@ -129,7 +128,7 @@ TEST(VehicleSheets, EveryCarDoesWhatItsSheetSaysAndADearerCarIsBetterAtSomething
         std::string vehicle; // the path of vehicle n, n in place of '#'
     } scenes[] = {{"scenes/Gameplay.json", "Vehicle#"}, {"scenes/CourseMode.json", "Vehicles/Vehicle#"}};
     for (const auto& scene : scenes) {
-        const SceneLoader::Result built = build(tw, scene.file);
+        const World::Detached built = build(tw, scene.file);
         for (std::size_t i = 0; i < vehicles; ++i) {
             std::string path = scene.vehicle;
             path.replace(path.find('#'), 1, std::to_string(i));
