@@ -359,9 +359,12 @@ void World::advance(double seconds) {
 
 void World::startAllPending() {
     // Components enabled by a start hook start in this frame too.
-    while (!m_pendingStart.empty())
-        for (const Handle<Component>& pending : std::exchange(m_pendingStart, {}))
+    while (!m_pendingStart.empty()) {
+        m_starting.swap(m_pendingStart);
+        for (const Handle<Component>& pending : m_starting)
             if (Component* component = pending.get()) LifecycleDriver::start(*component);
+        m_starting.clear();
+    }
 }
 
 void World::enterTrigger(SceneObject& object, SceneObject& other) {
@@ -400,7 +403,12 @@ SceneObject& World::newObject(std::string name) {
     void* memory = m_pool.allocate(sizeof(SceneObject));
     // The slot is entered before the object exists; nothing can look it up in between.
     const Identity identity = m_identities.add(memory);
-    return *new (memory) SceneObject(*this, identity, std::move(name));
+    SceneObject& object = *new (memory) SceneObject(*this, identity, std::move(name));
+    if (!m_spareComponentLists.empty()) {
+        LifecycleDriver::giveComponentList(object, std::move(m_spareComponentLists.back()));
+        m_spareComponentLists.pop_back();
+    }
+    return object;
 }
 
 Component& World::newComponent(const ComponentType& type) {
@@ -450,12 +458,15 @@ void World::destroy(SceneObject& object) {
 
 void World::destroyPending() {
     // Destroyed hooks may destroy more.
-    while (!m_pendingDestroy.empty())
-        for (const Handle<SceneObject>& pending : std::exchange(m_pendingDestroy, {}))
+    while (!m_pendingDestroy.empty()) {
+        m_destroying.swap(m_pendingDestroy);
+        for (const Handle<SceneObject>& pending : m_destroying)
             if (SceneObject* object = pending.get()) {
                 LifecycleDriver::destroy(*object);
                 m_anyDestroyed = true;
             }
+        m_destroying.clear();
+    }
 }
 
 void World::freeDestroyed() {
@@ -481,6 +492,7 @@ void World::freeObject(SceneObject& object) {
         m_pool.release(component, size);
     }
     if (object.identity().find()) m_identities.remove(object.id());
+    m_spareComponentLists.push_back(LifecycleDriver::takeComponentList(object));
     object.~SceneObject();
     m_pool.release(&object, sizeof(SceneObject));
 }

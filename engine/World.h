@@ -225,8 +225,10 @@ private:
     std::vector<Component*> m_created;
     UpdateList m_frameUpdaters{FrameHook::Update};
     UpdateList m_lateFrameUpdaters{FrameHook::LateUpdate};
-    std::vector<Handle<Component>> m_pendingStart;
-    std::vector<Handle<SceneObject>> m_pendingDestroy;
+    // Asked for, and being worked through (kept apart so that both keep their memory).
+    std::vector<Handle<Component>> m_pendingStart, m_starting;
+    std::vector<Handle<SceneObject>> m_pendingDestroy, m_destroying;
+    std::vector<std::vector<Component*>> m_spareComponentLists; // of freed objects, for new ones
     std::vector<Join> m_joins;
     std::vector<Contact> m_contacts;
     std::vector<bool> m_pauseChanges;
