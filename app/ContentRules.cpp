@@ -84,8 +84,10 @@ std::string looksOf(const SceneObject* object) {
         queue.pop_front();
         for (const auto& component : at->components())
             if (const ComponentType::Field* materials = component->type().field("materials")) {
-                const std::vector<std::string> names = textsOf(materials->write(*component));
-                if (!names.empty()) return names.front();
+                const nlohmann::json written = materials->write(*component);
+                if (written.is_array() && !written.empty())
+                    return written[0].is_object() ? written[0].value("name", "")
+                                                  : written[0].get<std::string>();
             }
         queue.insert(queue.end(), at->children().begin(), at->children().end());
     }

@@ -1,5 +1,6 @@
 #include "app/DescribeCommand.h"
 
+#include "app/FieldValue.h"
 #include "app/GameContent.h"
 #include "platform/components/BuiltinComponents.h"
 #include "platform/object/Component.h"
@@ -7,7 +8,6 @@
 #include "platform/object/NameSuggestion.h"
 
 #include <CLI/CLI.hpp>
-#include <charconv>
 #include <iostream>
 #include <memory>
 #include <new>
@@ -18,34 +18,6 @@ namespace patrol {
 namespace {
 
 using Contact = ComponentType::Contact;
-
-// A default as a scene file would give it; floats in their shortest form ("0.2", not
-// "0.20000000298023224"), since the fields hold floats.
-std::string shown(const nlohmann::json& value) {
-    if (value.is_null()) return "none";
-    if (value.is_number_float()) {
-        const double number = value.get<double>();
-        const auto single = static_cast<float>(number);
-        char text[32];
-        const auto [end, error] = static_cast<double>(single) == number
-                                      ? std::to_chars(text, text + sizeof text, single)
-                                      : std::to_chars(text, text + sizeof text, number);
-        return error == std::errc() ? std::string(text, end) : value.dump();
-    }
-    if (value.is_array()) {
-        std::string items;
-        for (const nlohmann::json& item : value)
-            items += (items.empty() ? "" : ", ") + shown(item);
-        return "[" + items + "]";
-    }
-    if (value.is_object()) {
-        std::string members;
-        for (const auto& [key, item] : value.items())
-            members += (members.empty() ? "" : ", ") + nlohmann::json(key).dump() + ": " + shown(item);
-        return "{" + members + "}";
-    }
-    return value.dump();
-}
 
 // Array lengths, required references, the shared list and the tags a field holds.
 std::string notes(const ComponentType& type, const ComponentType::Field& field) {
@@ -135,7 +107,8 @@ void describeType(const ComponentType& type, bool markdown, std::ostream& out) {
             out << "| Field | Type | Default | Notes |\n| --- | --- | --- | --- |\n";
             for (const ComponentType::Field& field : type.fields())
                 out << "| `" << field.name << "` | " << field.typeName << " | `"
-                    << cell(shown(field.write(*fresh))) << "` | " << cell(notes(type, field)) << " |\n";
+                    << cell(fieldValueText(field.write(*fresh))) << "` | " << cell(notes(type, field))
+                    << " |\n";
             out << '\n';
         }
         if (!type.operations().empty()) out << "Operations: " << operations(type, "`") << ".\n\n";
@@ -148,7 +121,7 @@ void describeType(const ComponentType& type, bool markdown, std::ostream& out) {
     if (!type.summary().empty()) out << "  " << type.summary() << '\n';
     for (const ComponentType::Field& field : type.fields()) {
         out << "  field " << field.name << ": " << field.typeName << ", default "
-            << shown(field.write(*fresh));
+            << fieldValueText(field.write(*fresh));
         if (const std::string more = notes(type, field); !more.empty()) out << "; " << more;
         out << '\n';
     }

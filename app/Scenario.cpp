@@ -215,6 +215,7 @@ const ScenarioVerbs& ScenarioVerbs::standard() {
         addAdVerbs(all);
         addDrivingVerbs(all);
         addFrontendVerbs(all);
+        addFieldVerbs(all);
         return all;
     }();
     return verbs;

@@ -219,6 +219,10 @@ void addDrivingVerbs(ScenarioVerbs& verbs); // drive, walk, drive-to, walk-to; e
 // The front end's checks: chosen, interactable.
 void addFrontendVerbs(ScenarioVerbs& verbs);
 
+// Any registered field checked, any component switched off and on, the graphics quality level:
+// field, switch, quality.
+void addFieldVerbs(ScenarioVerbs& verbs);
+
 // Splits one line into tokens, dropping its comment; false with `error` set on an unclosed quote
 // or a bad escape. `contentEnd` receives where the comment starts (or the line's length).
 bool tokenizeScenarioLine(std::string_view line, std::vector<ScenarioToken>& tokens, std::string& error,

@@ -12,6 +12,7 @@
 #include "platform/components/Slider.h"
 #include "platform/components/SphereCollider.h"
 #include "platform/object/Runtime.h"
+#include "platform/object/Text.h"
 #include "platform/object/TypeBuilder.h"
 
 #include <algorithm>
@@ -90,9 +91,34 @@ void Material::setTextureOffset(std::string_view property, glm::vec2 offset) {
 
 std::string FieldCodec<Material>::read(const nlohmann::json& json, Material& value,
                                        const ReferenceResolver&) {
-    if (!json.is_string()) return "expected a material name, found " + std::string(json.type_name());
-    value = Material{json.get<std::string>(), {}};
+    if (json.is_string()) {
+        value = Material{json.get<std::string>(), {}};
+        return {};
+    }
+    if (!json.is_object() || !json.contains("name") || !json["name"].is_string())
+        return "expected a material name, or {\"name\": ..., \"offsets\": {...}}, found " +
+               std::string(json.type_name());
+    Material material{json["name"].get<std::string>(), {}};
+    for (const auto& [key, item] : json.items()) {
+        if (key == "name") continue;
+        if (key != "offsets" || !item.is_object())
+            return "a material has a \"name\" and \"offsets\", not " + inQuotes(key);
+        for (const auto& [property, offset] : item.items()) {
+            if (!offset.is_array() || offset.size() != 2 || !offset[0].is_number() || !offset[1].is_number())
+                return "offsets." + property + ": expected [x, y]";
+            material.setTextureOffset(property, {offset[0].get<float>(), offset[1].get<float>()});
+        }
+    }
+    value = std::move(material);
     return {};
+}
+
+nlohmann::json FieldCodec<Material>::write(const Material& value) {
+    if (value.textureOffsets.empty()) return value.name;
+    nlohmann::json offsets = nlohmann::json::object();
+    for (const auto& [property, offset] : value.textureOffsets)
+        offsets[property] = {offset.x, offset.y};
+    return {{"name", value.name}, {"offsets", offsets}};
 }
 
 const ComponentType& Renderer::componentType() {
