@@ -1,4 +1,4 @@
-// The vehicle screen's spec sheets against how the cars drive: each car of the Gameplay and the
+// The vehicle screen's data sheets against how the cars drive: each car of the Gameplay and the
 // course-mode scene is driven on flat ground with its own body and handling, and what it does is
 // what its sheet says. A dearer car is better than every cheaper one at something a player feels.
 #include "DrivingScene.h"
