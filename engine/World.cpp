@@ -65,7 +65,8 @@ World::World(WorldSettings settings, const ServiceMaker& makeServices,
                      [this](bool paused) { setApplicationPaused(paused); },
                      [this](std::string_view kind, std::string_view text, const nlohmann::json& fields) {
                          record(kind, text, fields);
-                     }};
+                     },
+                     *this};
     adoptServices(makeServices(host));
     registerBuiltinComponents(m_registry);
 }
@@ -83,6 +84,7 @@ void World::adoptServices(HostServices services) {
     betweenFrames(m_services.ads);
     betweenFrames(m_services.consent);
     betweenFrames(m_services.physics);
+    betweenFrames(m_services.navigation);
 }
 
 World::~World() {
@@ -117,6 +119,10 @@ HeadlessDevice& World::headlessDevice() {
 
 InputState& World::inputState() {
     return dynamic_cast<InputState&>(*m_services.input);
+}
+
+DetourNavigation& World::detourNavigation() {
+    return dynamic_cast<DetourNavigation&>(*m_services.navigation);
 }
 
 void World::attachTimeline(Timeline* timeline) {
@@ -323,11 +329,12 @@ void World::runFrame(float frame) {
         m_frameUpdaters.callLive([](Component& c) { LifecycleDriver::frameUpdate(c); });
     }
 
-    // 5. Timed sequences, then delayed calls.
+    // 5. Timed sequences, then delayed calls, then the navigation agents they sent off.
     {
         Walk walk(*this);
         m_sequences.resumeDue();
         m_delayedCalls.runDue();
+        m_services.navigation->step(m_clock.deltaTime);
     }
 
     // 6. Late frame updates.

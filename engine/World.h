@@ -9,6 +9,7 @@
 #include "engine/UpdateList.h"
 #include "engine/adsim/AdSimulation.h"
 #include "engine/consentsim/ConsentSimulation.h"
+#include "engine/detour/DetourNavigation.h"
 #include "platform/object/ComponentType.h"
 #include "platform/object/DelayedCalls.h"
 #include "platform/object/Identity.h"
@@ -39,6 +40,8 @@ struct WorldSettings {
     std::uint64_t seed = 1;
     FieldOverrides fieldOverrides;
     // The headless services' settings.
+    std::filesystem::path
+        navigationCache; // where built navigation meshes are kept for later runs; empty: nowhere
     HeadlessDevice::Settings device;
     AdSimSettings ads;
     ConsentSimSettings consent;
@@ -52,7 +55,8 @@ struct WorldSettings {
 //   2. step physics, then deliver trigger and collision entries
 //   3. start the components that have not started
 //   4. frame updates, in creation order
-//   5. resume timed sequences whose wait is over, then run the delayed calls that are due
+//   5. resume timed sequences whose wait is over, then run the delayed calls that are due, then
+//      move the navigation agents
 //   6. late frame updates
 //   7. destroy what was destroyed this frame, then apply a requested scene load
 // After each step comes a set point: objects created and components added inside the step's hooks
@@ -129,6 +133,7 @@ public:
     ConsentSimulation& consentSimulation();
     HeadlessDevice& headlessDevice();
     InputState& inputState();
+    DetourNavigation& detourNavigation();
 
     HandOverQueue& handOver() { return m_handOver; }
     LogHub& logHub() { return m_log; }
@@ -163,6 +168,7 @@ public:
     AdSdk& ads() override { return *m_services.ads; }
     ConsentSdk& consent() override { return *m_services.consent; }
     Physics& physics() override { return *m_services.physics; }
+    Navigation& navigation() override { return *m_services.navigation; }
 
 private:
     class ObservedPreferences;

@@ -16,6 +16,7 @@ class DelayedCalls;
 class Device;
 class Input;
 class Log;
+class Navigation;
 class Physics;
 class PreferenceStore;
 class Random;
@@ -74,6 +75,8 @@ public:
     virtual ConsentSdk& consent() = 0;
     // Rigid bodies, colliders and the queries on them (platform/services/Physics.h).
     virtual Physics& physics() = 0;
+    // The navigation mesh and its agents (platform/services/Navigation.h).
+    virtual Navigation& navigation() = 0;
 };
 
 // The first component of type T on an object active in the hierarchy, or null.
