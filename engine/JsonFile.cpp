@@ -49,4 +49,13 @@ bool readJsonFile(const std::filesystem::path& path, nlohmann::json& json, std::
     return true;
 }
 
+bool recordJsonPositions(const std::filesystem::path& path, const nlohmann::json& document,
+                         JsonSourceMap& positions) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return positions.record(text.str(), document);
+}
+
 } // namespace patrol

@@ -17,8 +17,8 @@ public:
         std::size_t column = 0; // from 1, in bytes
     };
 
-    // Records the values of `document`, which must have been parsed from `text`. False if `text`
-    // is not the JSON that `document` holds.
+    // Records the values of `document`, which must have been parsed from `text` (a value the text
+    // does not have gets no position). False if `text` is not JSON.
     bool record(const std::string& text, const nlohmann::json& document);
 
     // The start of `value` in the text, or null if it is not a value of the recorded document.

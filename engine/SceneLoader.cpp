@@ -358,20 +358,25 @@ private:
             fault(origin, where, "prefab " + inQuotes(name) + ": expected a prefab name without folders", at);
             return nullptr;
         }
-        auto cached = m_prefabs.find(name);
-        if (cached != m_prefabs.end()) return &cached->second;
-        // Read in place: the positions are of the values where they stay.
-        nlohmann::json& json = m_prefabs[name];
-        std::string error;
+        PrefabCache& cache = m_loader.m_prefabs;
         const std::string path = m_loader.prefabPath(name).string();
-        JsonSourceMap* positions = m_loader.m_withPositions ? &m_prefabPositions[path] : nullptr;
-        if (!readJsonFile(path, json, error, positions)) {
-            m_prefabs.erase(name);
-            fault(origin, where, origin.empty() ? error : "prefab " + inQuotes(name) + ": " + error, at);
-            return nullptr;
+        auto cached = cache.find(name);
+        const nlohmann::json* json = cached != cache.end() ? &cached->second : nullptr;
+        if (!json) {
+            nlohmann::json read;
+            std::string error;
+            if (!readJsonFile(path, read, error)) {
+                fault(origin, where, origin.empty() ? error : "prefab " + inQuotes(name) + ": " + error, at);
+                return nullptr;
+            }
+            json = &cache.emplace(name, std::move(read)).first->second;
         }
-        if (positions) m_positions[path] = positions;
-        return &json;
+        // The positions of the values where the cache keeps them.
+        if (m_loader.m_withPositions && !m_positions.contains(path)) {
+            JsonSourceMap& positions = m_prefabPositions[path];
+            if (recordJsonPositions(path, *json, positions)) m_positions[path] = &positions;
+        }
+        return json;
     }
 
     SceneObject* prefabInstance(const std::string& name, SceneObject* parent, const std::string* instanceName,
@@ -639,7 +644,6 @@ private:
     SceneLoader& m_loader;
     std::deque<Scope> m_scopes; // stable addresses: pending fields point at them
     std::vector<PendingFields> m_pending;
-    std::map<std::string, nlohmann::json> m_prefabs;
     std::map<std::string, JsonSourceMap> m_prefabPositions;  // by file, when asked for
     std::map<std::string, const JsonSourceMap*> m_positions; // by origin: scene and prefabs
     std::vector<std::string> m_prefabChain;                  // the prefabs being built, outermost first

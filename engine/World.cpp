@@ -160,19 +160,23 @@ bool World::loadSceneNow(std::string_view nameOrAlias) {
 }
 
 bool World::loadSceneData(const nlohmann::json& scene, const std::string& name) {
-    SceneLoader loader(*this, m_registry, m_settings.contentDir, m_settings.fieldOverrides);
+    SceneLoader loader = sceneLoader();
     return replaceScene(loader.buildScene(scene, name), {-1, name});
+}
+
+SceneLoader World::sceneLoader() {
+    return SceneLoader(*this, m_registry, m_settings.contentDir, m_settings.fieldOverrides, m_prefabs);
 }
 
 World::Detached World::buildDetached(const nlohmann::json& scene, const std::string& origin,
                                      const JsonSourceMap* positions) {
-    SceneLoader loader(*this, m_registry, m_settings.contentDir, m_settings.fieldOverrides);
+    SceneLoader loader = sceneLoader();
     if (positions) loader.reportPositions();
     return Detached(*this, loader.buildScene(scene, origin, positions));
 }
 
 World::Detached World::buildPrefabDetached(const std::string& prefabName, bool withPositions) {
-    SceneLoader loader(*this, m_registry, m_settings.contentDir, m_settings.fieldOverrides);
+    SceneLoader loader = sceneLoader();
     if (withPositions) loader.reportPositions();
     return Detached(*this, loader.buildPrefab(prefabName));
 }
@@ -212,7 +216,7 @@ void World::applyRequestedLoad() {
         m_log.error("scene \"" + entry.name + "\" not loaded: " + error);
         return;
     }
-    SceneLoader loader(*this, m_registry, m_settings.contentDir, m_settings.fieldOverrides);
+    SceneLoader loader = sceneLoader();
     replaceScene(loader.buildScene(scene, file.string()), {entry.index, entry.name});
 }
 
@@ -429,13 +433,39 @@ SceneObject& World::createObject(std::string name) {
     SceneObject& object = newObject(std::move(name));
     LifecycleDriver::setSceneLoad(object, m_sceneLoads);
     m_objects.push_back(&object);
+    join(object);
+    return object;
+}
+
+SceneObject* World::instantiate(std::string_view prefab, glm::vec3 position, glm::quat rotation) {
+    SceneLoader loader = sceneLoader();
+    SceneLoader::Result built = loader.buildPrefab(std::string(prefab));
+    if (!built.faults.empty() || built.roots.size() != 1) {
+        discard(built.objects);
+        for (const std::string& fault : built.faults)
+            m_log.error(fault);
+        m_log.error("prefab \"" + std::string(prefab) + "\" not instantiated: " +
+                    std::to_string(built.faults.size()) + " fault(s) in its data (run `patrol check`)");
+        return nullptr;
+    }
+    SceneObject& root = *built.roots.front();
+    root.setLocalPosition(position);
+    root.setLocalRotation(rotation);
+    for (SceneObject* object : built.objects) {
+        LifecycleDriver::setSceneLoad(*object, m_sceneLoads);
+        m_objects.push_back(object);
+    }
+    join(root);
+    return &root;
+}
+
+void World::join(SceneObject& root) {
     if (m_walks > 0) {
-        m_joins.push_back({&object, {}});
+        m_joins.push_back({&root, {}});
     } else {
         Walk walk(*this);
-        LifecycleDriver::bringIntoScene(object);
+        LifecycleDriver::bringIntoScene(root);
     }
-    return object;
 }
 
 void World::joinLater(Component& component) {

@@ -154,6 +154,7 @@ public:
     SceneObject* findObject(std::string_view name) override;
     void forEachObject(const std::function<void(SceneObject&)>& visit) override;
     SceneObject& createObject(std::string name) override;
+    SceneObject* instantiate(std::string_view prefab, glm::vec3 position, glm::quat rotation) override;
     void destroy(SceneObject& object) override;
     void keepAcrossLoads(SceneObject& object) override;
     SequenceScheduler& sequences() override { return m_sequences; }
@@ -201,7 +202,9 @@ private:
     void adoptServices(HostServices services);
     bool replaceScene(SceneLoader::Result built, ActiveScene scene);
     void applyRequestedLoad();
+    SceneLoader sceneLoader();
     void applyJoins();
+    void join(SceneObject& root);
     void destroyPending();
     void freeDestroyed();
     void freeObject(SceneObject& object);
@@ -221,6 +224,7 @@ private:
     std::unique_ptr<PreferenceStore> m_preferences;
     ComponentRegistry m_registry;
     std::optional<SceneList> m_sceneList;
+    PrefabCache m_prefabs;
     Timeline* m_timeline = nullptr;
     bool m_listeningForTimeline = false;
 
