@@ -105,9 +105,11 @@ public:
         World& m_world;
         SceneLoader::Result m_result;
     };
-    // `origin` names the data in fault lines (its file).
-    Detached buildDetached(const nlohmann::json& scene, const std::string& origin);
-    Detached buildPrefabDetached(const std::string& prefabName);
+    // `origin` names the data in fault lines (its file); with the `positions` of its text, and for
+    // a prefab `withPositions`, each line gives the line and column too, and the result the places.
+    Detached buildDetached(const nlohmann::json& scene, const std::string& origin,
+                           const JsonSourceMap* positions = nullptr);
+    Detached buildPrefabDetached(const std::string& prefabName, bool withPositions = false);
 
     // One frame of the fixed frame time (1 / framesPerSecond): headless runs, scenarios and tests.
     void step();
@@ -137,8 +139,8 @@ public:
     LogHub& logHub() { return m_log; }
     const LogHub& logHub() const { return m_log; }
     void attachTimeline(Timeline* timeline);
-    // One event on the attached timeline, if any.
-    void record(std::string_view kind, std::string_view text);
+    // One event on the attached timeline, if any, with its own fields (see Timeline).
+    void record(std::string_view kind, std::string_view text, const nlohmann::json& fields = nullptr);
     std::size_t objectCount() const { return m_objects.size(); }
     bool quitRequested() const { return m_services.device->quitRequested(); }
 
