@@ -6,9 +6,16 @@
 #include "engine/SceneLoader.h"
 #include "engine/World.h"
 #include "engine/sqlite/SqlitePreferenceStore.h"
+#include "platform/components/Button.h"
+#include "platform/components/Canvas.h"
+#include "platform/components/Label.h"
+#include "platform/components/Layout.h"
+#include "platform/components/Slider.h"
+#include "platform/object/SceneObject.h"
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cstdio>
 #include <iostream>
 #include <set>
 #include <string>
@@ -49,6 +56,51 @@ std::filesystem::path sameFile(const std::filesystem::path& path) {
     return error ? path.lexically_normal() : canonical;
 }
 
+// What kind of widget an object is, for messages; empty if it is none.
+std::string widgetKind(const SceneObject& object) {
+    if (object.getComponent<Button>()) return "Button";
+    if (object.getComponent<Slider>()) return "Slider";
+    if (object.getComponent<Label>()) return "Label";
+    return {};
+}
+
+std::string rectText(const ScreenRect& rect) {
+    char text[96];
+    std::snprintf(text, sizeof text, "(%g, %g)-(%g, %g)", rect.min.x, rect.min.y, rect.max.x, rect.max.y);
+    return text;
+}
+
+// Every widget needs a Layout that keeps it on its canvas at the canvas's reference size. A prefab
+// checked on its own has no canvas yet: only the layouts are required there.
+std::vector<std::string> layoutFaults(const SceneLoader::Result& built, const std::string& origin,
+                                      bool underCanvases) {
+    std::vector<std::string> faults;
+    for (const auto& object : built.objects) {
+        const std::string kind = widgetKind(*object);
+        if (kind.empty()) continue;
+        const std::string where = origin + ": object \"" + object->path() + "\": ";
+        if (!object->getComponent<Layout>()) {
+            faults.push_back(where + kind + ": a widget needs a Layout to have a place on the screen");
+            continue;
+        }
+        if (!underCanvases) continue;
+        const Canvas* canvas = canvasOf(*object);
+        if (!canvas) {
+            faults.push_back(where + kind + ": a widget is drawn only under a Canvas, and none is above it");
+            continue;
+        }
+        const ScreenRect whole{{0.0f, 0.0f}, canvas->referenceSize};
+        const ScreenRect rect = *screenRect(*object, canvas->referenceSize);
+        const float slack = 0.5f; // a rounding's worth of a unit
+        if (rect.min.x < -slack || rect.min.y < -slack || rect.max.x > whole.max.x + slack ||
+            rect.max.y > whole.max.y + slack || !(rect.max.x > rect.min.x) || !(rect.max.y > rect.min.y))
+            faults.push_back(where + "Layout: the rectangle " + rectText(rect) +
+                             " is not inside its canvas \"" + canvas->object().path() + "\" " +
+                             rectText(whole));
+    }
+    return faults;
+}
+
 } // namespace
 
 int checkContent(const std::filesystem::path& contentDir, std::ostream& out) {
@@ -84,13 +136,17 @@ int checkContent(const std::filesystem::path& contentDir, std::ostream& out) {
                 report({"scene \"" + entry.name + "\": " + error});
                 continue;
             }
-            report(loader.buildScene(scene, file.string()).faults);
+            const SceneLoader::Result built = loader.buildScene(scene, file.string());
+            report(built.faults);
+            if (built.faults.empty()) report(layoutFaults(built, file.string(), true));
         }
 
     std::size_t prefabs = 0;
     for (const std::filesystem::path& file : jsonFiles(contentDir / "prefabs", false)) {
         ++prefabs;
-        report(loader.buildPrefab(file.stem().string()).faults);
+        const SceneLoader::Result built = loader.buildPrefab(file.stem().string());
+        report(built.faults);
+        if (built.faults.empty()) report(layoutFaults(built, file.string(), false));
     }
 
     // A scene file nobody lists is not broken, only unreachable: worth a note, not a failure.
