@@ -2,6 +2,8 @@
 
 #include "app/GameContent.h"
 #include "app/Scenario.h"
+#include "desktop/Offscreen.h"
+#include "engine/Looks.h"
 #include "engine/Timeline.h"
 #include "engine/World.h"
 #include "engine/sqlite/DataDirectory.h"
@@ -11,6 +13,8 @@
 #include "platform/components/BuiltinComponents.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
@@ -74,6 +78,30 @@ std::string formatSeconds(double seconds) {
 
 } // namespace
 
+bool parseSize(const std::string& text, int& width, int& height) {
+    const std::size_t x = text.find('x');
+    if (x == std::string::npos) return false;
+    const char* end = text.data() + text.size();
+    const auto [w, wError] = std::from_chars(text.data(), text.data() + x, width);
+    const auto [h, hError] = std::from_chars(text.data() + x + 1, end, height);
+    return wError == std::errc() && hError == std::errc() && w == text.data() + x && h == end && width > 0 &&
+           height > 0 && width <= 8192 && height <= 8192;
+}
+
+bool parseShot(const std::string& item, RunOptions::Shot& shot, std::string& error) {
+    const std::size_t equals = item.find('=');
+    double seconds = 0;
+    const char* end = item.data() + (equals == std::string::npos ? item.size() : equals);
+    const auto [stop, failed] = std::from_chars(item.data(), end, seconds);
+    if (equals == std::string::npos || equals + 1 == item.size() || failed != std::errc() || stop != end ||
+        !std::isfinite(seconds) || seconds < 0) {
+        error = "--shot \"" + item + "\": expected SECONDS=FILE.png, such as 12.5=menu.png";
+        return false;
+    }
+    shot = {seconds, item.substr(equals + 1)};
+    return true;
+}
+
 int runGame(const RunOptions& options, std::ostream& out, std::ostream& err) {
     if (!(options.framesPerSecond > 0) || !std::isfinite(options.framesPerSecond) ||
         options.framesPerSecond > 100000) {
@@ -108,6 +136,26 @@ int runGame(const RunOptions& options, std::ostream& out, std::ostream& err) {
         if (!scenario) {
             for (const std::string& error : errors)
                 err << error << '\n';
+            return 2;
+        }
+    }
+
+    // Shots are taken in the order of their frames; a picture needs OpenGL, so it is opened (and its
+    // absence reported) before the run.
+    std::vector<std::pair<std::uint64_t, std::filesystem::path>> shots;
+    for (const RunOptions::Shot& shot : options.shots)
+        shots.emplace_back(static_cast<std::uint64_t>(std::llround(shot.seconds * options.framesPerSecond)),
+                           shot.file);
+    std::stable_sort(shots.begin(), shots.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::optional<Looks> looks;
+    std::unique_ptr<Offscreen> offscreen;
+    if (!shots.empty()) {
+        std::string error;
+        looks = Looks::read(settings.contentDir, error);
+        if (looks) offscreen = Offscreen::open({options.shotWidth, options.shotHeight}, *looks, error);
+        if (!offscreen) {
+            err << "run: cannot take shots: " << error << '\n';
             return 2;
         }
     }
@@ -163,14 +211,29 @@ int runGame(const RunOptions& options, std::ostream& out, std::ostream& err) {
         exitCode = 1;
         ending = "; the boot scene was not loaded";
     } else {
+        std::size_t nextShot = 0;
+        bool shotFailed = false;
+        const auto takeDueShots = [&] {
+            for (; nextShot < shots.size() && shots[nextShot].first <= world.clock().frameCount; ++nextShot) {
+                std::string error;
+                if (offscreen->shoot(world, shots[nextShot].second, error))
+                    err << "run: shot " << shots[nextShot].second.string() << " after frame "
+                        << world.clock().frameCount << '\n';
+                else {
+                    err << "run: " << error << '\n';
+                    shotFailed = true;
+                }
+            }
+        };
+        takeDueShots();
         const double fps = options.framesPerSecond;
         const std::optional<std::uint64_t> lastFrame =
             options.seconds ? std::optional<std::uint64_t>(
                                   static_cast<std::uint64_t>(std::llround(*options.seconds * fps)))
                             : std::nullopt;
         if (scenario) {
-            const Scenario::Result result =
-                scenario->run(world, out, {lastFrame, options.scriptLines ? &timeline : nullptr});
+            const Scenario::Result result = scenario->run(
+                world, out, {lastFrame, options.scriptLines ? &timeline : nullptr, takeDueShots});
             if (result == Scenario::Result::Failed) {
                 exitCode = 1;
                 ending = "; the scenario failed";
@@ -179,9 +242,16 @@ int runGame(const RunOptions& options, std::ostream& out, std::ostream& err) {
         }
         const std::uint64_t frames =
             lastFrame.value_or(scenario ? 0 : static_cast<std::uint64_t>(std::llround(10 * fps)));
-        while (exitCode == 0 && world.clock().frameCount < frames && !world.quitRequested())
+        while (exitCode == 0 && world.clock().frameCount < frames && !world.quitRequested()) {
             world.step();
+            takeDueShots();
+        }
         if (world.quitRequested()) ending += "; the game quit";
+        if (nextShot < shots.size()) {
+            ending += "; " + counted(shots.size() - nextShot, "shot") + " not taken: the run ended first";
+            exitCode = std::max(exitCode, 1);
+        }
+        if (shotFailed) exitCode = std::max(exitCode, 2);
     }
 
     out << "run: " << counted(world.clock().frameCount, "frame") << ", " << formatSeconds(world.clock().now)
@@ -218,6 +288,12 @@ void addRunCommand(CLI::App& app, int& exitCode) {
     run->add_option("--set", options->settings,
                     "Replace a field of every component of a type: Type.field=value")
         ->allow_extra_args(false);
+    auto shots = std::make_shared<std::vector<std::string>>();
+    auto shotSize = std::make_shared<std::string>("1280x720");
+    run->add_option("--shot", *shots,
+                    "Draw the frame at SECONDS of the run into a PNG file, offscreen: SECONDS=FILE.png")
+        ->allow_extra_args(false);
+    run->add_option("--shot-size", *shotSize, "Size of the shots in pixels")->capture_default_str();
     run->add_flag("--quiet", options->quiet, "Print no timeline, only failures and the summary");
     run->callback([=, &exitCode] {
         RunOptions chosen = *options;
@@ -226,6 +302,21 @@ void addRunCommand(CLI::App& app, int& exitCode) {
         chosen.script = *script;
         chosen.trace = *trace;
         if (secondsOption->count() > 0) chosen.seconds = *seconds;
+        for (const std::string& item : *shots) {
+            RunOptions::Shot shot;
+            std::string error;
+            if (!parseShot(item, shot, error)) {
+                std::cerr << "run: " << error << '\n';
+                exitCode = 2;
+                return;
+            }
+            chosen.shots.push_back(shot);
+        }
+        if (!parseSize(*shotSize, chosen.shotWidth, chosen.shotHeight)) {
+            std::cerr << "run: --shot-size " << *shotSize << ": expected WIDTHxHEIGHT, such as 1280x720\n";
+            exitCode = 2;
+            return;
+        }
         exitCode = runGame(chosen, std::cout, std::cerr);
     });
 }

@@ -29,9 +29,22 @@ struct RunOptions {
     std::filesystem::path script;      // a scenario to drive the run
     std::filesystem::path trace;       // the timeline again, as JSON lines
     std::vector<std::string> settings; // "Type.field=value" items replacing scene data
-    bool quiet = false;                // no timeline on `out`; failures and the summary still
-    bool scriptLines = true;           // the timeline shows each script line as it runs
+    // Pictures of the run, each taken after the frame that ends its time (seconds counted in
+    // frames of the fixed rate; 0 is the boot scene before any frame), drawn offscreen.
+    struct Shot {
+        double seconds = 0;
+        std::filesystem::path file;
+    };
+    std::vector<Shot> shots;
+    int shotWidth = 1280, shotHeight = 720;
+    bool quiet = false;      // no timeline on `out`; failures and the summary still
+    bool scriptLines = true; // the timeline shows each script line as it runs
 };
+
+// "1280x720" as a size in pixels, each side from 1 to 8192; false if it is not one.
+bool parseSize(const std::string& text, int& width, int& height);
+// "12.5=menu.png" as a shot; false with `error` saying what is wrong.
+bool parseShot(const std::string& item, RunOptions::Shot& shot, std::string& error);
 
 // Boots the game headless and runs it. The timeline, scenario failures and the summary go to `out`;
 // bad input is explained on `err`. Returns 0, 1 (an expectation failed, or the boot scene did not

@@ -85,6 +85,7 @@ bool ScenarioContext::step(std::uint64_t frames) {
             return false;
         }
         m_world.step();
+        if (m_afterFrame) m_afterFrame();
     }
     return true;
 }
@@ -353,7 +354,7 @@ std::optional<Scenario> Scenario::load(const std::filesystem::path& file, std::v
 Scenario::Result Scenario::run(World& world, std::ostream& out, const Settings& settings) const {
     // Some checks read the log lines so far; a world that keeps none starts keeping them now.
     world.logHub().capture();
-    ScenarioContext context(world, settings.lastFrame);
+    ScenarioContext context(world, settings.lastFrame, settings.afterFrame);
     for (const Line& line : m_lines) {
         if (settings.timeline)
             settings.timeline->record("script", "line " + std::to_string(line.number) + ": " + line.source);

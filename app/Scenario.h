@@ -53,8 +53,9 @@ struct ScenarioOutcome {
 // What a running scenario works on.
 class ScenarioContext {
 public:
-    ScenarioContext(World& world, std::optional<std::uint64_t> lastFrame)
-        : m_world(world), m_lastFrame(lastFrame) {}
+    ScenarioContext(World& world, std::optional<std::uint64_t> lastFrame,
+                    std::function<void()> afterFrame = {})
+        : m_world(world), m_lastFrame(lastFrame), m_afterFrame(std::move(afterFrame)) {}
 
     World& world() const { return m_world; }
     // The object at a path from a scene root ("Canvas/Skip"), shown or hidden; null if none.
@@ -70,6 +71,7 @@ public:
 private:
     World& m_world;
     std::optional<std::uint64_t> m_lastFrame;
+    std::function<void()> m_afterFrame;
     bool m_outOfTime = false;
 };
 
@@ -181,6 +183,7 @@ public:
     struct Settings {
         std::optional<std::uint64_t> lastFrame; // the run's length, as a frame count
         Timeline* timeline = nullptr;           // receives each line as it runs
+        std::function<void()> afterFrame;       // called after every frame the script steps
     };
 
     // Parses a whole script. On syntax errors returns nothing and appends one

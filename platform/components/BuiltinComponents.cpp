@@ -131,6 +131,7 @@ nlohmann::json FieldCodec<VisualShape::Kind>::write(const VisualShape::Kind& val
 const ComponentType& Renderer::componentType() {
     static const ComponentType type = TypeBuilder<Renderer>("Renderer")
                                           .field("materials", &Renderer::materials)
+                                          .field("model", &Renderer::model)
                                           .field("shapes", &Renderer::shapes)
                                           .field("drawColliders", &Renderer::drawColliders)
                                           .build();

@@ -51,12 +51,14 @@ template <> struct FieldCodec<VisualShape::Kind> {
 };
 
 // What draws an object. Its enabled flag is the component's; the window draws it: the solid
-// colliders of its object in its first material (`drawColliders`), and its `shapes`, which give
-// a car or a figure its look without any art file.
+// colliders of its object in its first material (`drawColliders`), then the shapes of its
+// `model` (a shared look of the content's look table, such as a car or a figure) and its own
+// `shapes`, so that no art file is needed.
 class Renderer : public Component {
 public:
     static const ComponentType& componentType();
     std::vector<Material> materials;
+    std::string model;
     std::vector<VisualShape> shapes;
     bool drawColliders = true;
 };
