@@ -102,30 +102,87 @@ bool parseShot(const std::string& item, RunOptions::Shot& shot, std::string& err
     return true;
 }
 
-int runGame(const RunOptions& options, std::ostream& out, std::ostream& err) {
+std::unique_ptr<BootedGame> bootGame(const RunOptions& options, std::string_view command, std::ostream& out,
+                                     std::ostream& err) {
     if (!(options.framesPerSecond > 0) || !std::isfinite(options.framesPerSecond) ||
         options.framesPerSecond > 100000) {
-        err << "run: --fps " << options.framesPerSecond
+        err << command << ": --fps " << options.framesPerSecond
             << " is not a frame rate (expected a number from 1 to 100000)\n";
-        return 2;
+        return nullptr;
     }
-    if (options.seconds && (!(*options.seconds >= 0) || !std::isfinite(*options.seconds))) {
-        err << "run: --seconds " << *options.seconds << " is not a length of time (expected 0 or more)\n";
-        return 2;
-    }
-
     WorldSettings settings;
     settings.contentDir = options.contentDir.empty() ? defaultContentDir() : options.contentDir;
     settings.framesPerSecond = options.framesPerSecond;
     settings.seed = options.seed;
-    LevelSelection::LevelNo = options.level;
-    VehicleSelectionN::_index = options.vehicle;
     for (const std::string& item : options.settings) {
         std::string error;
         if (!parseSetting(item, settings.fieldOverrides, error)) {
-            err << "run: " << error << '\n';
-            return 2;
+            err << command << ": " << error << '\n';
+            return nullptr;
         }
+    }
+    {
+        // Checked against the same registry the world will have, before anything is opened.
+        ComponentRegistry registry;
+        registerBuiltinComponents(registry);
+        registerGameComponents(registry);
+        std::string error;
+        if (!checkSettingNames(settings.fieldOverrides, registry, error)) {
+            err << command << ": " << error << '\n';
+            return nullptr;
+        }
+    }
+    LevelSelection::LevelNo = options.level;
+    VehicleSelectionN::_index = options.vehicle;
+
+    auto game = std::make_unique<BootedGame>();
+    const std::filesystem::path dataDir = options.dataDir.empty() ? defaultDataDirectory() : options.dataDir;
+    game->world = std::make_unique<World>(std::move(settings), [&dataDir](Log& log) {
+        return SqlitePreferenceStore::open(dataDir / preferenceFileName, log);
+    });
+    World& world = *game->world;
+    registerGameComponents(world.components());
+
+    game->timeline = std::make_unique<Timeline>(world.clock());
+    if (!options.trace.empty() && !game->timeline->traceTo(options.trace.string())) {
+        err << command << ": cannot write the trace file " << options.trace << '\n';
+        return nullptr;
+    }
+    if (!options.quiet) game->timeline->printTo(&out);
+    world.logHub().listen([counted = &game->errorsLogged](LogLevel level, std::string_view) {
+        *counted += level == LogLevel::Error;
+    });
+    // Scenario checks on the log look back over the whole run, boot included.
+    world.logHub().capture();
+    world.attachTimeline(game->timeline.get());
+
+    game->booted = world.readSceneList();
+    if (game->booted) {
+        const SceneList& list = *world.sceneList();
+        const SceneList::Entry* boot =
+            list.at(0) ? list.at(0) : (list.entries().empty() ? nullptr : &list.entries().front());
+        if (!options.scene.empty())
+            game->booted = world.loadSceneNow(options.scene);
+        else if (!boot) {
+            world.logHub().error("the scene list names no scene to boot");
+            game->booted = false;
+        } else
+            game->booted = world.loadSceneNow(boot->name);
+    }
+    return game;
+}
+
+void printRunSummary(const BootedGame& game, std::string_view ending, std::ostream& out) {
+    const World& world = *game.world;
+    out << "run: " << counted(world.clock().frameCount, "frame") << ", " << formatSeconds(world.clock().now)
+        << " s of game time, " << counted(game.timeline->events(), "event") << ", "
+        << counted(game.errorsLogged, "error") << " logged" << ending << '\n';
+}
+
+int runGame(const RunOptions& options, std::ostream& out, std::ostream& err) {
+    if (options.seconds && (!(*options.seconds >= 0) || !std::isfinite(*options.seconds))) {
+        err << "run: --seconds " << *options.seconds << " is not a length of time (expected 0 or more)\n";
+        return 2;
     }
 
     // The whole script is read before anything runs, so a typo on its last line costs no run.
@@ -152,7 +209,7 @@ int runGame(const RunOptions& options, std::ostream& out, std::ostream& err) {
     std::unique_ptr<Offscreen> offscreen;
     if (!shots.empty()) {
         std::string error;
-        looks = Looks::read(settings.contentDir, error);
+        looks = Looks::read(options.contentDir.empty() ? defaultContentDir() : options.contentDir, error);
         if (looks) offscreen = Offscreen::open({options.shotWidth, options.shotHeight}, *looks, error);
         if (!offscreen) {
             err << "run: cannot take shots: " << error << '\n';
@@ -160,54 +217,13 @@ int runGame(const RunOptions& options, std::ostream& out, std::ostream& err) {
         }
     }
 
-    {
-        // Checked against the same registry the world will have, before anything is opened.
-        ComponentRegistry registry;
-        registerBuiltinComponents(registry);
-        registerGameComponents(registry);
-        std::string error;
-        if (!checkSettingNames(settings.fieldOverrides, registry, error)) {
-            err << "run: " << error << '\n';
-            return 2;
-        }
-    }
-
-    const std::filesystem::path dataDir = options.dataDir.empty() ? defaultDataDirectory() : options.dataDir;
-    World world(std::move(settings), [&dataDir](Log& log) {
-        return SqlitePreferenceStore::open(dataDir / preferenceFileName, log);
-    });
-    registerGameComponents(world.components());
-
-    Timeline timeline(world.clock());
-    if (!options.trace.empty() && !timeline.traceTo(options.trace.string())) {
-        err << "run: cannot write the trace file " << options.trace << '\n';
-        return 2;
-    }
-    if (!options.quiet) timeline.printTo(&out);
-    std::size_t errorsLogged = 0;
-    world.logHub().listen(
-        [&errorsLogged](LogLevel level, std::string_view) { errorsLogged += level == LogLevel::Error; });
-    // Scenario checks on the log look back over the whole run, boot included.
-    world.logHub().capture();
-    world.attachTimeline(&timeline);
+    const std::unique_ptr<BootedGame> game = bootGame(options, "run", out, err);
+    if (!game) return 2;
+    World& world = *game->world;
 
     int exitCode = 0;
     std::string ending;
-    bool booted = world.readSceneList();
-    if (booted) {
-        const SceneList& list = *world.sceneList();
-        const SceneList::Entry* boot =
-            list.at(0) ? list.at(0) : (list.entries().empty() ? nullptr : &list.entries().front());
-        if (!options.scene.empty())
-            booted = world.loadSceneNow(options.scene);
-        else if (!boot) {
-            world.logHub().error("the scene list names no scene to boot");
-            booted = false;
-        } else
-            booted = world.loadSceneNow(boot->name);
-    }
-
-    if (!booted) {
+    if (!game->booted) {
         exitCode = 1;
         ending = "; the boot scene was not loaded";
     } else {
@@ -233,7 +249,7 @@ int runGame(const RunOptions& options, std::ostream& out, std::ostream& err) {
                             : std::nullopt;
         if (scenario) {
             const Scenario::Result result = scenario->run(
-                world, out, {lastFrame, options.scriptLines ? &timeline : nullptr, takeDueShots});
+                world, out, {lastFrame, options.scriptLines ? game->timeline.get() : nullptr, takeDueShots});
             if (result == Scenario::Result::Failed) {
                 exitCode = 1;
                 ending = "; the scenario failed";
@@ -253,10 +269,7 @@ int runGame(const RunOptions& options, std::ostream& out, std::ostream& err) {
         }
         if (shotFailed) exitCode = std::max(exitCode, 2);
     }
-
-    out << "run: " << counted(world.clock().frameCount, "frame") << ", " << formatSeconds(world.clock().now)
-        << " s of game time, " << counted(timeline.events(), "event") << ", "
-        << counted(errorsLogged, "error") << " logged" << ending << '\n';
+    printRunSummary(*game, ending, out);
     return exitCode;
 }
 

@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace CLI {
@@ -40,6 +42,24 @@ struct RunOptions {
     bool quiet = false;      // no timeline on `out`; failures and the summary still
     bool scriptLines = true; // the timeline shows each script line as it runs
 };
+
+class Timeline;
+class World;
+
+// A game booted as `patrol run` boots it: the world on its preference store, the timeline it
+// prints and traces, and a count of the error lines logged.
+struct BootedGame {
+    std::unique_ptr<World> world;
+    std::unique_ptr<Timeline> timeline;
+    std::size_t errorsLogged = 0;
+    bool booted = false; // the boot scene loaded
+};
+
+// Boots from the options' scene; nothing (with the reason on `err`, after `command`) on bad input.
+std::unique_ptr<BootedGame> bootGame(const RunOptions& options, std::string_view command, std::ostream& out,
+                                     std::ostream& err);
+// The last line of a run: frames, game time, events, errors, and how it ended.
+void printRunSummary(const BootedGame& game, std::string_view ending, std::ostream& out);
 
 // "1280x720" as a size in pixels, each side from 1 to 8192; false if it is not one.
 bool parseSize(const std::string& text, int& width, int& height);

@@ -226,6 +226,7 @@ const ScenarioVerbs& ScenarioVerbs::standard() {
         addAdVerbs(all);
         addDrivingVerbs(all);
         addFrontendVerbs(all);
+        addSessionVerbs(all);
         return all;
     }();
     return verbs;

@@ -166,6 +166,8 @@ void addDrivingVerbs(ScenarioVerbs& verbs); // drive, walk, drive-to, walk-to; e
 
 // The front end's checks: chosen, interactable.
 void addFrontendVerbs(ScenarioVerbs& verbs);
+// The player's held controls of a session recorded in the window: hold, turn.
+void addSessionVerbs(ScenarioVerbs& verbs);
 
 // Splits one line into tokens, dropping its comment; false with `error` set on an unclosed quote
 // or a bad escape. `contentEnd` receives where the comment starts (or the line's length).

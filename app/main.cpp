@@ -1,4 +1,5 @@
 #include "app/CheckCommand.h"
+#include "app/PlayCommand.h"
 #include "app/PrefsCommand.h"
 #include "app/RunCommand.h"
 #include "app/TourCommand.h"
@@ -6,11 +7,12 @@
 #include <CLI/CLI.hpp>
 
 int main(int argc, char** argv) {
-    CLI::App app{"patrol: the police driving game and its runtime, headless"};
+    CLI::App app{"patrol: the police driving game and its runtime"};
     app.require_subcommand(1);
     int exitCode = 0;
     patrol::addRunCommand(app, exitCode);
     patrol::addTourCommand(app, exitCode);
+    patrol::addPlayCommand(app, exitCode);
     patrol::addCheckCommand(app, exitCode);
     patrol::addPrefsCommand(app, exitCode);
     try {

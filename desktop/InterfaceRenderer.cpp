@@ -26,7 +26,7 @@ constexpr std::array fontFiles = {
     "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
     "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
 };
-constexpr float fontPixels = 48.0f;
+constexpr float fontPixels = 96.0f;
 
 ImVec2 im(glm::vec2 v) {
     return {v.x, v.y};
@@ -94,6 +94,10 @@ ScreenRect adCloseRect(glm::vec2 screen) {
     const float unit = screen.y / 720.0f;
     const glm::vec2 min{screen.x - 150 * unit, 30 * unit};
     return {min, min + glm::vec2(120, 70) * unit};
+}
+
+double rewardSeconds(AdSimulation& ads) {
+    return ads.settings().user.closeFullScreenAfterSeconds.value_or(5.0);
 }
 
 InterfaceTarget interfaceTargetAt(Runtime& runtime, const AdSimulation* ads, glm::vec2 point,
@@ -321,8 +325,7 @@ void InterfaceRenderer::drawAds(AdSimulation& ads, double now, glm::vec2 screen)
     std::string title = "Test ad: " + std::string(adFormatName(shown->format));
     const bool rewarded =
         shown->format == AdFormat::Rewarded || shown->format == AdFormat::RewardedInterstitial;
-    const std::optional<double> closeAfter = ads.settings().user.closeFullScreenAfterSeconds;
-    const double rewardAt = closeAfter.value_or(5.0);
+    const double rewardAt = rewardSeconds(ads);
     std::string note = "Close it with the button in the corner";
     if (rewarded) {
         const double left = rewardAt - (now - shown->since);

@@ -38,6 +38,9 @@ InterfaceTarget interfaceTargetAt(Runtime& runtime, const AdSimulation* ads, glm
 ScreenRect bannerRect(AdSize size, AdPosition position, glm::vec2 screen);
 // The close button of a full-screen ad on the screen.
 ScreenRect adCloseRect(glm::vec2 screen);
+// How long a rewarded ad must stay up to earn its reward: the user's closing time of the ad
+// simulation, or 5 s when the user closes ads by hand.
+double rewardSeconds(AdSimulation& ads);
 
 // Draws the user interface over the 3D view with Dear ImGui: every canvas shown with its panels
 // and widgets, the driving controls while the player drives, the ads and the consent form on

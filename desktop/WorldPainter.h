@@ -26,7 +26,7 @@ public:
                    const SceneRenderer::Options& options = {});
     void finish() { m_interface.endFrame(); }
 
-    SceneRenderer& scene() { return m_scene; }
+    std::size_t solidsDrawn() const { return m_scene.solidsDrawn(); }
 
 private:
     SceneRenderer m_scene;
