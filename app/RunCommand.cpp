@@ -90,12 +90,16 @@ bool parseSize(const std::string& text, int& width, int& height) {
 
 bool parseShot(const std::string& item, RunOptions::Shot& shot, std::string& error) {
     const std::size_t equals = item.find('=');
+    if (equals != std::string::npos && equals + 1 < item.size() && item.compare(0, equals, "end") == 0) {
+        shot = {std::numeric_limits<double>::infinity(), item.substr(equals + 1)};
+        return true;
+    }
     double seconds = 0;
     const char* end = item.data() + (equals == std::string::npos ? item.size() : equals);
     const auto [stop, failed] = std::from_chars(item.data(), end, seconds);
     if (equals == std::string::npos || equals + 1 == item.size() || failed != std::errc() || stop != end ||
         !std::isfinite(seconds) || seconds < 0) {
-        error = "--shot \"" + item + "\": expected SECONDS=FILE.png, such as 12.5=menu.png";
+        error = "--shot \"" + item + "\": expected SECONDS=FILE.png or end=FILE.png, such as 12.5=menu.png";
         return false;
     }
     shot = {seconds, item.substr(equals + 1)};
@@ -201,7 +205,9 @@ int runGame(const RunOptions& options, std::ostream& out, std::ostream& err) {
     // absence reported) before the run.
     std::vector<std::pair<std::uint64_t, std::filesystem::path>> shots;
     for (const RunOptions::Shot& shot : options.shots)
-        shots.emplace_back(static_cast<std::uint64_t>(std::llround(shot.seconds * options.framesPerSecond)),
+        shots.emplace_back(std::isfinite(shot.seconds) ? static_cast<std::uint64_t>(std::llround(
+                                                             shot.seconds * options.framesPerSecond))
+                                                       : std::numeric_limits<std::uint64_t>::max(),
                            shot.file);
     std::stable_sort(shots.begin(), shots.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -263,6 +269,12 @@ int runGame(const RunOptions& options, std::ostream& out, std::ostream& err) {
             takeDueShots();
         }
         if (world.quitRequested()) ending += "; the game quit";
+        // The shots of the run's end.
+        while (nextShot < shots.size() &&
+               shots[nextShot].first == std::numeric_limits<std::uint64_t>::max()) {
+            shots[nextShot].first = world.clock().frameCount;
+            takeDueShots();
+        }
         if (nextShot < shots.size()) {
             ending += "; " + counted(shots.size() - nextShot, "shot") + " not taken: the run ended first";
             exitCode = std::max(exitCode, 1);
@@ -304,7 +316,8 @@ void addRunCommand(CLI::App& app, int& exitCode) {
     auto shots = std::make_shared<std::vector<std::string>>();
     auto shotSize = std::make_shared<std::string>("1280x720");
     run->add_option("--shot", *shots,
-                    "Draw the frame at SECONDS of the run into a PNG file, offscreen: SECONDS=FILE.png")
+                    "Draw the frame at SECONDS of the run (or at its end) into a PNG file, offscreen: "
+                    "SECONDS=FILE.png or end=FILE.png")
         ->allow_extra_args(false);
     run->add_option("--shot-size", *shotSize, "Size of the shots in pixels")->capture_default_str();
     run->add_flag("--quiet", options->quiet, "Print no timeline, only failures and the summary");

@@ -32,7 +32,8 @@ struct RunOptions {
     std::filesystem::path trace;       // the timeline again, as JSON lines
     std::vector<std::string> settings; // "Type.field=value" items replacing scene data
     // Pictures of the run, each taken after the frame that ends its time (seconds counted in
-    // frames of the fixed rate; 0 is the boot scene before any frame), drawn offscreen.
+    // frames of the fixed rate; 0 is the boot scene before any frame; infinity is the run's end),
+    // drawn offscreen.
     struct Shot {
         double seconds = 0;
         std::filesystem::path file;
@@ -63,7 +64,7 @@ void printRunSummary(const BootedGame& game, std::string_view ending, std::ostre
 
 // "1280x720" as a size in pixels, each side from 1 to 8192; false if it is not one.
 bool parseSize(const std::string& text, int& width, int& height);
-// "12.5=menu.png" as a shot; false with `error` saying what is wrong.
+// "12.5=menu.png" or "end=menu.png" as a shot; false with `error` saying what is wrong.
 bool parseShot(const std::string& item, RunOptions::Shot& shot, std::string& error);
 
 // Boots the game headless and runs it. The timeline, scenario failures and the summary go to `out`;

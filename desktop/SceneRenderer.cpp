@@ -230,9 +230,16 @@ SceneRenderer::~SceneRenderer() {
 
 void SceneRenderer::addSolid(const GpuMesh& mesh, const glm::mat4& model, std::string_view material,
                              const View& view) {
-    // From inside a solid (the officer's own head, seen through his eyes) nothing of it shows.
+    // From inside a solid, or a hand's breadth from it (the officer's own head and cap, seen
+    // through his eyes), nothing of it shows.
+    const float margin = 0.15f; // metres
     const glm::vec3 local = glm::inverse(model) * glm::vec4(view.eye, 1.0f);
-    if (std::fabs(local.x) < 0.5f && std::fabs(local.y) < 0.5f && std::fabs(local.z) < 0.5f) return;
+    bool around = true;
+    for (int axis = 0; axis < 3 && around; ++axis) {
+        const float extent = glm::length(glm::vec3(model[axis]));
+        around = std::fabs(local[axis]) * extent < 0.5f * extent + margin;
+    }
+    if (around) return;
     const Looks::Colour& colour = m_looks.colour(material);
     m_solids.push_back({&mesh, model, colour.rgba, colour.unlit});
 }
