@@ -11,6 +11,7 @@
 
 #include <SDL.h>
 #include <algorithm>
+#include <cstdlib>
 #include <epoxy/gl.h>
 #include <imgui.h>
 #include <memory>
@@ -47,6 +48,12 @@ int GameWindow::play(World& world, const Looks& looks, PlayerActions& actions, c
     windowOptions.fullscreen = options.fullscreen;
     std::unique_ptr<GlWindow> window = GlWindow::open(windowOptions, error);
     if (!window) return 1;
+    // With no display SDL falls back to drawing nowhere; a player would wait for a window in vain.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if ((driver == "offscreen" || driver == "dummy") && !std::getenv("SDL_VIDEODRIVER")) {
+        error = "there is no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set)";
+        return 1;
+    }
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     WorldPainter painter(looks);
     PlayerInput input;
@@ -90,6 +97,8 @@ int GameWindow::play(World& world, const Looks& looks, PlayerActions& actions, c
             frames = static_cast<int>(owed / frameSeconds);
             owed -= frames * frameSeconds;
         }
+        // A display that does not wait for its refresh would spin the loop flat out.
+        if (frames == 0 && options.framesPerDisplayFrame <= 0) SDL_Delay(1);
         for (int i = 0; i < frames && !world.quitRequested(); ++i) {
             input.act(world, actions, screen, static_cast<float>(frameSeconds));
             actions.frame();
