@@ -110,8 +110,6 @@ int checkContent(const std::filesystem::path& contentDir, std::ostream& out) {
     settings.contentDir = contentDir;
     World world(std::move(settings), [](Log& log) { return SqlitePreferenceStore::open(":memory:", log); });
     registerGameComponents(world.components());
-    const FieldOverrides noOverrides;
-    SceneLoader loader(world, world.components(), contentDir, noOverrides);
 
     int faults = 0;
     auto report = [&](const std::vector<std::string>& lines) {
@@ -136,17 +134,17 @@ int checkContent(const std::filesystem::path& contentDir, std::ostream& out) {
                 report({"scene \"" + entry.name + "\": " + error});
                 continue;
             }
-            const SceneLoader::Result built = loader.buildScene(scene, file.string());
-            report(built.faults);
-            if (built.faults.empty()) report(layoutFaults(built, file.string(), true));
+            const World::Detached built = world.buildDetached(scene, file.string());
+            report(built.result().faults);
+            if (built.result().faults.empty()) report(layoutFaults(built.result(), file.string(), true));
         }
 
     std::size_t prefabs = 0;
     for (const std::filesystem::path& file : jsonFiles(contentDir / "prefabs", false)) {
         ++prefabs;
-        const SceneLoader::Result built = loader.buildPrefab(file.stem().string());
-        report(built.faults);
-        if (built.faults.empty()) report(layoutFaults(built, file.string(), false));
+        const World::Detached built = world.buildPrefabDetached(file.stem().string());
+        report(built.result().faults);
+        if (built.result().faults.empty()) report(layoutFaults(built.result(), file.string(), false));
     }
 
     // A scene file nobody lists is not broken, only unreachable: worth a note, not a failure.

@@ -6,6 +6,7 @@
 #include "engine/Timeline.h"
 #include "engine/World.h"
 #include "engine/sqlite/DataDirectory.h"
+#include "platform/object/Text.h"
 #include "platform/services/PreferenceStore.h"
 
 #include <CLI/CLI.hpp>
@@ -41,7 +42,7 @@ std::string recordingHeader(const PlayOptions& options, World& world) {
                << std::visit(
                       [](auto value) {
                           if constexpr (std::is_same_v<decltype(value), float>)
-                              return scenarioNumber(value) + "f";
+                              return shortestText(value) + "f";
                           else
                               return std::to_string(value);
                       },

@@ -3,6 +3,7 @@
 #include "engine/Timeline.h"
 #include "engine/World.h"
 #include "platform/object/SceneObject.h"
+#include "platform/object/Text.h"
 
 #include <iostream>
 #include <sstream>
@@ -82,21 +83,21 @@ void PlaySession::press(SceneObject& button) {
 }
 
 void PlaySession::slide(SceneObject& slider, float value) {
-    run("slide " + scenarioWord(slider.path()) + " " + scenarioNumber(value));
+    run("slide " + scenarioWord(slider.path()) + " " + shortestText(value));
 }
 
 void PlaySession::drive(SceneObject& car, float throttle, float brake, float steer) {
-    run("hold " + scenarioWord(car.path()) + " throttle " + scenarioNumber(throttle) + " brake " +
-        scenarioNumber(brake) + " steer " + scenarioNumber(steer));
+    run("hold " + scenarioWord(car.path()) + " throttle " + shortestText(throttle) + " brake " +
+        shortestText(brake) + " steer " + shortestText(steer));
 }
 
 void PlaySession::walk(SceneObject& officer, float x, float z) {
-    run("hold " + scenarioWord(officer.path()) + " move " + scenarioNumber(x) + " " + scenarioNumber(z));
+    run("hold " + scenarioWord(officer.path()) + " move " + shortestText(x) + " " + shortestText(z));
 }
 
 void PlaySession::turn(SceneObject& object, glm::vec3 degrees) {
-    run("turn " + scenarioWord(object.path()) + " " + scenarioNumber(degrees.x) + " " +
-        scenarioNumber(degrees.y) + " " + scenarioNumber(degrees.z));
+    run("turn " + scenarioWord(object.path()) + " " + shortestText(degrees.x) + " " +
+        shortestText(degrees.y) + " " + shortestText(degrees.z));
 }
 
 void PlaySession::closeAd(bool rewarded, bool watched) {

@@ -11,6 +11,7 @@
 #include "frontend/LevelSelection.h"
 #include "frontend/VehicleSelectionN.h"
 #include "platform/components/BuiltinComponents.h"
+#include "platform/object/ProcessState.h"
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
@@ -136,6 +137,9 @@ std::unique_ptr<BootedGame> bootGame(const RunOptions& options, std::string_view
             return nullptr;
         }
     }
+    // A run is the game's process: it starts from a fresh process's state, then the hand-over fields
+    // the command line chose.
+    ProcessState::reset();
     LevelSelection::LevelNo = options.level;
     VehicleSelectionN::_index = options.vehicle;
 

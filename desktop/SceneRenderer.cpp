@@ -294,7 +294,7 @@ void SceneRenderer::collect(const SceneObject& object, const View& view, const O
     if (!renderer || renderer->drawColliders) {
         const glm::vec3 scale = worldScale(object);
         for (const auto& component : object.components()) {
-            const auto* collider = dynamic_cast<const Collider*>(component.get());
+            const auto* collider = dynamic_cast<const Collider*>(component);
             if (!collider || !collider->enabled()) continue;
             if (collider->isTrigger && !options.showTriggers) continue;
             const std::string_view material = collider->isTrigger ? std::string_view("Trigger") : base;
