@@ -112,8 +112,8 @@ void PlaySession::applicationPaused(bool paused) {
     run(paused ? "pause" : "resume");
 }
 
-void PlaySession::frame() {
-    run("wait 1 frame");
+void PlaySession::frame(float seconds) {
+    run("frame " + shortestText(seconds));
 }
 
 } // namespace patrol

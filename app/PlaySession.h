@@ -32,7 +32,7 @@ public:
     void closeAd(bool rewarded, bool watched) override;
     void tapBanner(AdPosition position) override;
     void applicationPaused(bool paused) override;
-    void frame() override;
+    void frame(float seconds) override;
 
     // Runs one line; a line the world refuses is reported on stderr and left out of the recording.
     bool run(const std::string& line);

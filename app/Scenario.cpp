@@ -68,15 +68,23 @@ std::uint64_t ScenarioContext::frames(const ScenarioDuration& duration) const {
 }
 
 bool ScenarioContext::step(std::uint64_t frames) {
-    for (std::uint64_t i = 0; i < frames; ++i) {
-        if (m_world.quitRequested()) return false;
-        if (m_lastFrame && m_world.clock().frameCount >= *m_lastFrame) {
-            m_outOfTime = true;
-            return false;
-        }
-        m_world.step();
-        if (m_afterFrame) m_afterFrame();
+    for (std::uint64_t i = 0; i < frames; ++i)
+        if (!stepOne([this] { m_world.step(); })) return false;
+    return true;
+}
+
+bool ScenarioContext::stepMeasured(double seconds) {
+    return stepOne([this, seconds] { m_world.step(seconds); });
+}
+
+template <class Step> bool ScenarioContext::stepOne(Step step) {
+    if (m_world.quitRequested()) return false;
+    if (m_lastFrame && m_world.clock().frameCount >= *m_lastFrame) {
+        m_outOfTime = true;
+        return false;
     }
+    step();
+    if (m_afterFrame) m_afterFrame();
     return true;
 }
 

@@ -77,9 +77,13 @@ public:
     // Steps up to `frames` frames; false if not all of them ran because the game quit or the run's
     // length given on the command line was over (then `outOfTime()` stays true).
     bool step(std::uint64_t frames);
+    // Steps one frame of `seconds` of measured time, as a window does; false like `step`.
+    bool stepMeasured(double seconds);
     bool outOfTime() const { return m_outOfTime; }
 
 private:
+    template <class Step> bool stepOne(Step step);
+
     World& m_world;
     std::optional<std::uint64_t> m_lastFrame;
     std::function<void()> m_afterFrame;

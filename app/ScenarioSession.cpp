@@ -1,7 +1,8 @@
-// The commands a session recorded in the window is written in: the player's controls held from one
-// frame to the next, and the officer's turns, each taking no frame of its own.
+// The commands a session recorded in the window is written in: each frame with the time it took,
+// the player's controls held from one frame to the next, and the officer's turns.
 
 #include "app/Scenario.h"
+#include "engine/World.h"
 #include "kits/firstperson/Walker.h"
 #include "kits/vehicle/VehicleController.h"
 #include "platform/object/SceneObject.h"
@@ -87,6 +88,23 @@ struct Turn {
     }
 };
 
+// frame SECONDS: one frame of that much measured time, as the window stepped it.
+struct Frame {
+    float seconds;
+
+    static Frame parse(ScenarioArguments& arguments) {
+        const double seconds = arguments.number("the frame's time in seconds");
+        if (arguments.ok() && !(seconds > 0.0 && seconds <= World::maxFrameSeconds))
+            arguments.fail("a frame lasts more than 0 and at most " +
+                           shortestText(float(World::maxFrameSeconds)) + " s");
+        return {static_cast<float>(seconds)};
+    }
+    ScenarioOutcome run(ScenarioContext& context) const {
+        context.stepMeasured(seconds);
+        return ScenarioOutcome::done();
+    }
+};
+
 ScenarioStep parseHold(ScenarioArguments& arguments) {
     std::string path = arguments.text("the path of a car or a walker");
     const ScenarioToken* next = arguments.peek();
@@ -99,6 +117,7 @@ ScenarioStep parseHold(ScenarioArguments& arguments) {
 void addSessionVerbs(ScenarioVerbs& verbs) {
     verbs.addCommand("hold", "hold PATH throttle T brake B steer S | hold PATH move X Z", parseHold);
     verbs.addCommand<Turn>("turn", "turn PATH X Y Z");
+    verbs.addCommand<Frame>("frame", "frame SECONDS");
 }
 
 } // namespace patrol

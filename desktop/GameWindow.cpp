@@ -59,9 +59,8 @@ int GameWindow::play(World& world, const Looks& looks, PlayerActions& actions, c
     PlayerInput input;
     std::unique_ptr<AudioOut> audio = options.sound ? AudioOut::open() : nullptr;
 
-    const double frameSeconds = 1.0 / world.settings().framesPerSecond;
     std::uint64_t lastCounter = SDL_GetPerformanceCounter();
-    double owed = 0, displaySeconds = 0;
+    double displaySeconds = 1.0 / 60.0;
     std::size_t urlsOpened = world.headlessDevice().openedUrls().size();
     bool paused = false, running = true;
     for (std::uint64_t displayFrame = 0; running && !world.quitRequested(); ++displayFrame) {
@@ -87,21 +86,19 @@ int GameWindow::play(World& world, const Looks& looks, PlayerActions& actions, c
         }
         if (!running) break;
 
+        // One frame of the world a picture, as long as the picture took (the world cuts a stall
+        // short); a test steps frames of the fixed rate instead, so it does not depend on the machine.
         const std::uint64_t counter = SDL_GetPerformanceCounter();
         displaySeconds = double(counter - lastCounter) / double(SDL_GetPerformanceFrequency());
         lastCounter = counter;
-        int frames = options.framesPerDisplayFrame;
-        if (frames <= 0) {
-            // Real time, in whole frames; after a stall (a dragged window) the game does not race.
-            owed = std::min(owed + displaySeconds, 5 * frameSeconds);
-            frames = static_cast<int>(owed / frameSeconds);
-            owed -= frames * frameSeconds;
-        }
-        // A display that does not wait for its refresh would spin the loop flat out.
-        if (frames == 0 && options.framesPerDisplayFrame <= 0) SDL_Delay(1);
+        const int frames = std::max(options.framesPerDisplayFrame, 1);
+        const float seconds =
+            options.framesPerDisplayFrame > 0
+                ? static_cast<float>(1.0 / world.settings().framesPerSecond)
+                : static_cast<float>(std::clamp(displaySeconds, 0.001, World::maxFrameSeconds));
         for (int i = 0; i < frames && !world.quitRequested(); ++i) {
-            input.act(world, actions, screen, static_cast<float>(frameSeconds));
-            actions.frame();
+            input.act(world, actions, screen, seconds);
+            actions.frame(seconds);
         }
 
         // What the game asked of the device: addresses open in the browser, the pointer's lock.
@@ -116,6 +113,11 @@ int GameWindow::play(World& world, const Looks& looks, PlayerActions& actions, c
         painter.finish();
         window->present();
         if (audio) audio->follow(world);
+        // A display that does not wait for its refresh would spin: at most 120 pictures a second.
+        const double took =
+            double(SDL_GetPerformanceCounter() - lastCounter) / double(SDL_GetPerformanceFrequency());
+        if (options.framesPerDisplayFrame <= 0 && took < 1.0 / 120.0)
+            SDL_Delay(static_cast<Uint32>((1.0 / 120.0 - took) * 1000.0));
     }
     return 0;
 }

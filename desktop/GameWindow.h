@@ -12,10 +12,9 @@ class Looks;
 class PlayerActions;
 class World;
 
-// The game in a window: draws the world every display frame, hands the player's input over as
-// actions and steps the world through them at its fixed frame rate, as many frames as the real
-// time since the last display frame asks (a slow display drops pictures, never frames), and plays
-// its sound. Ends when the window is closed or the game quits.
+// The game in a window: every display frame hands the player's input over as actions, steps the
+// world one frame of the time the last picture took (measured, as a phone's frame loop does),
+// draws it and plays its sound. Ends when the window is closed or the game quits.
 class GameWindow {
 public:
     struct Options {
@@ -25,8 +24,8 @@ public:
         // Called before each display frame's events are read, with the frame count so far: tests
         // push synthesized input here. Returning false closes the window.
         std::function<bool(World&, std::uint64_t displayFrame)> beforeFrame;
-        // Steps a fixed number of frames per display frame instead of following the real time, so
-        // that a test session does not depend on the machine's speed.
+        // Steps this many frames of the fixed rate per display frame instead of one of measured
+        // time, so that a test session does not depend on the machine's speed.
         int framesPerDisplayFrame = 0;
     };
 

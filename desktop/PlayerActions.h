@@ -28,8 +28,8 @@ public:
     virtual void tapBanner(AdPosition position) = 0;
     // The application going to the background and coming back.
     virtual void applicationPaused(bool paused) = 0;
-    // One frame of the world.
-    virtual void frame() = 0;
+    // One frame of the world, `seconds` long.
+    virtual void frame(float seconds) = 0;
 };
 
 } // namespace patrol
