@@ -7,6 +7,7 @@
 #include "kits/vehicle/VehicleController.h"
 #include "platform/components/Button.h"
 #include "platform/components/Camera.h"
+#include "platform/components/Slider.h"
 
 #include <SDL.h>
 #include <algorithm>
@@ -153,7 +154,8 @@ void PlayerInput::pointerDown(World& world, PlayerActions& actions, glm::vec2 sc
     if (m_onTouchControls) return;
     m_pressed = interfaceTargetAt(world, &world.adSimulation(), m_pointer, screen);
     m_pressedObject = m_pressed.object;
-    if (m_pressed.kind == InterfaceTarget::Kind::Slider) {
+    if (m_pressed.kind == InterfaceTarget::Kind::Slider &&
+        m_pressed.object->getComponent<Slider>()->isActiveAndEnabled()) {
         m_sliding = m_pressed.object;
         actions.slide(*m_pressed.object, m_pressed.sliderValue);
     }
@@ -168,7 +170,10 @@ void PlayerInput::pointerUp(World& world, PlayerActions& actions, glm::vec2 scre
     if (released.kind != m_pressed.kind || released.object != m_pressedObject.get()) return;
     switch (released.kind) {
     case InterfaceTarget::Kind::Button:
-        actions.press(*released.object);
+        // A locked or hidden button takes the click and does nothing, as on a phone.
+        if (const Button* button = released.object->getComponent<Button>();
+            button->interactable && button->isActiveAndEnabled())
+            actions.press(*released.object);
         break;
     case InterfaceTarget::Kind::AdClose:
         if (const std::optional<FullScreenState> shown = world.adSimulation().fullScreen()) {
