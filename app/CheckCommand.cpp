@@ -2,6 +2,7 @@
 
 #include "app/GameContent.h"
 #include "engine/JsonFile.h"
+#include "engine/Looks.h"
 #include "engine/SceneList.h"
 #include "engine/SceneLoader.h"
 #include "engine/World.h"
@@ -138,6 +139,8 @@ int checkContent(const std::filesystem::path& contentDir, std::ostream& out) {
             report(built.result().faults);
             if (built.result().faults.empty()) report(layoutFaults(built.result(), file.string(), true));
         }
+
+    if (std::string fault; !Looks::read(contentDir, fault)) report({fault});
 
     std::size_t prefabs = 0;
     for (const std::filesystem::path& file : jsonFiles(contentDir / "prefabs", false)) {
