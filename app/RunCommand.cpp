@@ -140,6 +140,8 @@ std::unique_ptr<BootedGame> bootGame(const RunOptions& options, std::string_view
     // A run is the game's process: it starts from a fresh process's state, then the hand-over fields
     // the command line chose.
     ProcessState::reset();
+    if (const std::filesystem::path cache = defaultCacheDirectory(); !cache.empty())
+        settings.navigationCache = cache / "navmesh";
     LevelSelection::LevelNo = options.level;
     VehicleSelectionN::_index = options.vehicle;
 

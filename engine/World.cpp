@@ -61,7 +61,8 @@ World::World(WorldSettings settings, const ServiceMaker& makeServices,
                      m_clock,
                      m_handOver,
                      [this](bool paused) { setApplicationPaused(paused); },
-                     [this](std::string_view kind, std::string_view text) { record(kind, text); }};
+                     [this](std::string_view kind, std::string_view text) { record(kind, text); },
+                     *this};
     adoptServices(makeServices(host));
     registerBuiltinComponents(m_registry);
 }
@@ -79,6 +80,7 @@ void World::adoptServices(HostServices services) {
     betweenFrames(m_services.ads);
     betweenFrames(m_services.consent);
     betweenFrames(m_services.physics);
+    betweenFrames(m_services.navigation);
 }
 
 World::~World() {
@@ -113,6 +115,10 @@ HeadlessDevice& World::headlessDevice() {
 
 InputState& World::inputState() {
     return dynamic_cast<InputState&>(*m_services.input);
+}
+
+DetourNavigation& World::detourNavigation() {
+    return dynamic_cast<DetourNavigation&>(*m_services.navigation);
 }
 
 void World::attachTimeline(Timeline* timeline) {
@@ -150,17 +156,21 @@ bool World::loadSceneNow(std::string_view nameOrAlias) {
 }
 
 bool World::loadSceneData(const nlohmann::json& scene, const std::string& name) {
-    SceneLoader loader(*this, m_registry, m_settings.contentDir, m_settings.fieldOverrides);
+    SceneLoader loader = sceneLoader();
     return replaceScene(loader.buildScene(scene, name), {-1, name});
 }
 
+SceneLoader World::sceneLoader() {
+    return SceneLoader(*this, m_registry, m_settings.contentDir, m_settings.fieldOverrides, m_prefabs);
+}
+
 World::Detached World::buildDetached(const nlohmann::json& scene, const std::string& origin) {
-    SceneLoader loader(*this, m_registry, m_settings.contentDir, m_settings.fieldOverrides);
+    SceneLoader loader = sceneLoader();
     return Detached(*this, loader.buildScene(scene, origin));
 }
 
 World::Detached World::buildPrefabDetached(const std::string& prefabName) {
-    SceneLoader loader(*this, m_registry, m_settings.contentDir, m_settings.fieldOverrides);
+    SceneLoader loader = sceneLoader();
     return Detached(*this, loader.buildPrefab(prefabName));
 }
 
@@ -199,7 +209,7 @@ void World::applyRequestedLoad() {
         m_log.error("scene \"" + entry.name + "\" not loaded: " + error);
         return;
     }
-    SceneLoader loader(*this, m_registry, m_settings.contentDir, m_settings.fieldOverrides);
+    SceneLoader loader = sceneLoader();
     replaceScene(loader.buildScene(scene, file.string()), {entry.index, entry.name});
 }
 
@@ -313,11 +323,12 @@ void World::runFrame(float frame) {
         m_frameUpdaters.callLive([](Component& c) { LifecycleDriver::frameUpdate(c); });
     }
 
-    // 5. Timed sequences, then delayed calls.
+    // 5. Timed sequences, then delayed calls, then the navigation agents they sent off.
     {
         Walk walk(*this);
         m_sequences.resumeDue();
         m_delayedCalls.runDue();
+        m_services.navigation->step(m_clock.deltaTime);
     }
 
     // 6. Late frame updates.
@@ -349,9 +360,12 @@ void World::advance(double seconds) {
 
 void World::startAllPending() {
     // Components enabled by a start hook start in this frame too.
-    while (!m_pendingStart.empty())
-        for (const Handle<Component>& pending : std::exchange(m_pendingStart, {}))
+    while (!m_pendingStart.empty()) {
+        m_starting.swap(m_pendingStart);
+        for (const Handle<Component>& pending : m_starting)
             if (Component* component = pending.get()) LifecycleDriver::start(*component);
+        m_starting.clear();
+    }
 }
 
 void World::enterTrigger(SceneObject& object, SceneObject& other) {
@@ -390,7 +404,12 @@ SceneObject& World::newObject(std::string name) {
     void* memory = m_pool.allocate(sizeof(SceneObject));
     // The slot is entered before the object exists; nothing can look it up in between.
     const Identity identity = m_identities.add(memory);
-    return *new (memory) SceneObject(*this, identity, std::move(name));
+    SceneObject& object = *new (memory) SceneObject(*this, identity, std::move(name));
+    if (!m_spareComponentLists.empty()) {
+        LifecycleDriver::giveComponentList(object, std::move(m_spareComponentLists.back()));
+        m_spareComponentLists.pop_back();
+    }
+    return object;
 }
 
 Component& World::newComponent(const ComponentType& type) {
@@ -404,13 +423,39 @@ SceneObject& World::createObject(std::string name) {
     SceneObject& object = newObject(std::move(name));
     LifecycleDriver::setSceneLoad(object, m_sceneLoads);
     m_objects.push_back(&object);
+    join(object);
+    return object;
+}
+
+SceneObject* World::instantiate(std::string_view prefab, glm::vec3 position, glm::quat rotation) {
+    SceneLoader loader = sceneLoader();
+    SceneLoader::Result built = loader.buildPrefab(std::string(prefab));
+    if (!built.faults.empty() || built.roots.size() != 1) {
+        discard(built.objects);
+        for (const std::string& fault : built.faults)
+            m_log.error(fault);
+        m_log.error("prefab \"" + std::string(prefab) + "\" not instantiated: " +
+                    std::to_string(built.faults.size()) + " fault(s) in its data (run `patrol check`)");
+        return nullptr;
+    }
+    SceneObject& root = *built.roots.front();
+    root.setLocalPosition(position);
+    root.setLocalRotation(rotation);
+    for (SceneObject* object : built.objects) {
+        LifecycleDriver::setSceneLoad(*object, m_sceneLoads);
+        m_objects.push_back(object);
+    }
+    join(root);
+    return &root;
+}
+
+void World::join(SceneObject& root) {
     if (m_walks > 0) {
-        m_joins.push_back({&object, {}});
+        m_joins.push_back({&root, {}});
     } else {
         Walk walk(*this);
-        LifecycleDriver::bringIntoScene(object);
+        LifecycleDriver::bringIntoScene(root);
     }
-    return object;
 }
 
 void World::joinLater(Component& component) {
@@ -440,12 +485,15 @@ void World::destroy(SceneObject& object) {
 
 void World::destroyPending() {
     // Destroyed hooks may destroy more.
-    while (!m_pendingDestroy.empty())
-        for (const Handle<SceneObject>& pending : std::exchange(m_pendingDestroy, {}))
+    while (!m_pendingDestroy.empty()) {
+        m_destroying.swap(m_pendingDestroy);
+        for (const Handle<SceneObject>& pending : m_destroying)
             if (SceneObject* object = pending.get()) {
                 LifecycleDriver::destroy(*object);
                 m_anyDestroyed = true;
             }
+        m_destroying.clear();
+    }
 }
 
 void World::freeDestroyed() {
@@ -471,6 +519,7 @@ void World::freeObject(SceneObject& object) {
         m_pool.release(component, size);
     }
     if (object.identity().find()) m_identities.remove(object.id());
+    m_spareComponentLists.push_back(LifecycleDriver::takeComponentList(object));
     object.~SceneObject();
     m_pool.release(&object, sizeof(SceneObject));
 }

@@ -10,6 +10,7 @@
 #include "platform/components/Label.h"
 #include "platform/components/Layout.h"
 #include "platform/components/MeshCollider.h"
+#include "platform/components/NavMeshAgent.h"
 #include "platform/components/Renderer.h"
 #include "platform/components/Rigidbody.h"
 #include "platform/components/Slider.h"
@@ -33,6 +34,7 @@ void registerBuiltinComponents(ComponentRegistry& registry) {
     registry.add<SphereCollider>();
     registry.add<CapsuleCollider>();
     registry.add<MeshCollider>();
+    registry.add<NavMeshAgent>();
     registry.add<Canvas>();
     registry.add<Layout>();
     registry.add<Camera>();

@@ -22,6 +22,16 @@ public:
     // is still active in the hierarchy and it was not created meanwhile.
     static void joinScene(Component& component);
     static void setIdentity(Component& component, Identity identity) { component.m_identity = identity; }
+    // The object's list of components, to be kept for a later object: its memory is reused, so a
+    // warm world spawns without asking the heap.
+    static std::vector<Component*> takeComponentList(SceneObject& object) {
+        std::vector<Component*> list = std::move(object.m_components);
+        list.clear();
+        return list;
+    }
+    static void giveComponentList(SceneObject& object, std::vector<Component*> list) {
+        object.m_components = std::move(list);
+    }
     static void setSceneLoad(SceneObject& object, std::uint32_t load) { object.m_sceneLoad = load; }
     static void setSurvivesLoads(SceneObject& object) { object.m_survivesLoads = true; }
     static void setActiveSelfQuietly(SceneObject& object, bool active) { object.m_activeSelf = active; }
