@@ -30,6 +30,7 @@ void paintFrames(benchmark::State& state, World& world) {
         glFinish();
     }
     state.counters["solids"] = static_cast<double>(offscreen->painter().solidsDrawn());
+    // Pictures a second, by the wall clock.
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.SetLabel(offscreen->window().describe());
