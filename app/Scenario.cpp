@@ -68,14 +68,23 @@ std::uint64_t ScenarioContext::frames(const ScenarioDuration& duration) const {
 }
 
 bool ScenarioContext::step(std::uint64_t frames) {
-    for (std::uint64_t i = 0; i < frames; ++i) {
-        if (m_world.quitRequested()) return false;
-        if (m_lastFrame && m_world.clock().frameCount >= *m_lastFrame) {
-            m_outOfTime = true;
-            return false;
-        }
-        m_world.step();
+    for (std::uint64_t i = 0; i < frames; ++i)
+        if (!stepOne([this] { m_world.step(); })) return false;
+    return true;
+}
+
+bool ScenarioContext::stepMeasured(double seconds) {
+    return stepOne([this, seconds] { m_world.step(seconds); });
+}
+
+template <class Step> bool ScenarioContext::stepOne(Step step) {
+    if (m_world.quitRequested()) return false;
+    if (m_lastFrame && m_world.clock().frameCount >= *m_lastFrame) {
+        m_outOfTime = true;
+        return false;
     }
+    step();
+    if (m_afterFrame) m_afterFrame();
     return true;
 }
 
@@ -216,6 +225,7 @@ const ScenarioVerbs& ScenarioVerbs::standard() {
         addDrivingVerbs(all);
         addFrontendVerbs(all);
         addFieldVerbs(all);
+        addSessionVerbs(all);
         return all;
     }();
     return verbs;
@@ -344,7 +354,7 @@ std::optional<Scenario> Scenario::load(const std::filesystem::path& file, std::v
 Scenario::Result Scenario::run(World& world, std::ostream& out, const Settings& settings) const {
     // Some checks read the log lines so far; a world that keeps none starts keeping them now.
     world.logHub().capture();
-    ScenarioContext context(world, settings.lastFrame);
+    ScenarioContext context(world, settings.lastFrame, settings.afterFrame);
     for (const Line& line : m_lines) {
         if (settings.timeline)
             settings.timeline->record("script", "line " + std::to_string(line.number) + ": " + line.source);
