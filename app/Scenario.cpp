@@ -68,14 +68,23 @@ std::uint64_t ScenarioContext::frames(const ScenarioDuration& duration) const {
 }
 
 bool ScenarioContext::step(std::uint64_t frames) {
-    for (std::uint64_t i = 0; i < frames; ++i) {
-        if (m_world.quitRequested()) return false;
-        if (m_lastFrame && m_world.clock().frameCount >= *m_lastFrame) {
-            m_outOfTime = true;
-            return false;
-        }
-        m_world.step();
+    for (std::uint64_t i = 0; i < frames; ++i)
+        if (!stepOne([this] { m_world.step(); })) return false;
+    return true;
+}
+
+bool ScenarioContext::stepMeasured(double seconds) {
+    return stepOne([this, seconds] { m_world.step(seconds); });
+}
+
+template <class Step> bool ScenarioContext::stepOne(Step step) {
+    if (m_world.quitRequested()) return false;
+    if (m_lastFrame && m_world.clock().frameCount >= *m_lastFrame) {
+        m_outOfTime = true;
+        return false;
     }
+    step();
+    if (m_afterFrame) m_afterFrame();
     return true;
 }
 
@@ -223,6 +232,8 @@ const ScenarioVerbs& ScenarioVerbs::standard() {
         addAdVerbs(all);
         addDrivingVerbs(all);
         addFrontendVerbs(all);
+        addFieldVerbs(all);
+        addSessionVerbs(all);
         return all;
     }();
     return verbs;
@@ -353,7 +364,7 @@ Scenario::Result Scenario::run(World& world, std::ostream& out, const Settings& 
     world.logHub().capture();
     for (const std::string& text : m_watchedLog)
         world.logHub().watch(text);
-    ScenarioContext context(world, settings.lastFrame);
+    ScenarioContext context(world, settings.lastFrame, settings.afterFrame);
     for (const Line& line : m_lines) {
         if (settings.timeline)
             settings.timeline->record("script", "line " + std::to_string(line.number) + ": " + line.source);
@@ -361,10 +372,12 @@ Scenario::Result Scenario::run(World& world, std::ostream& out, const Settings& 
         const std::string where = m_origin + ":" + std::to_string(line.number) + ": " + line.source;
         if (context.outOfTime()) {
             out << where << "\n  stopped here: the run's length given with --seconds was over\n";
+            if (settings.stop) *settings.stop = {line.number, line.source, {}, {}};
             return Result::OutOfTime;
         }
         if (!outcome.ok) {
             out << where << "\n  expected: " << outcome.expected << "\n  found: " << outcome.found << '\n';
+            if (settings.stop) *settings.stop = {line.number, line.source, outcome.expected, outcome.found};
             return Result::Failed;
         }
     }

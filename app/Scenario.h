@@ -61,8 +61,9 @@ struct ScenarioOutcome {
 // What a running scenario works on.
 class ScenarioContext {
 public:
-    ScenarioContext(World& world, std::optional<std::uint64_t> lastFrame)
-        : m_world(world), m_lastFrame(lastFrame) {}
+    ScenarioContext(World& world, std::optional<std::uint64_t> lastFrame,
+                    std::function<void()> afterFrame = {})
+        : m_world(world), m_lastFrame(lastFrame), m_afterFrame(std::move(afterFrame)) {}
 
     World& world() const { return m_world; }
     // The object at a path from a scene root ("Canvas/Skip"), shown or hidden; null if none.
@@ -81,11 +82,16 @@ public:
     // Steps up to `frames` frames; false if not all of them ran because the game quit or the run's
     // length given on the command line was over (then `outOfTime()` stays true).
     bool step(std::uint64_t frames);
+    // Steps one frame of `seconds` of measured time, as a window does; false like `step`.
+    bool stepMeasured(double seconds);
     bool outOfTime() const { return m_outOfTime; }
 
 private:
+    template <class Step> bool stepOne(Step step);
+
     World& m_world;
     std::optional<std::uint64_t> m_lastFrame;
+    std::function<void()> m_afterFrame;
     bool m_outOfTime = false;
 };
 
@@ -231,6 +237,12 @@ void addDrivingVerbs(ScenarioVerbs& verbs); // drive, walk, drive-to, walk-to; e
 
 // The front end's checks: chosen, interactable.
 void addFrontendVerbs(ScenarioVerbs& verbs);
+// The player's held controls of a session recorded in the window: hold, turn.
+void addSessionVerbs(ScenarioVerbs& verbs);
+
+// Any registered field checked, any component switched off and on, the graphics quality level:
+// field, switch, quality.
+void addFieldVerbs(ScenarioVerbs& verbs);
 
 // Splits one line into tokens, dropping its comment; false with `error` set on an unclosed quote
 // or a bad escape. `contentEnd` receives where the comment starts (or the line's length).
@@ -245,9 +257,18 @@ public:
         ScenarioStep step;
     };
     enum class Result { Passed, Failed, OutOfTime };
+    // The line where a run stopped, and why.
+    struct Stop {
+        int line = 0;
+        std::string source;
+        std::string expected; // empty when the run's time was over
+        std::string found;
+    };
     struct Settings {
         std::optional<std::uint64_t> lastFrame; // the run's length, as a frame count
         Timeline* timeline = nullptr;           // receives each line as it runs
+        Stop* stop = nullptr;                   // told where a failed or stopped run stopped
+        std::function<void()> afterFrame;       // called after every frame the script steps
     };
 
     // Parses a whole script. On syntax errors returns nothing and appends one

@@ -15,6 +15,16 @@
 
 namespace patrol {
 
+// A change's own fields on the trace: "key" and "value", or "deleted".
+nlohmann::json changeFields(const PreferenceStore::Change& change) {
+    using Kind = PreferenceStore::Change::Kind;
+    if (change.kind == Kind::Clear) return {{"deleted", "all"}};
+    if (change.kind == Kind::Delete) return {{"key", change.key}, {"deleted", true}};
+    if (const auto* number = std::get_if<std::int32_t>(&change.value))
+        return {{"key", change.key}, {"value", *number}};
+    return {{"key", change.key}, {"value", std::get<float>(change.value)}};
+}
+
 std::string describeChange(const PreferenceStore::Change& change) {
     using Kind = PreferenceStore::Change::Kind;
     if (change.kind == Kind::Clear) return "all keys deleted";
@@ -71,17 +81,20 @@ public:
 private:
     Write observe(Write result, const Change& change) {
         if (result == Write::Saved) {
-            m_world.record("pref", describeChange(change));
+            m_world.record("pref", describeChange(change), changeFields(change));
         } else {
             ++m_writes.waited;
-            m_world.record("unsaved", describeChange(change) + " (" + m_store->health().reason + ")");
+            const std::string reason = m_store->health().reason;
+            nlohmann::json fields = changeFields(change);
+            fields["reason"] = reason;
+            m_world.record("unsaved", describeChange(change) + " (" + reason + ")", fields);
         }
         noteHealth();
         return result;
     }
     std::vector<Change> observeSaved(std::vector<Change> saved) {
         for (const Change& change : saved)
-            m_world.record("pref", describeChange(change));
+            m_world.record("pref", describeChange(change), changeFields(change));
         m_writes.savedLate += saved.size();
         noteHealth();
         return saved;
@@ -108,7 +121,8 @@ World::World(WorldSettings settings, PreferenceOpener openPreferences)
 
 World::World(WorldSettings settings, const ServiceMaker& makeServices,
              std::vector<LogHub::Listener> listeners)
-    : m_settings(std::move(settings)), m_random(m_settings.seed), m_identities(IdentityTable::acquire()) {
+    : m_settings(std::move(settings)), m_random(m_settings.seed), m_objectIds(IdentityTable::acquire()),
+      m_componentIds(IdentityTable::acquire()) {
     for (LogHub::Listener& listener : listeners)
         m_log.listen(std::move(listener));
     HostContext host{m_settings,
@@ -116,7 +130,9 @@ World::World(WorldSettings settings, const ServiceMaker& makeServices,
                      m_clock,
                      m_handOver,
                      [this](bool paused) { setApplicationPaused(paused); },
-                     [this](std::string_view kind, std::string_view text) { record(kind, text); },
+                     [this](std::string_view kind, std::string_view text, const nlohmann::json& fields) {
+                         record(kind, text, fields);
+                     },
                      *this};
     adoptServices(makeServices(host));
     registerBuiltinComponents(m_registry);
@@ -153,7 +169,8 @@ World::~World() {
     for (SceneObject* object : m_objects)
         freeObject(*object);
     m_objects.clear();
-    IdentityTable::release(m_identities);
+    IdentityTable::release(m_objectIds);
+    IdentityTable::release(m_componentIds);
 }
 
 AdSimulation& World::adSimulation() {
@@ -199,8 +216,8 @@ void World::attachTimeline(Timeline* timeline) {
     m_timeline = timeline;
 }
 
-void World::record(std::string_view kind, std::string_view text) {
-    if (m_timeline) m_timeline->record(kind, text);
+void World::record(std::string_view kind, std::string_view text, const nlohmann::json& fields) {
+    if (m_timeline) m_timeline->record(kind, text, fields);
 }
 
 bool World::readSceneList() {
@@ -232,13 +249,16 @@ SceneLoader World::sceneLoader() {
     return SceneLoader(*this, m_registry, m_settings.contentDir, m_settings.fieldOverrides, m_prefabs);
 }
 
-World::Detached World::buildDetached(const nlohmann::json& scene, const std::string& origin) {
+World::Detached World::buildDetached(const nlohmann::json& scene, const std::string& origin,
+                                     const JsonSourceMap* positions) {
     SceneLoader loader = sceneLoader();
-    return Detached(*this, loader.buildScene(scene, origin));
+    if (positions) loader.reportPositions();
+    return Detached(*this, loader.buildScene(scene, origin, positions));
 }
 
-World::Detached World::buildPrefabDetached(const std::string& prefabName) {
+World::Detached World::buildPrefabDetached(const std::string& prefabName, bool withPositions) {
     SceneLoader loader = sceneLoader();
+    if (withPositions) loader.reportPositions();
     return Detached(*this, loader.buildPrefab(prefabName));
 }
 
@@ -310,8 +330,11 @@ bool World::replaceScene(SceneLoader::Result built, ActiveScene scene) {
         LifecycleDriver::setSceneLoad(*object, m_sceneLoads);
         m_objects.push_back(object);
     }
-    record("scene", "loaded \"" + m_activeScene.name + "\" (index " + std::to_string(m_activeScene.index) +
-                        ", " + std::to_string(built.objects.size()) + " objects)");
+    record(
+        "scene",
+        "loaded \"" + m_activeScene.name + "\" (index " + std::to_string(m_activeScene.index) + ", " +
+            std::to_string(built.objects.size()) + " objects)",
+        {{"scene", m_activeScene.name}, {"index", m_activeScene.index}, {"objects", built.objects.size()}});
     Walk walk(*this);
     for (SceneObject* root : built.roots)
         LifecycleDriver::bringIntoScene(*root);
@@ -472,7 +495,7 @@ void World::forEachObject(const std::function<void(SceneObject&)>& visit) {
 SceneObject& World::newObject(std::string name) {
     void* memory = m_pool.allocate(sizeof(SceneObject));
     // The slot is entered before the object exists; nothing can look it up in between.
-    const Identity identity = m_identities.add(memory);
+    const Identity identity = m_objectIds.add(memory);
     SceneObject& object = *new (memory) SceneObject(*this, identity, std::move(name));
     if (!m_spareComponentLists.empty()) {
         LifecycleDriver::giveComponentList(object, std::move(m_spareComponentLists.back()));
@@ -484,7 +507,7 @@ SceneObject& World::newObject(std::string name) {
 Component& World::newComponent(const ComponentType& type) {
     void* memory = m_pool.allocate(type.size());
     Component& component = type.construct(memory);
-    LifecycleDriver::setIdentity(component, m_identities.add(&component));
+    LifecycleDriver::setIdentity(component, m_componentIds.add(&component));
     return component;
 }
 
@@ -582,12 +605,12 @@ void World::freeDestroyed() {
 
 void World::freeObject(SceneObject& object) {
     for (Component* component : object.components()) {
-        if (component->identity().find()) m_identities.remove(component->id());
+        if (component->identity().find()) m_componentIds.remove(component->id());
         const std::size_t size = component->type().size();
         component->~Component();
         m_pool.release(component, size);
     }
-    if (object.identity().find()) m_identities.remove(object.id());
+    if (object.identity().find()) m_objectIds.remove(object.id());
     m_spareComponentLists.push_back(LifecycleDriver::takeComponentList(object));
     object.~SceneObject();
     m_pool.release(&object, sizeof(SceneObject));

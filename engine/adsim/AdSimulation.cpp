@@ -86,7 +86,10 @@ struct AdSimulation::Core : std::enable_shared_from_this<Core> {
             std::string line = (answer ? "answer " : "call ") + name;
             if (!adUnitId.empty()) line += " " + std::string(adUnitId);
             if (!detail.empty()) line += " (" + detail + ")";
-            host.record("adsdk", line);
+            nlohmann::json fields = {{"direction", answer ? "answer" : "call"}, {"event", name}};
+            if (!adUnitId.empty()) fields["unit"] = adUnitId;
+            if (!detail.empty()) fields["detail"] = detail;
+            host.record("adsdk", line, fields);
         }
         if (!answer) ++callCounts[{name, std::string(adUnitId)}];
         // Trimmed by half at a time, so that keeping it bounded costs nothing per event.

@@ -36,15 +36,18 @@ glm::vec3 onLevel(glm::vec3 direction) {
 } // namespace
 
 const ComponentType& Walker::componentType() {
-    static const ComponentType type = TypeBuilder<Walker>("Walker")
-                                          .field("speed", &Walker::speed)
-                                          .within(0, 100)
-                                          .field("stepHeight", &Walker::stepHeight)
-                                          .within(0, 10)
-                                          .field("gravity", &Walker::gravity)
-                                          .within(-1000, 1000)
-                                          .field("collisionLayers", &Walker::collisionLayers)
-                                          .build();
+    static const ComponentType type =
+        TypeBuilder<Walker>("Walker")
+            .summary("The first-person kit's walker: moves a kinematic capsule on the level by the walking "
+                     "input, sliding along what it meets.")
+            .field("speed", &Walker::speed)
+            .within(0, 100)
+            .field("stepHeight", &Walker::stepHeight)
+            .within(0, 10)
+            .field("gravity", &Walker::gravity)
+            .within(-1000, 1000)
+            .field("collisionLayers", &Walker::collisionLayers)
+            .build();
     return type;
 }
 

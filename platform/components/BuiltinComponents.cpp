@@ -4,8 +4,11 @@
 #include "platform/components/AudioSource.h"
 #include "platform/components/BoxCollider.h"
 #include "platform/components/Button.h"
+#include "platform/components/Camera.h"
+#include "platform/components/Canvas.h"
 #include "platform/components/CapsuleCollider.h"
 #include "platform/components/Label.h"
+#include "platform/components/Layout.h"
 #include "platform/components/MeshCollider.h"
 #include "platform/components/NavMeshAgent.h"
 #include "platform/components/Renderer.h"
@@ -13,6 +16,7 @@
 #include "platform/components/Slider.h"
 #include "platform/components/SphereCollider.h"
 #include "platform/object/Runtime.h"
+#include "platform/object/Text.h"
 #include "platform/object/TypeBuilder.h"
 
 #include <algorithm>
@@ -32,20 +36,28 @@ void registerBuiltinComponents(ComponentRegistry& registry) {
     registry.add<CapsuleCollider>();
     registry.add<MeshCollider>();
     registry.add<NavMeshAgent>();
+    registry.add<Canvas>();
+    registry.add<Layout>();
+    registry.add<Camera>();
 }
 
 const ComponentType& Label::componentType() {
-    static const ComponentType type = TypeBuilder<Label>("Label").field("text", &Label::text).build();
+    static const ComponentType type = TypeBuilder<Label>("Label")
+                                          .summary("A text label of the user interface.")
+                                          .field("text", &Label::text)
+                                          .build();
     return type;
 }
 
 const ComponentType& Slider::componentType() {
-    static const ComponentType type = TypeBuilder<Slider>("Slider")
-                                          .field("value", &Slider::m_value)
-                                          .field("minValue", &Slider::minValue)
-                                          .field("maxValue", &Slider::maxValue)
-                                          .field("onValueChanged", &Slider::onValueChanged)
-                                          .build();
+    static const ComponentType type =
+        TypeBuilder<Slider>("Slider")
+            .summary("A slider of the user interface: a change of value calls its bindings.")
+            .field("value", &Slider::m_value)
+            .field("minValue", &Slider::minValue)
+            .field("maxValue", &Slider::maxValue)
+            .field("onValueChanged", &Slider::onValueChanged)
+            .build();
     return type;
 }
 
@@ -58,10 +70,12 @@ void Slider::setValue(float value) {
 }
 
 const ComponentType& Button::componentType() {
-    static const ComponentType type = TypeBuilder<Button>("Button")
-                                          .field("interactable", &Button::interactable)
-                                          .field("onClick", &Button::onClick)
-                                          .build();
+    static const ComponentType type =
+        TypeBuilder<Button>("Button")
+            .summary("A button of the user interface: a press calls its bindings, while it is interactable.")
+            .field("interactable", &Button::interactable)
+            .field("onClick", &Button::onClick)
+            .build();
     return type;
 }
 
@@ -85,30 +99,98 @@ void Material::setTextureOffset(std::string_view property, glm::vec2 offset) {
 
 std::string FieldCodec<Material>::read(const nlohmann::json& json, Material& value,
                                        const ReferenceResolver&) {
-    if (!json.is_string()) return "expected a material name, found " + std::string(json.type_name());
-    value = Material{json.get<std::string>(), {}};
+    if (json.is_string()) {
+        value = Material{json.get<std::string>(), {}};
+        return {};
+    }
+    if (!json.is_object() || !json.contains("name") || !json["name"].is_string())
+        return "expected a material name, or {\"name\": ..., \"offsets\": {...}}, found " +
+               std::string(json.type_name());
+    Material material{json["name"].get<std::string>(), {}};
+    for (const auto& [key, item] : json.items()) {
+        if (key == "name") continue;
+        if (key != "offsets" || !item.is_object())
+            return "a material has a \"name\" and \"offsets\", not " + inQuotes(key);
+        for (const auto& [property, offset] : item.items()) {
+            if (!offset.is_array() || offset.size() != 2 || !offset[0].is_number() || !offset[1].is_number())
+                return "offsets." + property + ": expected [x, y]";
+            material.setTextureOffset(property, {offset[0].get<float>(), offset[1].get<float>()});
+        }
+    }
+    value = std::move(material);
     return {};
+}
+
+nlohmann::json FieldCodec<Material>::write(const Material& value) {
+    if (value.textureOffsets.empty()) return value.name;
+    nlohmann::json offsets = nlohmann::json::object();
+    for (const auto& [property, offset] : value.textureOffsets)
+        offsets[property] = {offset.x, offset.y};
+    return {{"name", value.name}, {"offsets", offsets}};
+}
+
+void VisualShape::describe(RecordBuilder<VisualShape>& record) {
+    record.field("shape", &VisualShape::shape)
+        .field("center", &VisualShape::center)
+        .field("size", &VisualShape::size)
+        .field("rotation", &VisualShape::rotation)
+        .field("material", &VisualShape::material);
+}
+
+namespace {
+constexpr std::pair<VisualShape::Kind, std::string_view> shapeKindNames[] = {
+    {VisualShape::Kind::Box, "box"},
+    {VisualShape::Kind::Sphere, "sphere"},
+    {VisualShape::Kind::Capsule, "capsule"},
+    {VisualShape::Kind::Cylinder, "cylinder"},
+};
+} // namespace
+
+std::string FieldCodec<VisualShape::Kind>::read(const nlohmann::json& json, VisualShape::Kind& value,
+                                                const ReferenceResolver&) {
+    if (json.is_string())
+        for (const auto& [kind, name] : shapeKindNames)
+            if (json.get<std::string>() == name) {
+                value = kind;
+                return {};
+            }
+    return "expected box, sphere, capsule or cylinder, found " + json.dump();
+}
+
+nlohmann::json FieldCodec<VisualShape::Kind>::write(const VisualShape::Kind& value) {
+    for (const auto& [kind, name] : shapeKindNames)
+        if (kind == value) return std::string(name);
+    return nullptr;
 }
 
 const ComponentType& Renderer::componentType() {
     static const ComponentType type =
-        TypeBuilder<Renderer>("Renderer").field("materials", &Renderer::materials).build();
+        TypeBuilder<Renderer>("Renderer")
+            .summary("What draws an object: its materials and their texture offsets, a model from the look "
+                     "table or shapes of its own, and whether its colliders are drawn too.")
+            .field("materials", &Renderer::materials)
+            .field("model", &Renderer::model)
+            .field("shapes", &Renderer::shapes)
+            .field("drawColliders", &Renderer::drawColliders)
+            .build();
     return type;
 }
 
 const ComponentType& AudioSource::componentType() {
-    static const ComponentType type = TypeBuilder<AudioSource>("AudioSource")
-                                          .field("clip", &AudioSource::clip)
-                                          .field("volume", &AudioSource::volume)
-                                          .field("pitch", &AudioSource::pitch)
-                                          .field("loop", &AudioSource::loop)
-                                          .field("playOnAwake", &AudioSource::playOnAwake)
-                                          .field("spatialBlend", &AudioSource::spatialBlend)
-                                          .field("minDistance", &AudioSource::minDistance)
-                                          .field("maxDistance", &AudioSource::maxDistance)
-                                          .operation("Play", &AudioSource::play)
-                                          .operation("Stop", &AudioSource::stop)
-                                          .build();
+    static const ComponentType type =
+        TypeBuilder<AudioSource>("AudioSource")
+            .summary("A source of sound: clip, volume, pitch, loop and play state.")
+            .field("clip", &AudioSource::clip)
+            .field("volume", &AudioSource::volume)
+            .field("pitch", &AudioSource::pitch)
+            .field("loop", &AudioSource::loop)
+            .field("playOnAwake", &AudioSource::playOnAwake)
+            .field("spatialBlend", &AudioSource::spatialBlend)
+            .field("minDistance", &AudioSource::minDistance)
+            .field("maxDistance", &AudioSource::maxDistance)
+            .operation("Play", &AudioSource::play)
+            .operation("Stop", &AudioSource::stop)
+            .build();
     return type;
 }
 
@@ -150,7 +232,9 @@ bool AudioSource::isPlaying() const {
 }
 
 const ComponentType& Animator::componentType() {
-    static const ComponentType type = TypeBuilder<Animator>("Animator").build();
+    static const ComponentType type = TypeBuilder<Animator>("Animator")
+                                          .summary("An animation state machine's parameters and triggers.")
+                                          .build();
     return type;
 }
 

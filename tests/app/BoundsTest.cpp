@@ -192,8 +192,8 @@ TEST(Bounds, EveryInputOutsideItsRangeIsRefusedOrHeldWithAClearWord) {
         {"a broken prefab of a megabyte used a thousand times", brokenPrefabUsedOften,
          "1 line(s), all short: "},
         {"a capsule 20 km tall", tallCapsuleChecked,
-         "object \"Tower\": CapsuleCollider.height: 20000 is outside the range 0 to 1000\n"
-         "1 scenes, 0 prefabs checked: 1 faults"},
+         "Tall.json:1:85: object \"Tower\": CapsuleCollider.height: 20000 is outside the range 0 to 1000\n"
+         "1 scenes, 0 prefabs checked: 1 fault\n"},
         {"a walker on a capsule 1e30 m tall", walkerOnAHugeCapsule, "a finite position"},
         {"a ray onto a triangle whose edges overflow", rayOntoAnOverflowingTriangle,
          "normal 0.000000 1.000000 0.000000"},

@@ -186,7 +186,7 @@ TEST(ScenarioRun, TheRunsLengthCutsAScriptShortWithoutFailingIt) {
     Timeline timeline(test.world.clock());
     std::ostringstream printed;
     timeline.printTo(&printed);
-    EXPECT_EQ(test.run("wait 0.25s\nwait 1s\nexpect scene Garage", {30, &timeline}),
+    EXPECT_EQ(test.run("wait 0.25s\nwait 1s\nexpect scene Garage", {30, &timeline, nullptr, {}}),
               Scenario::Result::OutOfTime);
     EXPECT_EQ(test.world.clock().frameCount, 30u);
     EXPECT_EQ(test.output.str(),
