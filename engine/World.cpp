@@ -51,9 +51,11 @@ public:
         if (!m_store) m_store = m_opener(m_world.m_log);
         const Health now = m_store->health();
         m_saving = now.saving;
-        const std::string keys = std::to_string(m_store->entries().size());
+        const std::size_t keys = m_store->entries().size();
         m_world.record("store",
-                       "opened with " + keys + " keys" + (now.saving ? "" : ", not saving: " + now.reason));
+                       "opened with " + std::to_string(keys) + " keys" +
+                           (now.saving ? "" : ", not saving: " + now.reason),
+                       {{"keys", keys}, {"saving", now.saving}, {"reason", now.reason}});
     }
     const PreferenceWrites& writes() const { return m_writes; }
 
@@ -103,7 +105,8 @@ private:
         const Health now = m_store->health();
         if (now.saving == m_saving) return;
         m_saving = now.saving;
-        m_world.record("store", now.saving ? "saving again" : "not saving: " + now.reason);
+        m_world.record("store", now.saving ? "saving again" : "not saving: " + now.reason,
+                       {{"saving", now.saving}, {"reason", now.reason}});
     }
 
     World& m_world;
