@@ -18,6 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     patrol::fuzz::FuzzWorld fuzz(PATROL_SOURCE_DIR "/tests/scenarios/content");
     if (!fuzz.world.readSceneList() || !fuzz.world.loadSceneNow("Menu")) return 0;
     std::ostringstream out;
-    scenario->run(fuzz.world, out, {60, nullptr});
+    patrol::Scenario::Settings settings;
+    settings.lastFrame = 60;
+    scenario->run(fuzz.world, out, settings);
     return 0;
 }
