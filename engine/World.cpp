@@ -53,7 +53,7 @@ public:
         m_saving = now.saving;
         const std::size_t keys = m_store->entries().size();
         m_world.record("store",
-                       "opened with " + std::to_string(keys) + " keys" +
+                       "opened with " + std::to_string(keys) + (keys == 1 ? " key" : " keys") +
                            (now.saving ? "" : ", not saving: " + now.reason),
                        {{"keys", keys}, {"saving", now.saving}, {"reason", now.reason}});
     }
