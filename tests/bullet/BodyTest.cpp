@@ -99,6 +99,51 @@ TEST_F(PhysicsScene, TimeScaleZeroFreezesTheBodies) {
     EXPECT_LT(object("Ball").position().y, 9.0f);
 }
 
+// The step takes every placement that changed since the last one, however it changed, and what it
+// writes back moves the body's children with it.
+TEST_F(PhysicsScene, StepFollowsCollidersMovedThroughTheirParentsAndWriteBackMovesChildren) {
+    load({thing("Shelf", {0, 0, 0}, nlohmann::json::array(),
+                {thing("Board", {0, 1, 0}, {boxCollider({2, 0.2f, 2})})}),
+          thing("Ball", {10, 5, 0}, {sphereCollider(0.5f), rigidbody()},
+                {thing("Tag", {0, 1, 0}, {boxCollider({0.2f, 0.2f, 0.2f})})})});
+    // The distance down to the first solid collider from 10 m up at `x`, or -1.
+    const auto drop = [&](float x) {
+        float nearest = -1.0f;
+        for (const RaycastHit& hit : physics().raycastAll({x, 10, 0}, {0, -1, 0}, 20))
+            if (nearest < 0 || hit.distance < nearest) nearest = hit.distance;
+        return nearest;
+    };
+    tw.world.step();
+    EXPECT_NEAR(drop(0), 8.9f, 1e-3f);
+
+    SceneObject& shelf = object("Shelf");
+    shelf.setPosition({5, 0, 0});
+    tw.world.step();
+    EXPECT_EQ(drop(0), -1.0f);
+    EXPECT_NEAR(drop(5), 8.9f, 1e-3f);
+    shelf.rotateLocal({0, 0, 1}, 90); // the board now stands on its edge, 1 m left of the shelf
+    tw.world.step();
+    EXPECT_NEAR(drop(4), 10.0f - 1.0f, 1e-3f);
+    shelf.setLocalScale({1, 2, 1});
+    tw.world.step();
+    EXPECT_NEAR(drop(3), 10.0f - 1.0f, 1e-3f); // twice as thick, twice as far from the shelf
+    EXPECT_EQ(drop(4), -1.0f);
+
+    SceneObject& ball = object("Ball");
+    SceneObject& tag = object("Ball/Tag");
+    for (int frame = 0; frame < 30; ++frame) {
+        tw.world.step();
+        const glm::vec3 expected = ball.position() + ball.rotation() * glm::vec3(0, 1, 0);
+        ASSERT_LT(glm::length(tag.position() - expected), 1e-5f) << "frame " << frame;
+    }
+    EXPECT_LT(ball.position().y, 4.0f);
+    EXPECT_NEAR(drop(10), 10.0f - (ball.position().y + 1.1f), 1e-3f);
+    tag.setLocalPosition({1, 1, 0});
+    tw.world.step();
+    EXPECT_NEAR(drop(11), 10.0f - (ball.position().y + 1.1f), 1e-3f);
+    EXPECT_NEAR(drop(10), 10.0f - (ball.position().y + 0.5f), 1e-3f);
+}
+
 // A pile that topples: spheres and boxes dropped onto each other, off centre.
 nlohmann::json pile() {
     nlohmann::json objects = {thing("Ground", {0, 0, 0}, {boxCollider({20, 1, 20})})};
