@@ -170,6 +170,7 @@ void BulletPhysics::Scene::addStandalone(ColliderRecord& record) {
     object->setUserIndex(ColliderObject);
     object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
                               (record.params.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
+    record.poseVersion = record.collider->object().transformVersion();
     record.pose = standalonePose(record);
     object->setWorldTransform(toBullet(record.pose));
     if (record.params.trigger)
@@ -251,6 +252,7 @@ void BulletPhysics::Scene::rebuild(BodyRecord& body) {
         if (record->inCompound && record->owner == &body) body.parts.push_back(record.get());
     auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(body.parts.size()));
     for (ColliderRecord* part : body.parts) {
+        part->poseVersion = part->collider->object().transformVersion();
         part->pose = partPose(*part, body);
         compound->addChildShape(toBullet(part->pose), part->shape.get());
     }
@@ -335,24 +337,30 @@ void BulletPhysics::Scene::takePlacements(float seconds) {
             configure(*body);
             if (regroup) addBody(*body);
         }
-        const Pose now = poseOf(settings.object());
-        if (body->kinematic) {
-            // Only the world transform: Bullet takes the kinematic velocity from the move.
-            if (now != body->placed) rigid.setWorldTransform(toBullet(now));
-            body->placed = now;
-        } else {
-            if (now != body->placed) { // moved by code
+        const std::uint64_t version = settings.object().transformVersion();
+        if (version != body->placedVersion) {
+            const Pose now = poseOf(settings.object());
+            if (now != body->placed) {
                 rigid.setWorldTransform(toBullet(now));
-                rigid.setInterpolationWorldTransform(rigid.getWorldTransform());
+                // A dynamic body moved by code jumps there; from a kinematic one's move Bullet takes
+                // its velocity.
+                if (!body->kinematic) rigid.setInterpolationWorldTransform(rigid.getWorldTransform());
                 body->placed = now;
             }
+            body->placedVersion = version;
+        }
+        if (!body->kinematic) {
             rigid.setLinearVelocity(toBullet(settings.velocity() * dragFactor(settings.drag, seconds)));
             rigid.setAngularVelocity(toBullet(glm::radians(settings.angularVelocity()) *
                                               dragFactor(settings.angularDrag, seconds)));
         }
         bool partsMoved = false;
         for (std::size_t i = 0; i < body->parts.size(); ++i) {
+            // The body's object is the part's or one of its parents, so the part's version covers both.
             ColliderRecord& part = *body->parts[i];
+            const std::uint64_t partVersion = part.collider->object().transformVersion();
+            if (partVersion == part.poseVersion) continue;
+            part.poseVersion = partVersion;
             const Pose pose = partPose(part, *body);
             if (pose == part.pose) continue;
             part.pose = pose;
@@ -363,6 +371,9 @@ void BulletPhysics::Scene::takePlacements(float seconds) {
     }
     for (const auto& record : m_colliders) {
         if (!record->standalone) continue;
+        const std::uint64_t version = record->collider->object().transformVersion();
+        if (version == record->poseVersion) continue;
+        record->poseVersion = version;
         const Pose pose = standalonePose(*record);
         if (pose == record->pose) continue;
         record->pose = pose;
@@ -381,6 +392,7 @@ void BulletPhysics::Scene::writeBack() {
         object.setRotation(glm::quat(q.w(), q.x(), q.y(), q.z()));
         // Read back rather than kept: through a parent the object may round it differently.
         body->placed = poseOf(object);
+        body->placedVersion = object.transformVersion();
         body->rigidbody->setVelocity(toGlm(rigid.getLinearVelocity()));
         body->rigidbody->setAngularVelocity(glm::degrees(toGlm(rigid.getAngularVelocity())));
         // Queries until the next step see the body where it now is.

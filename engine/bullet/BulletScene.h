@@ -57,6 +57,9 @@ struct ShapeParams {
 
 ShapeParams readParams(const Collider& collider);
 
+// A transform version no object has yet: the placement is taken at the next step.
+inline constexpr std::uint64_t unread = ~std::uint64_t{0};
+
 struct BodyRecord;
 
 struct ColliderRecord {
@@ -69,6 +72,7 @@ struct ColliderRecord {
     bool inCompound = false;                 // a child of the owner's compound shape
     std::unique_ptr<btCollisionObject> standalone; // static colliders, trigger volumes
     Pose pose; // of the shape: in the world when standalone, in the owner's frame in the compound
+    std::uint64_t poseVersion = unread; // the object's transform version `pose` was taken at
     bool reportedMeshOnBody = false;
     std::vector<std::uint64_t> ignored; // serials, sorted
 
@@ -90,6 +94,7 @@ struct BodyRecord {
     float mass = 1.0f;
     bool useGravity = true;
     Pose placed; // the object's placement as last taken or written back
+    std::uint64_t placedVersion = unread;
 };
 
 struct PairKey {
