@@ -479,14 +479,20 @@ std::vector<BulletPhysics::Entry> BulletPhysics::step(float seconds) {
     return m_scene->step(seconds);
 }
 
+std::optional<RaycastHit> BulletPhysics::raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
+                                                 std::int32_t layerMask, const Rigidbody* ignoredBody) {
+    return m_scene->raycast(origin, direction, maxDistance, layerMask, ignoredBody);
+}
+
 std::vector<RaycastHit> BulletPhysics::raycastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance,
                                                   std::int32_t layerMask) {
     return m_scene->raycastAll(origin, direction, maxDistance, layerMask);
 }
 
 std::optional<RaycastHit> BulletPhysics::sphereCast(glm::vec3 origin, float radius, glm::vec3 direction,
-                                                    float maxDistance, std::int32_t layerMask) {
-    return m_scene->sphereCast(origin, radius, direction, maxDistance, layerMask);
+                                                    float maxDistance, std::int32_t layerMask,
+                                                    const Rigidbody* ignoredBody) {
+    return m_scene->sphereCast(origin, radius, direction, maxDistance, layerMask, ignoredBody);
 }
 
 bool BulletPhysics::segmentBlocked(glm::vec3 from, glm::vec3 to, std::int32_t layerMask) {

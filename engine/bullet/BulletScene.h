@@ -120,10 +120,13 @@ public:
     std::vector<Entry> step(float seconds);
 
     // Queries (BulletQueries.cpp).
+    std::optional<RaycastHit> raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
+                                      std::int32_t layerMask, const Rigidbody* ignoredBody);
     std::vector<RaycastHit> raycastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance,
                                        std::int32_t layerMask);
     std::optional<RaycastHit> sphereCast(glm::vec3 origin, float radius, glm::vec3 direction,
-                                         float maxDistance, std::int32_t layerMask);
+                                         float maxDistance, std::int32_t layerMask,
+                                         const Rigidbody* ignoredBody);
     bool segmentBlocked(glm::vec3 from, glm::vec3 to, std::int32_t layerMask);
 
     // The collider a contact or hit on `object` names; `childIndex` picks a part of a body.

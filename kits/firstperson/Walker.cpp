@@ -71,10 +71,8 @@ glm::vec3 Walker::sweep(const Rigidbody& body, const Capsule& capsule, glm::vec3
                 spheres == 1 ? low : low + (top - low) * static_cast<float>(i) / (spheres - 1);
             const glm::vec3 origin = capsule.middle + moved + glm::vec3(0.0f, along, 0.0f);
             std::optional<RaycastHit> hit =
-                physics.sphereCast(origin, castRadius, direction, length + skin, collisionLayers);
-            if (hit && hit->collider->attachedRigidbody() != &body &&
-                (!nearest || hit->distance < nearest->distance))
-                nearest = hit;
+                physics.sphereCast(origin, castRadius, direction, length + skin, collisionLayers, &body);
+            if (hit && (!nearest || hit->distance < nearest->distance)) nearest = hit;
         }
         if (!nearest) {
             moved += move;
@@ -113,12 +111,8 @@ void Walker::onFrameUpdate() {
     const Capsule capsule = capsuleAt(*shape, position);
     const float fall = m_grounded ? 0.0f : (m_fallSpeed + gravity * seconds) * seconds;
     const float reach = capsule.halfHeight + std::max(std::max(stepHeight, 0.0f), fall) + skin;
-    const RaycastHit* ground = nullptr;
-    const std::vector<RaycastHit> hits =
-        runtime().physics().raycastAll(capsule.middle, glm::vec3(0.0f, -1.0f, 0.0f), reach, collisionLayers);
-    for (const RaycastHit& hit : hits)
-        if (hit.collider->attachedRigidbody() != body && (!ground || hit.distance < ground->distance))
-            ground = &hit;
+    const std::optional<RaycastHit> ground = runtime().physics().raycast(
+        capsule.middle, glm::vec3(0.0f, -1.0f, 0.0f), reach, collisionLayers, body);
     const float footGap = ground ? ground->distance - capsule.halfHeight : 0.0f;
 
     if (ground && m_grounded && footGap <= stepHeight) {
