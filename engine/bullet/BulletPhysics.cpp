@@ -42,6 +42,8 @@ BulletPhysics::Scene::Scene(Log& log) : m_log(log) {
     gCompoundChildShapePairCallback = partsMayTouch;
     gCompoundCompoundChildShapePairCallback = partsMayTouch;
     m_world.setGravity(gravity);
+    // Bounding boxes are refreshed for moving objects only; static ones are refreshed where they move.
+    m_world.setForceUpdateAllAabbs(false);
 }
 
 BulletPhysics::Scene::~Scene() {
@@ -173,6 +175,7 @@ void BulletPhysics::Scene::addStandalone(ColliderRecord& record) {
     record.poseVersion = record.collider->object().transformVersion();
     record.pose = standalonePose(record);
     object->setWorldTransform(toBullet(record.pose));
+    object->setActivationState(ISLAND_SLEEPING); // never simulated: Bullet leaves its bounding box alone
     if (record.params.trigger)
         m_world.addCollisionObject(object.get(), TriggerGroup, triggerMask);
     else
@@ -378,6 +381,7 @@ void BulletPhysics::Scene::takePlacements(float seconds) {
         if (pose == record->pose) continue;
         record->pose = pose;
         record->standalone->setWorldTransform(toBullet(pose));
+        m_world.updateSingleAabb(record->standalone.get());
     }
 }
 
