@@ -405,13 +405,8 @@ void BulletPhysics::Scene::writeBack() {
 }
 
 std::vector<BulletPhysics::Entry> BulletPhysics::Scene::collectEntries() {
-    struct Touch {
-        PairKey key;
-        ColliderRecord* low;
-        ColliderRecord* high;
-        float nearest;
-    };
-    std::vector<Touch> touches;
+    std::vector<Touch>& touches = m_touches;
+    touches.clear();
     for (int i = 0; i < m_dispatcher.getNumManifolds(); ++i) {
         const btPersistentManifold& manifold = *m_dispatcher.getManifoldByIndexInternal(i);
         for (int j = 0; j < manifold.getNumContacts(); ++j) {
@@ -430,7 +425,8 @@ std::vector<BulletPhysics::Entry> BulletPhysics::Scene::collectEntries() {
 
     // A pair enters when its shapes meet, and stays in while Bullet keeps a contact point for it (up to
     // its small breaking distance), so that a resting contact does not flicker in and out.
-    std::vector<PairKey> touching;
+    std::vector<PairKey>& touching = m_stillTouching;
+    touching.clear();
     std::vector<const Touch*> entered;
     for (std::size_t i = 0; i < touches.size(); ++i) {
         if (i > 0 && touches[i].key == touches[i - 1].key) continue; // the nearest point came first
@@ -439,7 +435,7 @@ std::vector<BulletPhysics::Entry> BulletPhysics::Scene::collectEntries() {
         if (was || touch.nearest <= 0.0f) touching.push_back(touch.key);
         if (!was && touch.nearest <= 0.0f) entered.push_back(&touch);
     }
-    m_touching = std::move(touching);
+    m_touching.swap(touching);
 
     std::vector<Entry> entries;
     const auto add = [&entries](SceneObject& object, SceneObject& other, bool trigger) {

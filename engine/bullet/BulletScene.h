@@ -169,6 +169,15 @@ private:
     std::vector<std::unique_ptr<btCollisionShape>> m_retiredShapes;
     std::vector<std::unique_ptr<btTriangleMesh>> m_retiredMeshes;
     std::vector<bullet::PairKey> m_touching; // sorted
+    // Kept from step to step so that a frame with contacts allocates nothing.
+    struct Touch {
+        bullet::PairKey key;
+        bullet::ColliderRecord* low;
+        bullet::ColliderRecord* high;
+        float nearest;
+    };
+    std::vector<Touch> m_touches;
+    std::vector<bullet::PairKey> m_stillTouching;
 };
 
 } // namespace patrol

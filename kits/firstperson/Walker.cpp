@@ -95,8 +95,10 @@ glm::vec3 Walker::sweep(const Rigidbody& body, const Capsule& capsule, glm::vec3
 
 void Walker::onFrameUpdate() {
     const float seconds = time().deltaTime;
-    Rigidbody* body = requireComponent<Rigidbody>();
-    CapsuleCollider* shape = requireComponent<CapsuleCollider>();
+    if (!m_body) m_body = requireComponent<Rigidbody>();
+    if (!m_shape) m_shape = requireComponent<CapsuleCollider>();
+    Rigidbody* body = m_body.get();
+    CapsuleCollider* shape = m_shape.get();
     if (!body || !shape || !(seconds > 0.0f)) return;
 
     SceneObject& self = object();

@@ -89,7 +89,8 @@ void VehicleController::onFrameUpdate() {
     const float steerInput = input(steer, -1.0f, 1.0f);
     if (throttleInput != 0.0f) engineRunning = true;
 
-    Rigidbody* body = requireComponent<Rigidbody>();
+    if (!m_body) m_body = requireComponent<Rigidbody>();
+    Rigidbody* body = m_body.get();
     const float seconds = time().deltaTime;
     if (!body || !body->isActiveAndEnabled() || body->isKinematic || !(seconds > 0.0f)) {
         m_wheelsOnGround = 0;
