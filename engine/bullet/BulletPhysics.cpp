@@ -38,6 +38,16 @@ template <class Record> auto bySerial(std::vector<std::unique_ptr<Record>>& reco
 }
 } // namespace
 
+// Bullet keeps its contact manifolds and pair algorithms in pools it fills when the world is made;
+// its defaults (4,096 of each, some 4 MB) cost more to fill than a whole level frame. Our scenes pair
+// a handful of bodies at a time; past these counts Bullet takes from the heap.
+btDefaultCollisionConstructionInfo BulletPhysics::Scene::poolSizes() {
+    btDefaultCollisionConstructionInfo sizes;
+    sizes.m_defaultMaxPersistentManifoldPoolSize = 64;
+    sizes.m_defaultMaxCollisionAlgorithmPoolSize = 128;
+    return sizes;
+}
+
 BulletPhysics::Scene::Scene(Log& log) : m_log(log) {
     gCompoundChildShapePairCallback = partsMayTouch;
     gCompoundCompoundChildShapePairCallback = partsMayTouch;

@@ -133,6 +133,7 @@ public:
     bullet::ColliderRecord* colliderAt(const btCollisionObject* object, int childIndex) const;
 
 private:
+    static btDefaultCollisionConstructionInfo poolSizes();
     void flush();
     void assign(bullet::ColliderRecord& record);
     void rebuild(bullet::BodyRecord& body);
@@ -153,7 +154,7 @@ private:
     bullet::Pose partPose(const bullet::ColliderRecord& record, const bullet::BodyRecord& body) const;
 
     Log& m_log;
-    btDefaultCollisionConfiguration m_configuration;
+    btDefaultCollisionConfiguration m_configuration{poolSizes()};
     btCollisionDispatcher m_dispatcher{&m_configuration};
     btDbvtBroadphase m_broadphase;
     btSequentialImpulseConstraintSolver m_solver;
