@@ -94,12 +94,25 @@ Pose BulletPhysics::Scene::standalonePose(const ColliderRecord& record) const {
     return {object.transformPoint(record.params.center), object.rotation()};
 }
 
+// Composed from the local transforms between the part's object and the body's, so that the body's
+// own motion leaves it exactly as it is: a part only moves in the compound when something moves it.
 Pose BulletPhysics::Scene::partPose(const ColliderRecord& record, const BodyRecord& body) const {
     const SceneObject& object = record.collider->object();
     const SceneObject& bodyObject = body.rigidbody->object();
-    const glm::quat inverse = glm::inverse(bodyObject.rotation());
-    return {inverse * (object.transformPoint(record.params.center) - bodyObject.position()),
-            inverse * object.rotation()};
+    Pose pose{record.params.center, glm::quat(1.0f, 0.0f, 0.0f, 0.0f)};
+    const SceneObject* at = &object;
+    for (; at && at != &bodyObject; at = at->parent()) {
+        pose.position = at->localPosition() + at->localRotation() * (at->localScale() * pose.position);
+        pose.rotation = at->localRotation() * pose.rotation;
+    }
+    if (!at) { // re-parented away from its body since it was assigned: placed by the world transforms
+        const glm::quat inverse = glm::inverse(bodyObject.rotation());
+        return {inverse * (object.transformPoint(record.params.center) - bodyObject.position()),
+                inverse * object.rotation()};
+    }
+    for (const SceneObject* scaled = &bodyObject; scaled; scaled = scaled->parent())
+        pose.position *= scaled->localScale();
+    return pose;
 }
 
 // --- Colliders and bodies coming and going -------------------------------------------------------
