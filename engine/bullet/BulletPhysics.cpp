@@ -18,6 +18,11 @@ using namespace bullet;
 namespace {
 const btVector3 gravity(0.0f, -9.81f, 0.0f);
 
+// A dynamic body slower than these for Bullet's two seconds comes to rest; anything faster is still
+// on its way somewhere (a car rolling out, a ball coming to a stop).
+constexpr float restingSpeed = 0.01f; // m/s
+constexpr float restingSpin = 0.01f;  // rad/s
+
 // Bullet asks before colliding two parts of compound shapes; every part's user pointer is its
 // collider's record, so ignored pairs of colliders never make contact points.
 bool partsMayTouch(const btCollisionShape* a, const btCollisionShape* b) {
@@ -127,6 +132,7 @@ void BulletPhysics::Scene::colliderEnabled(Collider& collider) {
     m_colliderIndex.emplace(&collider, record.get());
     m_colliders.push_back(std::move(record));
     m_assignmentDirty = true;
+    m_restDisturbed = true;
 }
 
 void BulletPhysics::Scene::colliderDisabled(Collider& collider) {
@@ -138,6 +144,7 @@ void BulletPhysics::Scene::colliderDisabled(Collider& collider) {
         if (ColliderRecord* peer = findSerial(serial)) std::erase(peer->ignored, record->serial);
     m_colliderIndex.erase(&collider);
     m_colliders.erase(bySerial(m_colliders, *record));
+    m_restDisturbed = true;
 }
 
 void BulletPhysics::Scene::bodyEnabled(Rigidbody& rigidbody) {
@@ -158,7 +165,7 @@ void BulletPhysics::Scene::bodyEnabled(Rigidbody& rigidbody) {
     record->body->setUserIndex(BodyObject);
     record->body->setFlags(record->body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
     record->body->setDamping(0.0f, 0.0f); // drag is applied per step, see takePlacements
-    record->body->forceActivationState(DISABLE_DEACTIVATION);
+    record->body->setSleepingThresholds(restingSpeed, restingSpin);
     m_bodyByObject.emplace(&object, record.get());
     m_bodies.push_back(std::move(record));
     m_assignmentDirty = true;
@@ -178,6 +185,7 @@ void BulletPhysics::Scene::bodyDisabled(Rigidbody& rigidbody) {
     m_bodyByObject.erase(&rigidbody.object());
     m_bodies.erase(found);
     m_assignmentDirty = true;
+    m_restDisturbed = true;
 }
 
 void BulletPhysics::Scene::retireShape(ColliderRecord& record) {
@@ -243,6 +251,9 @@ void BulletPhysics::Scene::configure(BodyRecord& body) {
     body.mass = settings.mass;
     body.useGravity = settings.useGravity;
     btRigidBody& rigid = *body.body;
+    // A kinematic body is moved by its object, so Bullet must never take it for resting.
+    rigid.forceActivationState(body.kinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+    rigid.setDeactivationTime(0.0f);
     if (body.kinematic) {
         rigid.setMassProps(0.0f, btVector3(0.0f, 0.0f, 0.0f));
         // A kinematic body must not count as static, or Bullet never derives its velocity from its moves.
@@ -336,6 +347,7 @@ void BulletPhysics::Scene::ignore(Collider& a, Collider& b, bool ignore) {
     btCollisionObject* secondObject = objectOf(*second);
     reinsert(firstObject);
     if (secondObject != firstObject) reinsert(secondObject);
+    m_restDisturbed = true;
 }
 
 // --- The step ------------------------------------------------------------------------------------
@@ -349,6 +361,7 @@ void BulletPhysics::Scene::refreshShapes() {
         record->params = params;
         record->shape = buildShape(*record, m_log);
         m_assignmentDirty = true;
+        m_restDisturbed = true;
     }
 }
 
@@ -362,6 +375,7 @@ void BulletPhysics::Scene::takePlacements(float seconds) {
             if (regroup) m_world.removeRigidBody(&rigid);
             configure(*body);
             if (regroup) addBody(*body);
+            rigid.activate();
         }
         const std::uint64_t version = settings.object().transformVersion();
         if (version != body->placedVersion) {
@@ -372,10 +386,14 @@ void BulletPhysics::Scene::takePlacements(float seconds) {
                 // its velocity.
                 if (!body->kinematic) rigid.setInterpolationWorldTransform(rigid.getWorldTransform());
                 body->placed = now;
+                rigid.activate();
             }
             body->placedVersion = version;
         }
         if (!body->kinematic) {
+            if (settings.velocity() != body->writtenVelocity ||
+                settings.angularVelocity() != body->writtenSpin)
+                rigid.activate();
             rigid.setLinearVelocity(toBullet(settings.velocity() * dragFactor(settings.drag, seconds)));
             rigid.setAngularVelocity(toBullet(glm::radians(settings.angularVelocity()) *
                                               dragFactor(settings.angularDrag, seconds)));
@@ -393,7 +411,10 @@ void BulletPhysics::Scene::takePlacements(float seconds) {
             body->compound->updateChildTransform(static_cast<int>(i), toBullet(pose), false);
             partsMoved = true;
         }
-        if (partsMoved) body->compound->recalculateLocalAabb();
+        if (partsMoved) {
+            body->compound->recalculateLocalAabb();
+            rigid.activate();
+        }
     }
     for (const auto& record : m_colliders) {
         if (!record->standalone) continue;
@@ -405,13 +426,21 @@ void BulletPhysics::Scene::takePlacements(float seconds) {
         record->pose = pose;
         record->standalone->setWorldTransform(toBullet(pose));
         m_world.updateSingleAabb(record->standalone.get());
+        m_restDisturbed = true;
     }
+    if (std::exchange(m_restDisturbed, false))
+        for (const auto& body : m_bodies)
+            body->body->activate();
 }
 
 void BulletPhysics::Scene::writeBack() {
     for (const auto& body : m_bodies) {
         if (body->kinematic) continue;
         btRigidBody& rigid = *body->body;
+        // Bullet stops a body that comes to rest where it is and leaves it there, velocities zeroed.
+        const bool resting = !rigid.isActive();
+        if (resting && body->restWritten) continue;
+        body->restWritten = resting;
         const btTransform& transform = rigid.getWorldTransform();
         const btQuaternion q = transform.getRotation();
         SceneObject& object = body->rigidbody->object();
@@ -422,6 +451,8 @@ void BulletPhysics::Scene::writeBack() {
         body->placedVersion = object.transformVersion();
         body->rigidbody->setVelocity(toGlm(rigid.getLinearVelocity()));
         body->rigidbody->setAngularVelocity(glm::degrees(toGlm(rigid.getAngularVelocity())));
+        body->writtenVelocity = body->rigidbody->velocity();
+        body->writtenSpin = body->rigidbody->angularVelocity();
         // Queries until the next step see the body where it now is.
         m_world.updateSingleAabb(&rigid);
     }

@@ -95,6 +95,11 @@ struct BodyRecord {
     bool useGravity = true;
     Pose placed; // the object's placement as last taken or written back
     std::uint64_t placedVersion = unread;
+    // The velocities as last written back (metres and degrees per second); code that sets others
+    // wakes a resting body.
+    glm::vec3 writtenVelocity{0.0f};
+    glm::vec3 writtenSpin{0.0f};
+    bool restWritten = false; // resting, and written back since it came to rest
 };
 
 struct PairKey {
@@ -160,6 +165,9 @@ private:
     btSequentialImpulseConstraintSolver m_solver;
     btDiscreteDynamicsWorld m_world{&m_dispatcher, &m_broadphase, &m_solver, &m_configuration};
 
+    // Something that resting bodies may lie on or in changed: a collider or body came or went, was
+    // reshaped, moved by code or stopped ignoring another. Every body is woken before the next step.
+    bool m_restDisturbed = false;
     std::uint64_t m_nextSerial = 1;
     std::vector<std::unique_ptr<bullet::ColliderRecord>> m_colliders; // by serial
     std::vector<std::unique_ptr<bullet::BodyRecord>> m_bodies;        // by serial
