@@ -2,6 +2,7 @@
 
 #include "ads/Handler.h"
 #include "platform/object/Component.h"
+#include "platform/object/ProcessState.h"
 
 namespace patrol {
 
@@ -13,7 +14,7 @@ public:
 
     // The façade that started most recently; the ad manager tells it when a reward is earned. It
     // reads empty once that façade's scene has gone.
-    static inline Handle<AdCallBack> Instance;
+    static inline ProcessWide<Handle<AdCallBack>> Instance;
 
     void Show_SmallBanner();
     void Load_SmallBanner();

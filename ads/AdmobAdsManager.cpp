@@ -50,21 +50,6 @@ const ComponentType& AdmobAdsManager::componentType() {
     return type;
 }
 
-void AdmobAdsManager::resetRunState() {
-    resetStatuses();
-    Logs = false;
-    isSmallBannerLoadedFirst = isSmallBannerLoadedSecond = isSmallBannerLoadedThird = false;
-    isMediumBannerLoaded = false;
-    Interstitial_HighEcpm = FirstBanner_High_Ecpm = SecondBanner_High_Ecpm = ThirdBanner_High_Ecpm = true;
-    ThirdBanner_Medium_Ecpm = false;
-    MediumBanner_High_Ecpm = RewardVideo_High_Ecpm = true;
-    OrvixRewarded = false;
-    for (Hook* hook : {&Int_Orvix, &First_Small_Banner_Medium_Ecpm, &Second_Small_banner_Medium_Ecpm,
-                       &Third_Small_Banner_Medium_Ecpm, &MediumbannerMediumEcpm, &RewardVideo_Orvix})
-        hook->clear();
-    LoadingAds::Notify = nullptr;
-}
-
 void AdmobAdsManager::onCreated() {
     Instance.claim(*this);
     runtime().device().setScreenSleepTimeout(Device::neverSleep);

@@ -17,8 +17,9 @@ namespace patrol {
 
 // The ad manager: the one ad service the game has, created in the first scene and kept for the
 // whole run. It initialises the ad SDK, keeps every format loaded by its rules and writes each ad
-// event to the log. Everything it shares with the rest of the process is static and lives for the
-// whole run; the SDK's answers reach it on the frame loop, one at a time.
+// event to the log. Everything it shares with the rest of the process is process state
+// (ProcessState), as a fresh process has it after each reset; the SDK's answers reach it on the
+// frame loop, one at a time.
 class AdmobAdsManager : public Handler {
 public:
     static const ComponentType& componentType();
@@ -26,25 +27,25 @@ public:
     // Set when the manager is created; callers rely on the first scene having made it.
     static inline SingleInstance<AdmobAdsManager> Instance;
     // The event log's gate: true silences the gated lines. Copied from DisableDebugLogs at creation.
-    static inline bool Logs = false;
+    static inline ProcessWide<bool> Logs{false};
 
     // Loaded flags of the three small banners and the medium banner.
-    static inline bool isSmallBannerLoadedFirst = false;
-    static inline bool isSmallBannerLoadedSecond = false;
-    static inline bool isSmallBannerLoadedThird = false;
-    static inline bool isMediumBannerLoaded = false;
+    static inline ProcessWide<bool> isSmallBannerLoadedFirst{false};
+    static inline ProcessWide<bool> isSmallBannerLoadedSecond{false};
+    static inline ProcessWide<bool> isSmallBannerLoadedThird{false};
+    static inline ProcessWide<bool> isMediumBannerLoaded{false};
 
     // Tier flags: a format's high (or medium) tier is in use. A failed request turns its tier off
     // for the rest of the run, so that the fallback's re-run of the request refuses at once.
-    static inline bool Interstitial_HighEcpm = true;
-    static inline bool FirstBanner_High_Ecpm = true;
-    static inline bool SecondBanner_High_Ecpm = true;
-    static inline bool ThirdBanner_High_Ecpm = true;
-    static inline bool ThirdBanner_Medium_Ecpm = false;
-    static inline bool MediumBanner_High_Ecpm = true;
-    static inline bool RewardVideo_High_Ecpm = true;
+    static inline ProcessWide<bool> Interstitial_HighEcpm{true};
+    static inline ProcessWide<bool> FirstBanner_High_Ecpm{true};
+    static inline ProcessWide<bool> SecondBanner_High_Ecpm{true};
+    static inline ProcessWide<bool> ThirdBanner_High_Ecpm{true};
+    static inline ProcessWide<bool> ThirdBanner_Medium_Ecpm{false};
+    static inline ProcessWide<bool> MediumBanner_High_Ecpm{true};
+    static inline ProcessWide<bool> RewardVideo_High_Ecpm{true};
     // The Orvix rewarded unit stands in for the AdMob one; always the opposite of RewardVideo_High_Ecpm.
-    static inline bool OrvixRewarded = false;
+    static inline ProcessWide<bool> OrvixRewarded{false};
 
     // Fallback hooks, one per slot: each request subscribes itself, a failure invokes the hook.
     using Hook = FallbackHook<AdmobAdsManager>;
@@ -54,11 +55,6 @@ public:
     static inline Hook Third_Small_Banner_Medium_Ecpm;
     static inline Hook MediumbannerMediumEcpm;
     static inline Hook RewardVideo_Orvix;
-
-    // Every process-wide ad field (statuses, flags, hooks, the loading screen's callback) back to its
-    // value at process start. The game runs once per process and never calls this; anything that runs
-    // the game several times in one process (tests) does, between runs.
-    static void resetRunState();
 
     // Editor-set identifier records; ADMOB_ID is the one in use, chosen at creation.
     ADMobID AndroidAdmob_ID;

@@ -1,17 +1,21 @@
 #pragma once
 
 #include "platform/object/Handle.h"
+#include "platform/object/ProcessState.h"
 
-#include <atomic>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace patrol {
 
 // A slot's fallback: the callbacks to run when the slot's request fails. The same callback may be
 // in the list several times; subscribing appends, unsubscribing removes the most recent
-// occurrence, invoking runs them in subscription order. Each change replaces the whole list by
-// compare and swap, so two changes made at once do not lose each other.
+// occurrence, invoking runs them in subscription order. Each change replaces the whole list at
+// once, under a lock, so two changes made at once do not lose each other and a reader sees only
+// whole lists. Not `std::atomic<std::shared_ptr>`: GCC 12's ends each read with a relaxed unlock,
+// so a read races with the next change (ThreadSanitizer reports it; weakly ordered processors may
+// pair the new list with the old one's count).
 template <class T> class FallbackHook {
 public:
     struct Callback {
@@ -23,9 +27,13 @@ public:
     };
     using List = std::vector<Callback>;
 
-    FallbackHook() : m_list(std::make_shared<const List>()) {}
+    // Process state: empty again at every ProcessState::reset().
+    FallbackHook() : m_list(std::make_shared<const List>()) {
+        ProcessState::enrol(this, [](void* self) { static_cast<FallbackHook*>(self)->clear(); });
+    }
     FallbackHook(const FallbackHook&) = delete;
     FallbackHook& operator=(const FallbackHook&) = delete;
+    ~FallbackHook() { ProcessState::withdraw(this); }
 
     void subscribe(const Callback& callback) {
         replace([&](List& list) { list.push_back(callback); });
@@ -39,27 +47,33 @@ public:
                 }
         });
     }
-    // Runs the list as it is now; what the callbacks subscribe meanwhile waits for the next call.
+    // Runs the list as it is now, outside the lock; what the callbacks subscribe meanwhile waits
+    // for the next call.
     void invoke() const {
-        const std::shared_ptr<const List> list = m_list.load();
+        const std::shared_ptr<const List> list = callbacks();
         for (const Callback& callback : *list)
             if (T* target = callback.target.get()) (target->*callback.operation)();
     }
-    std::shared_ptr<const List> callbacks() const { return m_list.load(); }
-    bool empty() const { return m_list.load()->empty(); }
-    void clear() { m_list.store(std::make_shared<const List>()); }
+    std::shared_ptr<const List> callbacks() const {
+        const std::lock_guard lock(m_mutex);
+        return m_list;
+    }
+    bool empty() const { return callbacks()->empty(); }
+    void clear() {
+        replace([](List& list) { list.clear(); });
+    }
 
 private:
     template <class Change> void replace(Change change) {
-        std::shared_ptr<const List> seen = m_list.load();
-        for (;;) {
-            auto next = std::make_shared<List>(*seen);
-            change(*next);
-            if (m_list.compare_exchange_weak(seen, std::shared_ptr<const List>(std::move(next)))) return;
-        }
+        auto next = std::make_shared<List>();
+        const std::lock_guard lock(m_mutex);
+        *next = *m_list;
+        change(*next);
+        m_list = std::move(next);
     }
 
-    std::atomic<std::shared_ptr<const List>> m_list;
+    mutable std::mutex m_mutex;
+    std::shared_ptr<const List> m_list;
 };
 
 } // namespace patrol

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/object/Component.h"
+#include "platform/object/ProcessState.h"
 #include "platform/services/ConsentSdk.h"
 
 #include <memory>
@@ -18,7 +19,7 @@ public:
     static const ComponentType& componentType();
 
     // The controller that survives; reads empty once it has removed itself.
-    static inline Handle<GDPRController> _instance;
+    static inline ProcessWide<Handle<GDPRController>> _instance;
 
     // The consent SDK pretends this device is in the EEA, so the form can be tried anywhere: its
     // hashed identifier, 32 upper-case hexadecimal digits, as the SDK logs it on the device. Empty:

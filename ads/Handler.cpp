@@ -5,19 +5,11 @@
 #include "platform/object/Runtime.h"
 #include "platform/services/Log.h"
 
-#include <memory>
-
 namespace patrol {
 
 const ComponentType& Handler::componentType() {
-    // Abstract: nothing can be made from this entry.
-    static const ComponentType type("Handler", [] { return std::unique_ptr<Component>(); });
+    static const ComponentType type("Handler");
     return type;
-}
-
-void Handler::resetStatuses() {
-    rAdStatus = riAdStatus = iAdStatus = AdsLoadingStatus::NotLoaded;
-    smallBannerStatus = small2ndBannerStatus = mediumBannerStatus = AdsLoadingStatus::NotLoaded;
 }
 
 void Handler::ShowInt(AfterLoading afterLoading, bool IsTimeScaled) {

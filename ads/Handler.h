@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/object/Component.h"
+#include "platform/object/ProcessState.h"
 #include "platform/services/AdSdk.h"
 
 #include <cstdint>
@@ -47,17 +48,13 @@ public:
     // the registry: scenes carry a concrete service, never the contract itself.
     static const ComponentType& componentType();
 
-    static inline AdsLoadingStatus rAdStatus = AdsLoadingStatus::NotLoaded;
-    static inline AdsLoadingStatus riAdStatus = AdsLoadingStatus::NotLoaded;
-    static inline AdsLoadingStatus iAdStatus = AdsLoadingStatus::NotLoaded;
+    static inline ProcessWide<AdsLoadingStatus> rAdStatus{AdsLoadingStatus::NotLoaded};
+    static inline ProcessWide<AdsLoadingStatus> riAdStatus{AdsLoadingStatus::NotLoaded};
+    static inline ProcessWide<AdsLoadingStatus> iAdStatus{AdsLoadingStatus::NotLoaded};
     // The first and the third small banner share this one.
-    static inline AdsLoadingStatus smallBannerStatus = AdsLoadingStatus::NotLoaded;
-    static inline AdsLoadingStatus small2ndBannerStatus = AdsLoadingStatus::NotLoaded;
-    static inline AdsLoadingStatus mediumBannerStatus = AdsLoadingStatus::NotLoaded;
-
-    // The statuses as a process starts. The game runs once per process and never calls this;
-    // anything that runs the game several times in one process (tests) does, between runs.
-    static void resetStatuses();
+    static inline ProcessWide<AdsLoadingStatus> smallBannerStatus{AdsLoadingStatus::NotLoaded};
+    static inline ProcessWide<AdsLoadingStatus> small2ndBannerStatus{AdsLoadingStatus::NotLoaded};
+    static inline ProcessWide<AdsLoadingStatus> mediumBannerStatus{AdsLoadingStatus::NotLoaded};
 
     bool EnableTestModeAds = false; // use the test identifiers instead of the live ones
     bool DisableDebugLogs = true;   // silences the gated event log

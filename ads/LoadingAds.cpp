@@ -32,7 +32,7 @@ void LoadingAds::ShowNextScreen() {
     else
         invoke("DisableLoading", 0.1);
     // A copy: the callback may start another ShowInt, which replaces Notify while it runs.
-    if (Handler::AfterLoading callback = Notify) callback();
+    if (Handler::AfterLoading callback = Notify.value()) callback();
 }
 
 void LoadingAds::DisableLoading() {

@@ -2,6 +2,7 @@
 
 #include "ads/Handler.h"
 #include "platform/object/Component.h"
+#include "platform/object/ProcessState.h"
 
 namespace patrol {
 
@@ -14,7 +15,7 @@ public:
     // The callback of the most recent ShowInt; kept after the screen has gone, so that it runs
     // again if the screen is put up by other means. A callback must not reach an object it does
     // not hold a handle to: it may run after the scene that gave it is gone.
-    static inline Handler::AfterLoading Notify;
+    static inline ProcessWide<Handler::AfterLoading> Notify;
 
     Handle<Handler> handler; // the ad service; in practice the ad manager
     bool IsTimeScaled = false;

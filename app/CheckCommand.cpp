@@ -58,8 +58,6 @@ int checkContent(const std::filesystem::path& contentDir, std::ostream& out) {
     settings.contentDir = contentDir;
     World world(std::move(settings), [](Log& log) { return SqlitePreferenceStore::open(":memory:", log); });
     registerGameComponents(world.components());
-    const FieldOverrides noOverrides;
-    SceneLoader loader(world, world.components(), contentDir, noOverrides);
 
     int faults = 0;
     auto report = [&](const std::vector<std::string>& lines) {
@@ -84,13 +82,13 @@ int checkContent(const std::filesystem::path& contentDir, std::ostream& out) {
                 report({"scene \"" + entry.name + "\": " + error});
                 continue;
             }
-            report(loader.buildScene(scene, file.string()).faults);
+            report(world.buildDetached(scene, file.string()).result().faults);
         }
 
     std::size_t prefabs = 0;
     for (const std::filesystem::path& file : jsonFiles(contentDir / "prefabs", false)) {
         ++prefabs;
-        report(loader.buildPrefab(file.stem().string()).faults);
+        report(world.buildPrefabDetached(file.stem().string()).result().faults);
     }
 
     // A scene file nobody lists is not broken, only unreachable: worth a note, not a failure.

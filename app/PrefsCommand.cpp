@@ -2,6 +2,7 @@
 
 #include "engine/sqlite/DataDirectory.h"
 #include "engine/sqlite/SqlitePreferenceStore.h"
+#include "platform/object/Text.h"
 
 #include <CLI/CLI.hpp>
 #include <charconv>
@@ -37,16 +38,10 @@ private:
     int m_errors = 0;
 };
 
-std::string formatFloat(float value) {
-    // Shortest text that reads back as the same float, so `get` and `set-float` round-trip.
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
-
 std::string formatValue(const PreferenceStore::Value& value) {
     if (const auto* number = std::get_if<std::int32_t>(&value)) return std::to_string(*number) + " (int)";
-    return formatFloat(std::get<float>(value)) + " (float)";
+    // The shortest form, so that what `get` shows, `set-float` stores again exactly.
+    return shortestText(std::get<float>(value)) + " (float)";
 }
 
 template <typename Number> std::optional<Number> parseWhole(const std::string& text) {
@@ -119,7 +114,7 @@ void addPrefsCommand(CLI::App& app, int& exitCode) {
         const std::optional<std::int32_t> value = parseWhole<std::int32_t>(arguments->number);
         if (!value) {
             usageError(exitCode,
-                       "\"" + arguments->number + "\" is not a whole number from -2147483648 to 2147483647");
+                       inQuotes(arguments->number) + " is not a whole number from -2147483648 to 2147483647");
             return;
         }
         withStore(*arguments, exitCode,
@@ -132,7 +127,7 @@ void addPrefsCommand(CLI::App& app, int& exitCode) {
     setFloat->callback([arguments, &exitCode] {
         const std::optional<float> value = parseWhole<float>(arguments->number);
         if (!value) {
-            usageError(exitCode, "\"" + arguments->number + "\" is not a number within the float range");
+            usageError(exitCode, inQuotes(arguments->number) + " is not a number within the float range");
             return;
         }
         withStore(*arguments, exitCode,

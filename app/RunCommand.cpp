@@ -9,6 +9,7 @@
 #include "frontend/LevelSelection.h"
 #include "frontend/VehicleSelectionN.h"
 #include "platform/components/BuiltinComponents.h"
+#include "platform/object/ProcessState.h"
 
 #include <CLI/CLI.hpp>
 #include <cmath>
@@ -90,6 +91,9 @@ int runGame(const RunOptions& options, std::ostream& out, std::ostream& err) {
     settings.contentDir = options.contentDir.empty() ? defaultContentDir() : options.contentDir;
     settings.framesPerSecond = options.framesPerSecond;
     settings.seed = options.seed;
+    // A run is the game's process: it starts from a fresh process's state, then the hand-over fields
+    // the command line chose.
+    ProcessState::reset();
     LevelSelection::LevelNo = options.level;
     VehicleSelectionN::_index = options.vehicle;
     for (const std::string& item : options.settings) {

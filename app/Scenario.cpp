@@ -21,10 +21,6 @@ bool parseDouble(std::string_view text, double& value) {
     return error == std::errc() && stop == end && std::isfinite(value);
 }
 
-std::string inQuotes(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
-}
-
 std::string trimmed(std::string_view text) {
     const std::size_t first = text.find_first_not_of(" \t\r");
     if (first == std::string_view::npos) return {};
@@ -33,12 +29,6 @@ std::string trimmed(std::string_view text) {
 }
 
 } // namespace
-
-std::string scenarioNumber(float value) {
-    char text[32];
-    const auto [end, error] = std::to_chars(text, text + sizeof text, value);
-    return error == std::errc() ? std::string(text, end) : std::string("?");
-}
 
 // ---- durations and the running context ----------------------------------------------------------
 

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "platform/object/SceneObject.h"
+#include "platform/object/Text.h"
+
+#include <concepts>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -13,7 +17,6 @@
 
 namespace patrol {
 
-class SceneObject;
 class Timeline;
 class World;
 
@@ -61,6 +64,14 @@ public:
     SceneObject* object(std::string_view path) const;
     // The same, or null with `found` saying that nothing is there, for a failure report.
     SceneObject* require(std::string_view path, std::string& found) const;
+    // The T on the object at a path, or null with `found` saying what is missing.
+    template <class T> T* component(std::string_view path, std::string& found) const {
+        SceneObject* object = require(path, found);
+        if (!object) return nullptr;
+        T* component = object->getComponent<T>();
+        if (!component) found = inQuotes(path) + " has no " + T::componentType().name();
+        return component;
+    }
     std::uint64_t frames(const ScenarioDuration& duration) const;
     // Steps up to `frames` frames; false if not all of them ran because the game quit or the run's
     // length given on the command line was over (then `outOfTime()` stays true).
@@ -74,9 +85,6 @@ private:
 };
 
 using ScenarioStep = std::function<ScenarioOutcome(ScenarioContext&)>;
-
-// The shortest text that reads back as the same float: what reports show of game values.
-std::string scenarioNumber(float value);
 
 // The arguments of one line, read left to right by a command's parser. The first problem is kept
 // and later reads return empty values, so a parser reads all it needs, calls `finish()` and
@@ -127,6 +135,38 @@ private:
 // the arguments read cleanly.
 using ScenarioParser = std::function<ScenarioStep(ScenarioArguments&)>;
 
+// A command or a check written as a type: what the line says, as members; `parse` reads them from
+// the line (with any values the registration binds), `run` carries the line out.
+//
+//     struct Press {
+//         std::string path;
+//         static Press parse(ScenarioArguments& arguments) { return {arguments.text("a path")}; }
+//         ScenarioOutcome run(ScenarioContext& context) const;
+//     };
+//
+// `parse` returns whatever it has read even after a read failed; the step is made only from a line
+// that read cleanly.
+template <class Verb, class... Bound>
+concept ScenarioVerb = std::copy_constructible<Verb> &&
+    requires(ScenarioArguments& arguments, const Verb& verb, ScenarioContext& context,
+             const Bound&... bound) {
+    { Verb::parse(arguments, bound...) } -> std::convertible_to<Verb>;
+    { verb.run(context) } -> std::same_as<ScenarioOutcome>;
+};
+
+// The step of one line read as a `Verb`; empty if the line did not read cleanly. A parser that
+// picks among several verb types by a word of the line (`device memory`, `device network`) returns
+// one of these.
+template <class Verb, class... Bound>
+ScenarioStep parseStep(ScenarioArguments& arguments, const Bound&... bound) {
+    static_assert(ScenarioVerb<Verb, Bound...>,
+                  "a verb type is copyable and has `static Verb parse(ScenarioArguments&, bound...)` and "
+                  "`ScenarioOutcome run(ScenarioContext&) const`");
+    Verb verb = Verb::parse(arguments, bound...);
+    if (!arguments.ok()) return {};
+    return [verb = std::move(verb)](ScenarioContext& context) { return verb.run(context); };
+}
+
 // The commands (`press`, `wait`, ...) and the checks (`expect text ...`, `until text ... within 5s`)
 // a scenario may use. Each feature adds its own from its own file, with a function that takes the
 // registry; `ScenarioVerbs::standard()` calls them all.
@@ -137,8 +177,22 @@ public:
         ScenarioParser parse;
     };
 
-    void addCommand(std::string name, std::string usage, ScenarioParser parse);
+    // A verb type: `verbs.addCommand<Press>("press", "press PATH")`. The values after the usage are
+    // handed to every `Verb::parse`, so that one type serves several verbs:
+    // `verbs.addCheck<LogCheck>("no-log", "no-log \"text\"", false)`.
+    template <class Verb, class... Bound>
+    void addCommand(std::string name, std::string usage, Bound... bound) {
+        addCommand(std::move(name), std::move(usage),
+                   [bound...](ScenarioArguments& arguments) { return parseStep<Verb>(arguments, bound...); });
+    }
     // A check is a step that changes nothing and only reports whether something holds.
+    template <class Verb, class... Bound> void addCheck(std::string name, std::string usage, Bound... bound) {
+        addCheck(std::move(name), std::move(usage),
+                 [bound...](ScenarioArguments& arguments) { return parseStep<Verb>(arguments, bound...); });
+    }
+
+    // A parser that makes the step itself, for a verb that reads a word first to pick its type.
+    void addCommand(std::string name, std::string usage, ScenarioParser parse);
     void addCheck(std::string name, std::string usage, ScenarioParser parse);
 
     const Entry* command(std::string_view name) const;

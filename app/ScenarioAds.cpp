@@ -13,17 +13,12 @@
 #include <array>
 #include <cctype>
 #include <functional>
-#include <limits>
 #include <nlohmann/json.hpp>
 #include <utility>
 
 namespace patrol {
 
 namespace {
-
-std::string inQuotes(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
-}
 
 // Banner positions as scripts write them, in the SDK's order.
 constexpr std::array<std::string_view, 7> positionNames{
@@ -55,10 +50,13 @@ double durationSeconds(ScenarioArguments& arguments, std::string_view what) {
 
 // ---- the ad network -----------------------------------------------------------------------------
 
+AdSimSettings& adNetwork(ScenarioContext& context) {
+    return context.world().adSimulation().settings();
+}
+
 // The units a setting applies to: one unit by its id (listed from then on), or `all`: the default
 // and every unit listed so far.
-void forUnits(AdSimSettings& settings, const std::string& unit,
-              const std::function<void(AdUnitBehaviour&)>& apply) {
+template <class Apply> void forUnits(AdSimSettings& settings, const std::string& unit, Apply apply) {
     if (unit == "all") {
         apply(settings.defaultUnit);
         for (auto& [id, behaviour] : settings.units)
@@ -70,95 +68,169 @@ void forUnits(AdSimSettings& settings, const std::string& unit,
     apply(listed->second);
 }
 
-ScenarioStep adNetworkCommand(ScenarioArguments& arguments) {
-    const std::size_t setting =
-        arguments.choice("a network setting", {"fill", "fail", "latency", "network", "adapter", "adapters",
-                                               "init-latency", "settings"});
-    if (!arguments.ok()) return {};
-    using Apply = std::function<void(AdSimSettings&)>;
-    Apply apply;
-    switch (setting) {
-    case 0:   // fill UNIT|all
-    case 1: { // fail UNIT|all ["message"]
-        const std::string unit = arguments.text("an ad unit id or all");
-        AdAnswer answer;
-        answer.fill = setting == 0;
-        if (setting == 1 && !arguments.empty()) answer.error.message = arguments.text("the error's message");
+// `adnet fill UNIT|all` and `adnet fail UNIT|all ["message"]`: what the next load of a unit gets.
+struct UnitAnswer {
+    std::string unit;
+    AdAnswer answer;
+
+    static UnitAnswer parse(ScenarioArguments& arguments, bool fill) {
+        UnitAnswer set{arguments.text("an ad unit id or all"), {}};
+        set.answer.fill = fill;
+        if (!fill && !arguments.empty()) set.answer.error.message = arguments.text("the error's message");
+        return set;
+    }
+
+    ScenarioOutcome run(ScenarioContext& context) const {
         // Scripted answers still queued for a unit would come first; the command says what the
         // next load gets.
-        apply = [unit, answer](AdSimSettings& settings) {
-            forUnits(settings, unit, [&answer](AdUnitBehaviour& behaviour) {
-                behaviour.answers.clear();
-                behaviour.otherwise = answer;
-            });
-        };
-        break;
+        forUnits(adNetwork(context), unit, [this](AdUnitBehaviour& behaviour) {
+            behaviour.answers.clear();
+            behaviour.otherwise = answer;
+        });
+        return ScenarioOutcome::done();
     }
-    case 2: { // latency UNIT|all 0.5s
-        const std::string unit = arguments.text("an ad unit id or all");
-        const double latency = durationSeconds(arguments, "a latency");
-        apply = [unit, latency](AdSimSettings& settings) {
-            forUnits(settings, unit,
-                     [latency](AdUnitBehaviour& behaviour) { behaviour.latencySeconds = latency; });
-        };
-        break;
+};
+
+// `adnet latency UNIT|all 0.5s`
+struct UnitLatency {
+    std::string unit;
+    double latency;
+
+    static UnitLatency parse(ScenarioArguments& arguments) {
+        return {arguments.text("an ad unit id or all"), durationSeconds(arguments, "a latency")};
     }
-    case 3: { // network on|off|device
-        std::optional<bool> reachable;
-        if (const ScenarioToken* next = arguments.peek(); next && !next->quoted && next->text == "device")
+
+    ScenarioOutcome run(ScenarioContext& context) const {
+        forUnits(adNetwork(context), unit,
+                 [this](AdUnitBehaviour& behaviour) { behaviour.latencySeconds = latency; });
+        return ScenarioOutcome::done();
+    }
+};
+
+// `adnet network on|off|device`: the network as the SDK sees it; `device` follows the device's.
+struct NetworkReachability {
+    std::optional<bool> reachable;
+
+    static NetworkReachability parse(ScenarioArguments& arguments) {
+        if (const ScenarioToken* next = arguments.peek(); next && !next->quoted && next->text == "device") {
             arguments.word("device");
-        else
-            reachable = arguments.boolean("on, off or device");
-        apply = [reachable](AdSimSettings& settings) { settings.networkReachable = reachable; };
-        break;
+            return {};
+        }
+        return {arguments.boolean("on, off or device")};
     }
-    case 4: { // adapter NAME ready|not-ready ["description"]
+
+    ScenarioOutcome run(ScenarioContext& context) const {
+        adNetwork(context).networkReachable = reachable;
+        return ScenarioOutcome::done();
+    }
+};
+
+// `adnet adapter NAME ready|not-ready ["description"]`: one mediation adapter's status.
+struct SetAdapter {
+    std::string name;
+    AdapterStatus status;
+
+    static SetAdapter parse(ScenarioArguments& arguments) {
         const std::string name = arguments.text("an adapter class name");
         const std::size_t state = arguments.choice("the adapter's state", {"not-ready", "ready"});
         AdapterStatus status{static_cast<AdapterState>(state), state == 1 ? "Ready" : "Not ready"};
         if (!arguments.empty()) status.description = arguments.text("the adapter's description");
-        apply = [name, status](AdSimSettings& settings) {
-            auto& adapters = settings.adapters;
-            auto same = std::find_if(adapters.begin(), adapters.end(),
-                                     [&](const auto& entry) { return entry.first == name; });
-            if (same != adapters.end())
-                same->second = status;
-            else
-                adapters.emplace_back(name, status);
-        };
-        break;
+        return {name, status};
     }
-    case 5: { // adapters none
-        arguments.choice("none", {"none"});
-        apply = [](AdSimSettings& settings) { settings.adapters.clear(); };
-        break;
-    }
-    case 6: { // init-latency 0.2s
-        const double latency = durationSeconds(arguments, "a latency");
-        apply = [latency](AdSimSettings& settings) { settings.initializationLatencySeconds = latency; };
-        break;
-    }
-    default: { // settings "{...}"
-        const std::string text = arguments.text("the settings as JSON");
-        const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
-        std::string error;
-        AdSimSettings probe;
-        if (arguments.ok() && (json.is_discarded() || !readAdSimSettings(json, probe, error)))
-            arguments.fail(json.is_discarded() ? "the settings are not JSON" : "bad settings: " + error);
-        apply = [json](AdSimSettings& settings) {
-            std::string ignored;
-            readAdSimSettings(json, settings, ignored);
-        };
-        break;
-    }
-    }
-    return [apply](ScenarioContext& context) {
-        apply(context.world().adSimulation().settings());
+
+    ScenarioOutcome run(ScenarioContext& context) const {
+        auto& adapters = adNetwork(context).adapters;
+        auto same = std::find_if(adapters.begin(), adapters.end(),
+                                 [this](const auto& entry) { return entry.first == name; });
+        if (same != adapters.end())
+            same->second = status;
+        else
+            adapters.emplace_back(name, status);
         return ScenarioOutcome::done();
-    };
+    }
+};
+
+// `adnet adapters none`
+struct NoAdapters {
+    static NoAdapters parse(ScenarioArguments& arguments) {
+        arguments.choice("none", {"none"});
+        return {};
+    }
+
+    ScenarioOutcome run(ScenarioContext& context) const {
+        adNetwork(context).adapters.clear();
+        return ScenarioOutcome::done();
+    }
+};
+
+// `adnet init-latency 0.2s`
+struct InitializationLatency {
+    double latency;
+
+    static InitializationLatency parse(ScenarioArguments& arguments) {
+        return {durationSeconds(arguments, "a latency")};
+    }
+
+    ScenarioOutcome run(ScenarioContext& context) const {
+        adNetwork(context).initializationLatencySeconds = latency;
+        return ScenarioOutcome::done();
+    }
+};
+
+// `adnet settings "{...}"` and `consent settings "{...}"`: a simulation's settings as JSON, read over
+// what is set; checked on a probe when the line is read, so that a bad text is a syntax error.
+template <class Settings, bool (*read)(const nlohmann::json&, Settings&, std::string&),
+          Settings& (*settingsOf)(ScenarioContext&)>
+struct JsonSettings {
+    nlohmann::json json;
+
+    static JsonSettings parse(ScenarioArguments& arguments) {
+        const std::string text = arguments.text("the settings as JSON");
+        nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
+        std::string error;
+        Settings probe;
+        if (arguments.ok() && (json.is_discarded() || !read(json, probe, error)))
+            arguments.fail(json.is_discarded() ? "the settings are not JSON" : "bad settings: " + error);
+        return {std::move(json)};
+    }
+
+    ScenarioOutcome run(ScenarioContext& context) const {
+        std::string ignored;
+        read(json, settingsOf(context), ignored);
+        return ScenarioOutcome::done();
+    }
+};
+
+ScenarioStep parseAdNetwork(ScenarioArguments& arguments) {
+    const std::size_t setting =
+        arguments.choice("a network setting", {"fill", "fail", "latency", "network", "adapter", "adapters",
+                                               "init-latency", "settings"});
+    if (!arguments.ok()) return {};
+    switch (setting) {
+    case 0:
+        return parseStep<UnitAnswer>(arguments, true);
+    case 1:
+        return parseStep<UnitAnswer>(arguments, false);
+    case 2:
+        return parseStep<UnitLatency>(arguments);
+    case 3:
+        return parseStep<NetworkReachability>(arguments);
+    case 4:
+        return parseStep<SetAdapter>(arguments);
+    case 5:
+        return parseStep<NoAdapters>(arguments);
+    case 6:
+        return parseStep<InitializationLatency>(arguments);
+    default:
+        return parseStep<JsonSettings<AdSimSettings, readAdSimSettings, adNetwork>>(arguments);
+    }
 }
 
 // ---- the consent SDK ----------------------------------------------------------------------------
+
+ConsentSimSettings& consentSdk(ScenarioContext& context) {
+    return context.world().consentSimulation().settings();
+}
 
 const std::initializer_list<std::string_view> statusNames{"unknown", "not-required", "required", "obtained"};
 
@@ -166,78 +238,125 @@ std::string statusText(ConsentStatus status) {
     return std::string(statusNames.begin()[static_cast<std::size_t>(status)]);
 }
 
-ScenarioStep consentCommand(ScenarioArguments& arguments) {
-    const std::size_t setting = arguments.choice(
-        "a consent setting", {"status", "update", "form", "choose", "latency", "form-time", "settings"});
-    if (!arguments.ok()) return {};
-    using Apply = std::function<void(ConsentSimSettings&)>;
-    Apply apply;
-    switch (setting) {
-    case 0: { // status unknown|not-required|required|obtained: what the next update answers
-        const auto status = static_cast<ConsentStatus>(arguments.choice("a consent status", statusNames));
-        apply = [status](ConsentSimSettings& settings) { settings.statusAfterUpdate = status; };
-        break;
+// `consent status unknown|not-required|required|obtained`: what the next update answers.
+struct StatusAfterUpdate {
+    ConsentStatus status;
+
+    static StatusAfterUpdate parse(ScenarioArguments& arguments) {
+        return {static_cast<ConsentStatus>(arguments.choice("a consent status", statusNames))};
     }
-    case 1: { // update ok | update fails ["message"]
-        const std::size_t outcome = arguments.choice("ok or fails", {"ok", "fails"});
-        std::optional<FormError> error;
-        if (outcome == 1) {
-            error = FormError{1, "Consent information could not be updated."};
-            if (!arguments.empty()) error->message = arguments.text("the error's message");
-        }
-        apply = [error](ConsentSimSettings& settings) { settings.updateError = error; };
-        break;
+
+    ScenarioOutcome run(ScenarioContext& context) const {
+        consentSdk(context).statusAfterUpdate = status;
+        return ScenarioOutcome::done();
     }
-    case 2: { // form available | form unavailable | form load-fails ["message"]
+};
+
+// `consent update ok | update fails ["message"]`
+struct UpdateOutcome {
+    std::optional<FormError> error;
+
+    static UpdateOutcome parse(ScenarioArguments& arguments) {
+        if (arguments.choice("ok or fails", {"ok", "fails"}) == 0) return {};
+        FormError error{1, "Consent information could not be updated."};
+        if (!arguments.empty()) error.message = arguments.text("the error's message");
+        return {error};
+    }
+
+    ScenarioOutcome run(ScenarioContext& context) const {
+        consentSdk(context).updateError = error;
+        return ScenarioOutcome::done();
+    }
+};
+
+// `consent form available | form unavailable | form load-fails ["message"]`
+struct FormAvailability {
+    std::size_t form;
+    std::optional<FormError> loadError;
+
+    static FormAvailability parse(ScenarioArguments& arguments) {
         const std::size_t form = arguments.choice("the form", {"available", "unavailable", "load-fails"});
-        std::optional<FormError> error;
-        if (form == 2) {
-            error = FormError{4, "The consent form could not be loaded."};
-            if (!arguments.empty()) error->message = arguments.text("the error's message");
-        }
-        apply = [form, error](ConsentSimSettings& settings) {
-            if (form < 2) settings.formAvailable = form == 0;
-            settings.formLoadError = error;
-        };
-        break;
+        if (form < 2) return {form, std::nullopt};
+        FormError error{4, "The consent form could not be loaded."};
+        if (!arguments.empty()) error.message = arguments.text("the error's message");
+        return {form, error};
     }
-    case 3: { // choose consent|dismiss|show-error ...: one per form shown, the last repeats
+
+    ScenarioOutcome run(ScenarioContext& context) const {
+        ConsentSimSettings& settings = consentSdk(context);
+        if (form < 2) settings.formAvailable = form == 0;
+        settings.formLoadError = loadError;
+        return ScenarioOutcome::done();
+    }
+};
+
+// `consent choose consent|dismiss|show-error ...`: one per form shown, the last repeats.
+struct UserChoices {
+    std::vector<ConsentChoice> choices;
+
+    static UserChoices parse(ScenarioArguments& arguments) {
         std::vector<ConsentChoice> choices;
         do
             choices.push_back(static_cast<ConsentChoice>(
                 arguments.choice("the user's choice", {"consent", "dismiss", "show-error"})));
         while (arguments.ok() && !arguments.empty());
-        apply = [choices](ConsentSimSettings& settings) { settings.choices = choices; };
-        break;
+        return {std::move(choices)};
     }
-    case 4: { // latency 0.3s
-        const double latency = durationSeconds(arguments, "a latency");
-        apply = [latency](ConsentSimSettings& settings) { settings.latencySeconds = latency; };
-        break;
-    }
-    case 5: { // form-time 2s: how long the user looks at the form
-        const double time = durationSeconds(arguments, "the time on screen");
-        apply = [time](ConsentSimSettings& settings) { settings.formSecondsOnScreen = time; };
-        break;
-    }
-    default: { // settings "{...}"
-        const std::string text = arguments.text("the settings as JSON");
-        const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
-        std::string error;
-        ConsentSimSettings probe;
-        if (arguments.ok() && (json.is_discarded() || !readConsentSimSettings(json, probe, error)))
-            arguments.fail(json.is_discarded() ? "the settings are not JSON" : "bad settings: " + error);
-        apply = [json](ConsentSimSettings& settings) {
-            std::string ignored;
-            readConsentSimSettings(json, settings, ignored);
-        };
-        break;
-    }
-    }
-    return [apply](ScenarioContext& context) {
-        apply(context.world().consentSimulation().settings());
+
+    ScenarioOutcome run(ScenarioContext& context) const {
+        consentSdk(context).choices = choices;
         return ScenarioOutcome::done();
-    };
+    }
+};
+
+// `consent latency 0.3s`
+struct ConsentLatency {
+    double latency;
+
+    static ConsentLatency parse(ScenarioArguments& arguments) {
+        return {durationSeconds(arguments, "a latency")};
+    }
+
+    ScenarioOutcome run(ScenarioContext& context) const {
+        consentSdk(context).latencySeconds = latency;
+        return ScenarioOutcome::done();
+    }
+};
+
+// `consent form-time 2s`: how long the user looks at the form.
+struct FormTime {
+    double seconds;
+
+    static FormTime parse(ScenarioArguments& arguments) {
+        return {durationSeconds(arguments, "the time on screen")};
+    }
+
+    ScenarioOutcome run(ScenarioContext& context) const {
+        consentSdk(context).formSecondsOnScreen = seconds;
+        return ScenarioOutcome::done();
+    }
+};
+
+ScenarioStep parseConsent(ScenarioArguments& arguments) {
+    const std::size_t setting = arguments.choice(
+        "a consent setting", {"status", "update", "form", "choose", "latency", "form-time", "settings"});
+    if (!arguments.ok()) return {};
+    switch (setting) {
+    case 0:
+        return parseStep<StatusAfterUpdate>(arguments);
+    case 1:
+        return parseStep<UpdateOutcome>(arguments);
+    case 2:
+        return parseStep<FormAvailability>(arguments);
+    case 3:
+        return parseStep<UserChoices>(arguments);
+    case 4:
+        return parseStep<ConsentLatency>(arguments);
+    case 5:
+        return parseStep<FormTime>(arguments);
+    default:
+        return parseStep<JsonSettings<ConsentSimSettings, readConsentSimSettings, consentSdk>>(arguments);
+    }
 }
 
 // ---- the user -----------------------------------------------------------------------------------
@@ -267,39 +386,56 @@ std::string describeBannersAt(const AdSimulation& ads, AdPosition position) {
     return all.empty() ? "no banner at " + std::string(positionText(position)) : all;
 }
 
-ScenarioStep userCommand(ScenarioArguments& arguments) {
-    const std::size_t action =
-        arguments.choice("what the user does", {"close", "watch", "skip", "tap", "close-after"});
-    if (!arguments.ok()) return {};
-    if (action <= 2) {
-        // The rewarded ad on screen is watched to the end or skipped; any full-screen ad is closed.
-        return [action](ScenarioContext& context) {
-            AdSimulation& ads = context.world().adSimulation();
-            if (action != 0) ads.settings().user.watchRewardedToEnd = action == 1;
-            if (ads.closeFullScreen()) return ScenarioOutcome::done();
-            return ScenarioOutcome::failed("a full-screen ad on screen", "no full-screen ad");
-        };
+// `ad close`, `ad watch`, `ad skip`: the rewarded ad on screen is watched to the end or skipped;
+// any full-screen ad is closed.
+struct CloseFullScreen {
+    enum class Way { Close, Watch, Skip } way;
+
+    static CloseFullScreen parse(ScenarioArguments&, Way way) { return {way}; }
+
+    ScenarioOutcome run(ScenarioContext& context) const {
+        AdSimulation& ads = context.world().adSimulation();
+        if (way != Way::Close) ads.settings().user.watchRewardedToEnd = way == Way::Watch;
+        if (ads.closeFullScreen()) return ScenarioOutcome::done();
+        return ScenarioOutcome::failed("a full-screen ad on screen", "no full-screen ad");
     }
-    if (action == 4) { // close-after 5s | close-after never
-        std::optional<double> after;
-        if (const ScenarioToken* next = arguments.peek(); next && !next->quoted && next->text == "never")
+};
+
+// `ad close-after 5s | close-after never`: how long the user leaves a full-screen ad up.
+struct CloseAfter {
+    std::optional<double> seconds;
+
+    static CloseAfter parse(ScenarioArguments& arguments) {
+        if (const ScenarioToken* next = arguments.peek(); next && !next->quoted && next->text == "never") {
             arguments.word("never");
-        else
-            after = durationSeconds(arguments, "how long an ad stays up");
-        return [after](ScenarioContext& context) {
-            context.world().adSimulation().settings().user.closeFullScreenAfterSeconds = after;
-            return ScenarioOutcome::done();
-        };
+            return {};
+        }
+        return {durationSeconds(arguments, "how long an ad stays up")};
     }
-    // tap UNIT|POSITION [back-after 5s]
-    const std::string target = arguments.text("an ad unit id or a banner position");
-    double returnAfter = 5;
-    if (!arguments.empty()) {
-        arguments.choice("back-after", {"back-after"});
-        returnAfter = durationSeconds(arguments, "the time outside the game");
+
+    ScenarioOutcome run(ScenarioContext& context) const {
+        context.world().adSimulation().settings().user.closeFullScreenAfterSeconds = seconds;
+        return ScenarioOutcome::done();
     }
-    const std::optional<AdPosition> position = readPosition(target);
-    return [target, position, returnAfter](ScenarioContext& context) {
+};
+
+// `ad tap UNIT|POSITION [back-after 5s]`: the user taps a banner and comes back to the game.
+struct TapBanner {
+    std::string target;
+    std::optional<AdPosition> position;
+    double returnAfter;
+
+    static TapBanner parse(ScenarioArguments& arguments) {
+        const std::string target = arguments.text("an ad unit id or a banner position");
+        double returnAfter = 5;
+        if (!arguments.empty()) {
+            arguments.choice("back-after", {"back-after"});
+            returnAfter = durationSeconds(arguments, "the time outside the game");
+        }
+        return {target, readPosition(target), returnAfter};
+    }
+
+    ScenarioOutcome run(ScenarioContext& context) const {
         AdSimulation& ads = context.world().adSimulation();
         std::string unit = target;
         if (position) {
@@ -316,7 +452,26 @@ ScenarioStep userCommand(ScenarioArguments& arguments) {
                                        : banner->overlayOpen ? "its overlay is already open"
                                        : banner->shown       ? "it is shown but not filled"
                                                              : "it is hidden");
-    };
+    }
+};
+
+ScenarioStep parseUser(ScenarioArguments& arguments) {
+    using Way = CloseFullScreen::Way;
+    const std::size_t action =
+        arguments.choice("what the user does", {"close", "watch", "skip", "tap", "close-after"});
+    if (!arguments.ok()) return {};
+    switch (action) {
+    case 0:
+        return parseStep<CloseFullScreen>(arguments, Way::Close);
+    case 1:
+        return parseStep<CloseFullScreen>(arguments, Way::Watch);
+    case 2:
+        return parseStep<CloseFullScreen>(arguments, Way::Skip);
+    case 3:
+        return parseStep<TapBanner>(arguments);
+    default:
+        return parseStep<CloseAfter>(arguments);
+    }
 }
 
 // ---- checks -------------------------------------------------------------------------------------
@@ -330,7 +485,7 @@ std::string loadingStatusText(AdsLoadingStatus status) {
 
 struct StatusField {
     std::string_view name;
-    AdsLoadingStatus* status;
+    ProcessWide<AdsLoadingStatus>* status;
 };
 
 const std::array<StatusField, 6> statusFields{{{"rAdStatus", &Handler::rAdStatus},
@@ -347,7 +502,7 @@ struct ManagerFlag {
     std::function<std::optional<bool>(AdmobAdsManager*)> read;
 };
 
-template <bool* Flag> ManagerFlag staticFlag(std::string_view name) {
+template <ProcessWide<bool>* Flag> ManagerFlag staticFlag(std::string_view name) {
     return {name, [](AdmobAdsManager*) { return std::optional<bool>(*Flag); }};
 }
 
@@ -395,151 +550,195 @@ std::string flagList() {
 const std::initializer_list<std::string_view> fullScreenNames{"interstitial", "rewarded",
                                                               "rewarded-interstitial", "app-open", "none"};
 
-void addAdChecks(ScenarioVerbs& verbs) {
-    verbs.addCheck("ad-status", "ad-status iAdStatus|rAdStatus|... NotLoaded|Loading|Loaded|NoInventory",
-                   [](ScenarioArguments& arguments) -> ScenarioStep {
-                       const std::string name = arguments.word("a loading status field");
-                       const auto expected = static_cast<AdsLoadingStatus>(
-                           arguments.choice("a loading status", loadingStatusNames));
-                       auto field = std::find_if(statusFields.begin(), statusFields.end(),
-                                                 [&](const StatusField& each) { return each.name == name; });
-                       if (arguments.ok() && field == statusFields.end()) {
-                           std::string known;
-                           for (const StatusField& each : statusFields)
-                               known += (known.empty() ? "" : ", ") + std::string(each.name);
-                           arguments.fail("unknown status " + inQuotes(name) + " (statuses: " + known + ")");
-                       }
-                       if (!arguments.ok()) return {};
-                       return [field = *field, expected](ScenarioContext&) {
-                           if (*field.status == expected) return ScenarioOutcome::done();
-                           return ScenarioOutcome::failed(
-                               std::string(field.name) + " " + loadingStatusText(expected),
-                               std::string(field.name) + " " + loadingStatusText(*field.status));
-                       };
-                   });
+// `ad-status iAdStatus Loaded`: a loading status of the ad manager's.
+struct AdStatusCheck {
+    const StatusField* field = nullptr;
+    AdsLoadingStatus expected;
 
-    verbs.addCheck("ad-flag", "ad-flag NAME true|false", [](ScenarioArguments& arguments) -> ScenarioStep {
+    static AdStatusCheck parse(ScenarioArguments& arguments) {
+        const std::string name = arguments.word("a loading status field");
+        const auto expected =
+            static_cast<AdsLoadingStatus>(arguments.choice("a loading status", loadingStatusNames));
+        const auto field = std::find_if(statusFields.begin(), statusFields.end(),
+                                        [&name](const StatusField& each) { return each.name == name; });
+        if (field == statusFields.end()) {
+            std::string known;
+            for (const StatusField& each : statusFields)
+                known += (known.empty() ? "" : ", ") + std::string(each.name);
+            arguments.fail("unknown status " + inQuotes(name) + " (statuses: " + known + ")");
+            return {};
+        }
+        return {&*field, expected};
+    }
+
+    ScenarioOutcome run(ScenarioContext&) const {
+        if (*field->status == expected) return ScenarioOutcome::done();
+        return ScenarioOutcome::failed(std::string(field->name) + " " + loadingStatusText(expected),
+                                       std::string(field->name) + " " + loadingStatusText(*field->status));
+    }
+};
+
+// `ad-flag isAdmobInitialized true`: a flag of the ad manager's.
+struct AdFlagCheck {
+    const ManagerFlag* flag = nullptr;
+    bool expected;
+
+    static AdFlagCheck parse(ScenarioArguments& arguments) {
         const std::string name = arguments.word("a flag of the ad manager");
         const bool expected = arguments.boolean("true or false");
         const auto& flags = managerFlags();
-        auto flag = std::find_if(flags.begin(), flags.end(),
-                                 [&](const ManagerFlag& each) { return each.name == name; });
-        if (arguments.ok() && flag == flags.end())
+        const auto flag = std::find_if(flags.begin(), flags.end(),
+                                       [&name](const ManagerFlag& each) { return each.name == name; });
+        if (flag == flags.end()) {
             arguments.fail("unknown flag " + inQuotes(name) + " (flags: " + flagList() + ")");
-        if (!arguments.ok()) return {};
-        return [flag = *flag, expected](ScenarioContext&) {
-            const std::string want = std::string(flag.name) + (expected ? " true" : " false");
-            const std::optional<bool> value = flag.read(AdmobAdsManager::Instance.get());
-            if (!value) return ScenarioOutcome::failed(want, "no ad manager");
-            if (*value == expected) return ScenarioOutcome::done();
-            return ScenarioOutcome::failed(want, std::string(flag.name) + (*value ? " true" : " false"));
-        };
-    });
+            return {};
+        }
+        return {&*flag, expected};
+    }
 
-    verbs.addCheck("banner", "banner POSITION shown|hidden",
-                   [](ScenarioArguments& arguments) -> ScenarioStep {
-                       const std::string where = arguments.word("a banner position");
-                       const bool shown = arguments.choice("shown or hidden", {"hidden", "shown"}) == 1;
-                       const std::optional<AdPosition> position = readPosition(where);
-                       if (arguments.ok() && !position)
-                           arguments.fail("unknown position " + inQuotes(where) +
-                                          " (positions: " + positionList() + ")");
-                       if (!arguments.ok()) return {};
-                       return [position = *position, where, shown](ScenarioContext& context) {
-                           const AdSimulation& ads = context.world().adSimulation();
-                           const bool visible = visibleBannerAt(ads, position) != nullptr;
-                           if (visible == shown) return ScenarioOutcome::done();
-                           return ScenarioOutcome::failed(shown ? "a visible banner at " + where
-                                                                : "no visible banner at " + where,
-                                                          describeBannersAt(ads, position));
-                       };
-                   });
+    ScenarioOutcome run(ScenarioContext&) const {
+        const std::string want = std::string(flag->name) + (expected ? " true" : " false");
+        const std::optional<bool> value = flag->read(AdmobAdsManager::Instance.get());
+        if (!value) return ScenarioOutcome::failed(want, "no ad manager");
+        if (*value == expected) return ScenarioOutcome::done();
+        return ScenarioOutcome::failed(want, std::string(flag->name) + (*value ? " true" : " false"));
+    }
+};
 
-    verbs.addCheck("fullscreen", "fullscreen interstitial|rewarded|rewarded-interstitial|app-open|none",
-                   [](ScenarioArguments& arguments) -> ScenarioStep {
-                       const std::size_t format = arguments.choice("a full-screen format", fullScreenNames);
-                       if (!arguments.ok()) return {};
-                       return [format](ScenarioContext& context) {
-                           const AdSimulation& ads = context.world().adSimulation();
-                           const std::optional<FullScreenState> up = ads.fullScreen();
-                           const bool none = format == fullScreenNames.size() - 1;
-                           if (none ? !up : up && static_cast<std::size_t>(up->format) == format)
-                               return ScenarioOutcome::done();
-                           return ScenarioOutcome::failed(
-                               none ? "no full-screen ad"
-                                    : std::string(adFormatName(static_cast<AdFormat>(format))) + " on screen",
-                               describeFullScreen(ads));
-                       };
-                   });
+// `banner bottom shown`: whether a banner is visible at a position.
+struct BannerCheck {
+    std::string where;
+    AdPosition position;
+    bool shown;
 
-    verbs.addCheck("ad-calls", "ad-calls NAME [UNIT] N", [](ScenarioArguments& arguments) -> ScenarioStep {
+    static BannerCheck parse(ScenarioArguments& arguments) {
+        const std::string where = arguments.word("a banner position");
+        const bool shown = arguments.choice("shown or hidden", {"hidden", "shown"}) == 1;
+        const std::optional<AdPosition> position = readPosition(where);
+        if (arguments.ok() && !position) {
+            arguments.fail("unknown position " + inQuotes(where) + " (positions: " + positionList() + ")");
+            return {};
+        }
+        return {where, position.value_or(AdPosition{}), shown};
+    }
+
+    ScenarioOutcome run(ScenarioContext& context) const {
+        const AdSimulation& ads = context.world().adSimulation();
+        const bool visible = visibleBannerAt(ads, position) != nullptr;
+        if (visible == shown) return ScenarioOutcome::done();
+        return ScenarioOutcome::failed(shown ? "a visible banner at " + where
+                                             : "no visible banner at " + where,
+                                       describeBannersAt(ads, position));
+    }
+};
+
+// `fullscreen rewarded`: which full-screen ad is up, if any.
+struct FullScreenCheck {
+    std::size_t format;
+
+    static FullScreenCheck parse(ScenarioArguments& arguments) {
+        return {arguments.choice("a full-screen format", fullScreenNames)};
+    }
+
+    ScenarioOutcome run(ScenarioContext& context) const {
+        const AdSimulation& ads = context.world().adSimulation();
+        const std::optional<FullScreenState> up = ads.fullScreen();
+        const bool none = format == fullScreenNames.size() - 1;
+        if (none ? !up : up && static_cast<std::size_t>(up->format) == format) return ScenarioOutcome::done();
+        return ScenarioOutcome::failed(none ? "no full-screen ad"
+                                            : std::string(adFormatName(static_cast<AdFormat>(format))) +
+                                                  " on screen",
+                                       describeFullScreen(ads));
+    }
+};
+
+// `ad-calls loadInterstitial "unit" 2`: how often the game called the ad SDK, for one unit or all.
+struct AdCallsCheck {
+    std::string name;
+    std::string unit;
+    int count;
+
+    static AdCallsCheck parse(ScenarioArguments& arguments) {
         const std::string name = arguments.word("an ad SDK call");
         std::string unit;
         if (const ScenarioToken* next = arguments.peek();
             next && (next->quoted || !std::isdigit(static_cast<unsigned char>(next->text.front()))))
             unit = arguments.text("an ad unit id");
-        const int count = arguments.integer("how many calls");
-        if (!arguments.ok()) return {};
-        return [name, unit, count](ScenarioContext& context) {
-            const int made = context.world().adSimulation().callCount(name, unit);
-            const std::string what = name + (unit.empty() ? "" : " " + inQuotes(unit));
-            if (made == count) return ScenarioOutcome::done();
-            return ScenarioOutcome::failed(std::to_string(count) + " x " + what,
-                                           std::to_string(made) + " x " + what);
-        };
-    });
+        return {name, unit, arguments.integer("how many calls")};
+    }
 
-    verbs.addCheck("consent-calls", "consent-calls NAME N", [](ScenarioArguments& arguments) -> ScenarioStep {
-        const std::string name = arguments.word("a consent SDK call");
-        const int count = arguments.integer("how many calls");
-        if (!arguments.ok()) return {};
-        return [name, count](ScenarioContext& context) {
-            const int made = context.world().consentSimulation().callCount(name);
-            if (made == count) return ScenarioOutcome::done();
-            return ScenarioOutcome::failed(std::to_string(count) + " x " + name,
-                                           std::to_string(made) + " x " + name);
-        };
-    });
+    ScenarioOutcome run(ScenarioContext& context) const {
+        const int made = context.world().adSimulation().callCount(name, unit);
+        const std::string what = name + (unit.empty() ? "" : " " + inQuotes(unit));
+        if (made == count) return ScenarioOutcome::done();
+        return ScenarioOutcome::failed(std::to_string(count) + " x " + what,
+                                       std::to_string(made) + " x " + what);
+    }
+};
 
-    verbs.addCheck("consent-status", "consent-status unknown|not-required|required|obtained",
-                   [](ScenarioArguments& arguments) -> ScenarioStep {
-                       const auto expected =
-                           static_cast<ConsentStatus>(arguments.choice("a consent status", statusNames));
-                       if (!arguments.ok()) return {};
-                       return [expected](ScenarioContext& context) {
-                           const ConsentStatus status = context.world().consentSimulation().consentStatus();
-                           if (status == expected) return ScenarioOutcome::done();
-                           return ScenarioOutcome::failed(statusText(expected), statusText(status));
-                       };
-                   });
+// `consent-calls requestConsentInfoUpdate 1`: how often the game called the consent SDK.
+struct ConsentCallsCheck {
+    std::string name;
+    int count;
 
-    verbs.addCheck(
-        "consent-form", "consent-form shown|hidden", [](ScenarioArguments& arguments) -> ScenarioStep {
-            const bool shown = arguments.choice("shown or hidden", {"hidden", "shown"}) == 1;
-            if (!arguments.ok()) return {};
-            return [shown](ScenarioContext& context) {
-                const bool up = context.world().consentSimulation().formOnScreen();
-                if (up == shown) return ScenarioOutcome::done();
-                return ScenarioOutcome::failed(shown ? "the consent form on screen" : "no consent form",
-                                               up ? "the consent form on screen" : "no consent form");
-            };
-        });
+    static ConsentCallsCheck parse(ScenarioArguments& arguments) {
+        return {arguments.word("a consent SDK call"), arguments.integer("how many calls")};
+    }
 
-    // Whether the consent flow is still running: a controller that has not removed itself.
-    verbs.addCheck("consent-flow", "consent-flow running|ended",
-                   [](ScenarioArguments& arguments) -> ScenarioStep {
-                       const bool running = arguments.choice("running or ended", {"ended", "running"}) == 1;
-                       if (!arguments.ok()) return {};
-                       return [running](ScenarioContext&) {
-                           const GDPRController* controller = GDPRController::_instance.get();
-                           const bool live = controller && !controller->removing();
-                           if (live == running) return ScenarioOutcome::done();
-                           return ScenarioOutcome::failed(
-                               running ? "the consent flow running" : "the consent flow ended",
-                               live ? "the consent controller is still there" : "no consent controller");
-                       };
-                   });
-}
+    ScenarioOutcome run(ScenarioContext& context) const {
+        const int made = context.world().consentSimulation().callCount(name);
+        if (made == count) return ScenarioOutcome::done();
+        return ScenarioOutcome::failed(std::to_string(count) + " x " + name,
+                                       std::to_string(made) + " x " + name);
+    }
+};
+
+struct ConsentStatusCheck {
+    ConsentStatus expected;
+
+    static ConsentStatusCheck parse(ScenarioArguments& arguments) {
+        return {static_cast<ConsentStatus>(arguments.choice("a consent status", statusNames))};
+    }
+
+    ScenarioOutcome run(ScenarioContext& context) const {
+        const ConsentStatus status = context.world().consentSimulation().consentStatus();
+        if (status == expected) return ScenarioOutcome::done();
+        return ScenarioOutcome::failed(statusText(expected), statusText(status));
+    }
+};
+
+struct ConsentFormCheck {
+    bool shown;
+
+    static ConsentFormCheck parse(ScenarioArguments& arguments) {
+        return {arguments.choice("shown or hidden", {"hidden", "shown"}) == 1};
+    }
+
+    ScenarioOutcome run(ScenarioContext& context) const {
+        const bool up = context.world().consentSimulation().formOnScreen();
+        if (up == shown) return ScenarioOutcome::done();
+        return ScenarioOutcome::failed(shown ? "the consent form on screen" : "no consent form",
+                                       up ? "the consent form on screen" : "no consent form");
+    }
+};
+
+// Whether the consent flow is still running: a controller that has not removed itself.
+struct ConsentFlowCheck {
+    bool running;
+
+    static ConsentFlowCheck parse(ScenarioArguments& arguments) {
+        return {arguments.choice("running or ended", {"ended", "running"}) == 1};
+    }
+
+    ScenarioOutcome run(ScenarioContext&) const {
+        const GDPRController* controller = GDPRController::_instance.get();
+        const bool live = controller && !controller->removing();
+        if (live == running) return ScenarioOutcome::done();
+        return ScenarioOutcome::failed(running ? "the consent flow running" : "the consent flow ended",
+                                       live ? "the consent controller is still there"
+                                            : "no consent controller");
+    }
+};
 
 } // namespace
 
@@ -549,19 +748,30 @@ void addAdVerbs(ScenarioVerbs& verbs) {
         "adnet fill UNIT|all | adnet fail UNIT|all [\"message\"] | adnet latency UNIT|all 0.5s | "
         "adnet network on|off|device | adnet adapter NAME ready|not-ready [\"description\"] | "
         "adnet adapters none | adnet init-latency 0.2s | adnet settings \"{...}\"",
-        adNetworkCommand);
+        parseAdNetwork);
     verbs.addCommand(
         "consent",
         "consent status unknown|not-required|required|obtained | consent update ok|fails [\"message\"] | "
         "consent form available|unavailable|load-fails [\"message\"] | "
         "consent choose consent|dismiss|show-error ... | consent latency 0.3s | "
         "consent form-time 2s | consent settings \"{...}\"",
-        consentCommand);
+        parseConsent);
     verbs.addCommand(
         "ad",
         "ad close | ad watch | ad skip | ad tap UNIT|POSITION [back-after 5s] | ad close-after 5s|never",
-        userCommand);
-    addAdChecks(verbs);
+        parseUser);
+    verbs.addCheck<AdStatusCheck>("ad-status",
+                                  "ad-status iAdStatus|rAdStatus|... NotLoaded|Loading|Loaded|NoInventory");
+    verbs.addCheck<AdFlagCheck>("ad-flag", "ad-flag NAME true|false");
+    verbs.addCheck<BannerCheck>("banner", "banner POSITION shown|hidden");
+    verbs.addCheck<FullScreenCheck>("fullscreen",
+                                    "fullscreen interstitial|rewarded|rewarded-interstitial|app-open|none");
+    verbs.addCheck<AdCallsCheck>("ad-calls", "ad-calls NAME [UNIT] N");
+    verbs.addCheck<ConsentCallsCheck>("consent-calls", "consent-calls NAME N");
+    verbs.addCheck<ConsentStatusCheck>("consent-status",
+                                       "consent-status unknown|not-required|required|obtained");
+    verbs.addCheck<ConsentFormCheck>("consent-form", "consent-form shown|hidden");
+    verbs.addCheck<ConsentFlowCheck>("consent-flow", "consent-flow running|ended");
 }
 
 } // namespace patrol

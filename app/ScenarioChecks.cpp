@@ -20,10 +20,6 @@ namespace patrol {
 
 namespace {
 
-std::string inQuotes(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
-}
-
 // Game values are floats; a script writes them in decimal.
 bool close(float actual, double expected) {
     return std::fabs(static_cast<double>(actual) - expected) <= 1e-6 * std::max(1.0, std::fabs(expected));
@@ -31,11 +27,11 @@ bool close(float actual, double expected) {
 
 std::string describe(const PreferenceStore::Value& value) {
     if (const auto* number = std::get_if<std::int32_t>(&value)) return std::to_string(*number) + " (int)";
-    return scenarioNumber(std::get<float>(value)) + "f (float)";
+    return shortestText(std::get<float>(value)) + "f (float)";
 }
 
 std::string describeNumber(double value) {
-    return scenarioNumber(static_cast<float>(value));
+    return shortestText(static_cast<float>(value));
 }
 
 // What `expect pref` compares with: a whole number is an int, a number ending in f a float.
@@ -47,7 +43,7 @@ struct PreferenceExpectation {
     std::string describe() const {
         if (kind == Kind::Absent) return "absent";
         if (kind == Kind::Int) return std::to_string(integer) + " (int)";
-        return scenarioNumber(floating) + "f (float)";
+        return shortestText(floating) + "f (float)";
     }
     bool matches(const PreferenceStore::Value& value) const {
         if (kind == Kind::Int)
@@ -75,186 +71,248 @@ bool readPreferenceExpectation(const std::string& text, PreferenceExpectation& e
            std::fabs(value) <= std::numeric_limits<float>::max();
 }
 
+struct ActiveCheck {
+    std::string path;
+    bool active;
+
+    static ActiveCheck parse(ScenarioArguments& arguments) {
+        return {arguments.text("an object path"), arguments.boolean("true or false")};
+    }
+
+    ScenarioOutcome run(ScenarioContext& context) const {
+        const std::string expected = active ? "active" : "inactive";
+        std::string found;
+        const SceneObject* object = context.require(path, found);
+        if (!object) return ScenarioOutcome::failed(expected, found);
+        if (object->activeInHierarchy() == active) return ScenarioOutcome::done();
+        if (object->activeInHierarchy()) return ScenarioOutcome::failed(expected, "active");
+        return ScenarioOutcome::failed(
+            expected, object->activeSelf() ? "inactive: active itself, under a hidden parent" : "inactive");
+    }
+};
+
+// The text of a Label.
+struct TextCheck {
+    std::string path;
+    std::string text;
+
+    static TextCheck parse(ScenarioArguments& arguments) {
+        return {arguments.text("an object path"), arguments.text("the label's text")};
+    }
+
+    ScenarioOutcome run(ScenarioContext& context) const {
+        std::string found;
+        const Label* label = context.component<Label>(path, found);
+        if (!label) return ScenarioOutcome::failed(inQuotes(text), found);
+        if (label->text == text) return ScenarioOutcome::done();
+        return ScenarioOutcome::failed(inQuotes(text), inQuotes(label->text));
+    }
+};
+
+// The value of a Slider.
+struct ValueCheck {
+    std::string path;
+    double value;
+
+    static ValueCheck parse(ScenarioArguments& arguments) {
+        return {arguments.text("the path of a slider"), arguments.number("the slider's value")};
+    }
+
+    ScenarioOutcome run(ScenarioContext& context) const {
+        std::string found;
+        const Slider* slider = context.component<Slider>(path, found);
+        if (!slider) return ScenarioOutcome::failed(describeNumber(value), found);
+        if (close(slider->value(), value)) return ScenarioOutcome::done();
+        return ScenarioOutcome::failed(describeNumber(value), shortestText(slider->value()));
+    }
+};
+
+struct PrefCheck {
+    std::string key;
+    PreferenceExpectation expectation;
+
+    static PrefCheck parse(ScenarioArguments& arguments) {
+        PrefCheck check{arguments.text("a preference key"), {}};
+        const std::string text = arguments.word("the stored value");
+        if (arguments.ok() && !readPreferenceExpectation(text, check.expectation))
+            arguments.fail("expected a whole number, a float such as 0.5f, or absent, found " +
+                           inQuotes(text));
+        return check;
+    }
+
+    ScenarioOutcome run(ScenarioContext& context) const {
+        // A missing key reads as 0, so presence and type come from the listing.
+        std::optional<PreferenceStore::Value> stored;
+        for (const auto& entry : context.world().preferences().entries())
+            if (entry.key == key) stored = entry.value;
+        if (!stored) {
+            if (expectation.kind == PreferenceExpectation::Kind::Absent) return ScenarioOutcome::done();
+            return ScenarioOutcome::failed(expectation.describe(), "absent");
+        }
+        if (expectation.matches(*stored)) return ScenarioOutcome::done();
+        return ScenarioOutcome::failed(expectation.describe(), describe(*stored));
+    }
+};
+
+// `log` (some line so far contains the text) and `no-log` (none does).
+struct LogCheck {
+    bool wanted;
+    std::string text;
+
+    static LogCheck parse(ScenarioArguments& arguments, bool wanted) {
+        return {wanted, arguments.text("a part of a log line")};
+    }
+
+    ScenarioOutcome run(ScenarioContext& context) const {
+        const auto& lines = context.world().logHub().captured();
+        const auto match = std::find_if(lines.begin(), lines.end(), [this](const auto& line) {
+            return line.text.find(text) != std::string::npos;
+        });
+        const std::string expected =
+            (wanted ? "a log line containing " : "no log line containing ") + inQuotes(text);
+        if ((match != lines.end()) == wanted) return ScenarioOutcome::done();
+        if (wanted)
+            return ScenarioOutcome::failed(expected, "none in " + std::to_string(lines.size()) +
+                                                         " lines logged so far");
+        return ScenarioOutcome::failed(expected, inQuotes(match->text));
+    }
+};
+
+struct SceneCheck {
+    std::string name;
+
+    static SceneCheck parse(ScenarioArguments& arguments) { return {arguments.text("a scene name")}; }
+
+    ScenarioOutcome run(ScenarioContext& context) const {
+        const ActiveScene scene = context.world().activeScene();
+        if (scene.name == name) return ScenarioOutcome::done();
+        return ScenarioOutcome::failed(inQuotes(name),
+                                       scene.name.empty() ? "no scene loaded" : inQuotes(scene.name));
+    }
+};
+
+// The master volume.
+struct VolumeCheck {
+    double volume;
+
+    static VolumeCheck parse(ScenarioArguments& arguments) { return {arguments.number("the master volume")}; }
+
+    ScenarioOutcome run(ScenarioContext& context) const {
+        const float actual = context.world().audio().masterVolume();
+        if (close(actual, volume)) return ScenarioOutcome::done();
+        return ScenarioOutcome::failed(describeNumber(volume), shortestText(actual));
+    }
+};
+
+// An address the game opened on the device.
+struct UrlCheck {
+    std::string url;
+
+    static UrlCheck parse(ScenarioArguments& arguments) { return {arguments.text("an address")}; }
+
+    ScenarioOutcome run(ScenarioContext& context) const {
+        const std::vector<std::string>& opened = context.world().headlessDevice().openedUrls();
+        if (std::find(opened.begin(), opened.end(), url) != opened.end()) return ScenarioOutcome::done();
+        std::string found;
+        for (const std::string& each : opened)
+            found += (found.empty() ? "opened " : ", ") + inQuotes(each);
+        return ScenarioOutcome::failed(inQuotes(url) + " opened",
+                                       found.empty() ? "no address opened" : found);
+    }
+};
+
+struct PlayingCheck {
+    std::string path;
+    bool playing;
+
+    static PlayingCheck parse(ScenarioArguments& arguments) {
+        return {arguments.text("the path of a sound source"), arguments.boolean("true or false")};
+    }
+
+    ScenarioOutcome run(ScenarioContext& context) const {
+        const std::string expected = playing ? "playing" : "not playing";
+        std::string found;
+        const AudioSource* source = context.component<AudioSource>(path, found);
+        if (!source) return ScenarioOutcome::failed(expected, found);
+        if (source->isPlaying() == playing) return ScenarioOutcome::done();
+        return ScenarioOutcome::failed(expected, source->isPlaying() ? "playing" : "not playing");
+    }
+};
+
+// Whether a component of any type, named as the scene files name it, is enabled.
+struct EnabledCheck {
+    std::string path;
+    std::string typeName;
+    bool enabled;
+
+    static EnabledCheck parse(ScenarioArguments& arguments) {
+        return {arguments.text("an object path"), arguments.word("a component type"),
+                arguments.boolean("true or false")};
+    }
+
+    ScenarioOutcome run(ScenarioContext& context) const {
+        const std::string expected = typeName + (enabled ? " enabled" : " disabled");
+        std::string found;
+        const SceneObject* object = context.require(path, found);
+        if (!object) return ScenarioOutcome::failed(expected, found);
+        const auto& components = object->components();
+        const auto component = std::find_if(components.begin(), components.end(), [this](const auto& each) {
+            return each->type().name() == typeName;
+        });
+        if (component == components.end())
+            return ScenarioOutcome::failed(expected, inQuotes(path) + " has no " + typeName);
+        if ((*component)->enabled() == enabled) return ScenarioOutcome::done();
+        return ScenarioOutcome::failed(expected,
+                                       typeName + ((*component)->enabled() ? " enabled" : " disabled"));
+    }
+};
+
+// Counted in frames of the fixed rate, as waits are, so that "after 50s" is an exact frame.
+struct SceneTimeCheck {
+    bool after;
+    ScenarioDuration moment;
+
+    static SceneTimeCheck parse(ScenarioArguments& arguments) {
+        return {arguments.choice("before or after", {"before", "after"}) == 1,
+                arguments.duration("a time since the scene loaded")};
+    }
+
+    ScenarioOutcome run(ScenarioContext& context) const {
+        const double fps = context.world().settings().framesPerSecond;
+        const auto elapsed =
+            static_cast<std::uint64_t>(std::llround(context.world().clock().timeSinceSceneLoad() * fps));
+        if ((elapsed >= context.frames(moment)) == after) return ScenarioOutcome::done();
+        return ScenarioOutcome::failed((after ? "after " : "before ") + moment.describe() + " of the scene",
+                                       shortestText(static_cast<float>(elapsed / fps)) + "s");
+    }
+};
+
+// Whether the game asked to quit.
+struct QuitCheck {
+    static QuitCheck parse(ScenarioArguments&) { return {}; }
+
+    ScenarioOutcome run(ScenarioContext& context) const {
+        if (context.world().quitRequested()) return ScenarioOutcome::done();
+        return ScenarioOutcome::failed("the game asked to quit", "it did not");
+    }
+};
+
 } // namespace
 
 void addStateChecks(ScenarioVerbs& verbs) {
-    verbs.addCheck("active", "active PATH true|false", [](ScenarioArguments& arguments) -> ScenarioStep {
-        const std::string path = arguments.text("an object path");
-        const bool active = arguments.boolean("true or false");
-        return [path, active](ScenarioContext& context) {
-            const std::string expected = active ? "active" : "inactive";
-            std::string found;
-            const SceneObject* object = context.require(path, found);
-            if (!object) return ScenarioOutcome::failed(expected, found);
-            if (object->activeInHierarchy() == active) return ScenarioOutcome::done();
-            if (object->activeInHierarchy()) return ScenarioOutcome::failed(expected, "active");
-            return ScenarioOutcome::failed(expected, object->activeSelf()
-                                                         ? "inactive: active itself, under a hidden parent"
-                                                         : "inactive");
-        };
-    });
-
-    verbs.addCheck("text", "text PATH \"...\"", [](ScenarioArguments& arguments) -> ScenarioStep {
-        const std::string path = arguments.text("an object path");
-        const std::string text = arguments.text("the label's text");
-        return [path, text](ScenarioContext& context) {
-            std::string found;
-            const SceneObject* object = context.require(path, found);
-            if (!object) return ScenarioOutcome::failed(inQuotes(text), found);
-            const Label* label = object->getComponent<Label>();
-            if (!label) return ScenarioOutcome::failed(inQuotes(text), inQuotes(path) + " has no Label");
-            if (label->text == text) return ScenarioOutcome::done();
-            return ScenarioOutcome::failed(inQuotes(text), inQuotes(label->text));
-        };
-    });
-
-    verbs.addCheck("value", "value PATH 0.5", [](ScenarioArguments& arguments) -> ScenarioStep {
-        const std::string path = arguments.text("the path of a slider");
-        const double value = arguments.number("the slider's value");
-        return [path, value](ScenarioContext& context) {
-            std::string found;
-            const SceneObject* object = context.require(path, found);
-            if (!object) return ScenarioOutcome::failed(describeNumber(value), found);
-            const Slider* slider = object->getComponent<Slider>();
-            if (!slider)
-                return ScenarioOutcome::failed(describeNumber(value), inQuotes(path) + " has no Slider");
-            if (close(slider->value(), value)) return ScenarioOutcome::done();
-            return ScenarioOutcome::failed(describeNumber(value), scenarioNumber(slider->value()));
-        };
-    });
-
-    verbs.addCheck("pref", "pref KEY 3|0.5f|absent", [](ScenarioArguments& arguments) -> ScenarioStep {
-        const std::string key = arguments.text("a preference key");
-        const std::string text = arguments.word("the stored value");
-        PreferenceExpectation expectation;
-        if (arguments.ok() && !readPreferenceExpectation(text, expectation))
-            arguments.fail("expected a whole number, a float such as 0.5f, or absent, found " +
-                           inQuotes(text));
-        return [key, expectation](ScenarioContext& context) {
-            // A missing key reads as 0, so presence and type come from the listing.
-            std::optional<PreferenceStore::Value> stored;
-            for (const auto& entry : context.world().preferences().entries())
-                if (entry.key == key) stored = entry.value;
-            if (!stored) {
-                if (expectation.kind == PreferenceExpectation::Kind::Absent) return ScenarioOutcome::done();
-                return ScenarioOutcome::failed(expectation.describe(), "absent");
-            }
-            if (expectation.matches(*stored)) return ScenarioOutcome::done();
-            return ScenarioOutcome::failed(expectation.describe(), describe(*stored));
-        };
-    });
-
-    for (const bool wanted : {true, false})
-        verbs.addCheck(
-            wanted ? "log" : "no-log", wanted ? "log \"text\"" : "no-log \"text\"",
-            [wanted](ScenarioArguments& arguments) -> ScenarioStep {
-                const std::string text = arguments.text("a part of a log line");
-                return [wanted, text](ScenarioContext& context) {
-                    const auto& lines = context.world().logHub().captured();
-                    const auto match = std::find_if(lines.begin(), lines.end(), [&text](const auto& line) {
-                        return line.text.find(text) != std::string::npos;
-                    });
-                    const std::string expected =
-                        (wanted ? "a log line containing " : "no log line containing ") + inQuotes(text);
-                    if ((match != lines.end()) == wanted) return ScenarioOutcome::done();
-                    if (wanted)
-                        return ScenarioOutcome::failed(expected, "none in " + std::to_string(lines.size()) +
-                                                                     " lines logged so far");
-                    return ScenarioOutcome::failed(expected, inQuotes(match->text));
-                };
-            });
-
-    verbs.addCheck("scene", "scene NAME", [](ScenarioArguments& arguments) -> ScenarioStep {
-        const std::string name = arguments.text("a scene name");
-        return [name](ScenarioContext& context) {
-            const ActiveScene scene = context.world().activeScene();
-            if (scene.name == name) return ScenarioOutcome::done();
-            return ScenarioOutcome::failed(inQuotes(name),
-                                           scene.name.empty() ? "no scene loaded" : inQuotes(scene.name));
-        };
-    });
-
-    verbs.addCheck("volume", "volume 0.5", [](ScenarioArguments& arguments) -> ScenarioStep {
-        const double volume = arguments.number("the master volume");
-        return [volume](ScenarioContext& context) {
-            const float actual = context.world().audio().masterVolume();
-            if (close(actual, volume)) return ScenarioOutcome::done();
-            return ScenarioOutcome::failed(describeNumber(volume), scenarioNumber(actual));
-        };
-    });
-
-    verbs.addCheck("url", "url \"https://...\"", [](ScenarioArguments& arguments) -> ScenarioStep {
-        const std::string url = arguments.text("an address");
-        return [url](ScenarioContext& context) {
-            const std::vector<std::string>& opened = context.world().headlessDevice().openedUrls();
-            if (std::find(opened.begin(), opened.end(), url) != opened.end()) return ScenarioOutcome::done();
-            std::string found;
-            for (const std::string& each : opened)
-                found += (found.empty() ? "opened " : ", ") + inQuotes(each);
-            return ScenarioOutcome::failed(inQuotes(url) + " opened",
-                                           found.empty() ? "no address opened" : found);
-        };
-    });
-
-    verbs.addCheck("playing", "playing PATH true|false", [](ScenarioArguments& arguments) -> ScenarioStep {
-        const std::string path = arguments.text("the path of a sound source");
-        const bool playing = arguments.boolean("true or false");
-        return [path, playing](ScenarioContext& context) {
-            const std::string expected = playing ? "playing" : "not playing";
-            std::string found;
-            const SceneObject* object = context.require(path, found);
-            if (!object) return ScenarioOutcome::failed(expected, found);
-            const AudioSource* source = object->getComponent<AudioSource>();
-            if (!source) return ScenarioOutcome::failed(expected, inQuotes(path) + " has no AudioSource");
-            if (source->isPlaying() == playing) return ScenarioOutcome::done();
-            return ScenarioOutcome::failed(expected, source->isPlaying() ? "playing" : "not playing");
-        };
-    });
-
-    verbs.addCheck(
-        "enabled", "enabled PATH Type true|false", [](ScenarioArguments& arguments) -> ScenarioStep {
-            const std::string path = arguments.text("an object path");
-            const std::string typeName = arguments.word("a component type");
-            const bool enabled = arguments.boolean("true or false");
-            return [path, typeName, enabled](ScenarioContext& context) {
-                const std::string expected = typeName + (enabled ? " enabled" : " disabled");
-                std::string found;
-                const SceneObject* object = context.require(path, found);
-                if (!object) return ScenarioOutcome::failed(expected, found);
-                const auto& components = object->components();
-                const auto component =
-                    std::find_if(components.begin(), components.end(),
-                                 [&](const auto& each) { return each->type().name() == typeName; });
-                if (component == components.end())
-                    return ScenarioOutcome::failed(expected, inQuotes(path) + " has no " + typeName);
-                if ((*component)->enabled() == enabled) return ScenarioOutcome::done();
-                return ScenarioOutcome::failed(
-                    expected, typeName + ((*component)->enabled() ? " enabled" : " disabled"));
-            };
-        });
-
-    // Counted in frames of the fixed rate, as waits are, so that "after 50s" is an exact frame.
-    verbs.addCheck("scene-time", "scene-time before|after 50s",
-                   [](ScenarioArguments& arguments) -> ScenarioStep {
-                       const bool after = arguments.choice("before or after", {"before", "after"}) == 1;
-                       const ScenarioDuration moment = arguments.duration("a time since the scene loaded");
-                       return [after, moment](ScenarioContext& context) {
-                           const double fps = context.world().settings().framesPerSecond;
-                           const auto elapsed = static_cast<std::uint64_t>(
-                               std::llround(context.world().clock().timeSinceSceneLoad() * fps));
-                           if ((elapsed >= context.frames(moment)) == after) return ScenarioOutcome::done();
-                           return ScenarioOutcome::failed(
-                               (after ? "after " : "before ") + moment.describe() + " of the scene",
-                               scenarioNumber(static_cast<float>(elapsed / fps)) + "s");
-                       };
-                   });
-
-    verbs.addCheck("quit", "quit", [](ScenarioArguments&) -> ScenarioStep {
-        return [](ScenarioContext& context) {
-            if (context.world().quitRequested()) return ScenarioOutcome::done();
-            return ScenarioOutcome::failed("the game asked to quit", "it did not");
-        };
-    });
+    verbs.addCheck<ActiveCheck>("active", "active PATH true|false");
+    verbs.addCheck<TextCheck>("text", "text PATH \"...\"");
+    verbs.addCheck<ValueCheck>("value", "value PATH 0.5");
+    verbs.addCheck<PrefCheck>("pref", "pref KEY 3|0.5f|absent");
+    verbs.addCheck<LogCheck>("log", "log \"text\"", true);
+    verbs.addCheck<LogCheck>("no-log", "no-log \"text\"", false);
+    verbs.addCheck<SceneCheck>("scene", "scene NAME");
+    verbs.addCheck<VolumeCheck>("volume", "volume 0.5");
+    verbs.addCheck<UrlCheck>("url", "url \"https://...\"");
+    verbs.addCheck<PlayingCheck>("playing", "playing PATH true|false");
+    verbs.addCheck<EnabledCheck>("enabled", "enabled PATH Type true|false");
+    verbs.addCheck<SceneTimeCheck>("scene-time", "scene-time before|after 50s");
+    verbs.addCheck<QuitCheck>("quit", "quit");
 }
 
 } // namespace patrol

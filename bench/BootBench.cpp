@@ -16,7 +16,7 @@ static void bootToMainMenu(benchmark::State& state) {
         // The last run's teardown and the ad state of a fresh process are not part of the boot.
         state.PauseTiming();
         game.reset();
-        AdmobAdsManager::resetRunState();
+        ProcessState::reset();
         state.ResumeTiming();
 
         WorldSettings settings;

@@ -9,6 +9,7 @@
 #include "gameplay/GamePlay.h"
 #include "kits/vehicle/MobileControllerType.h"
 #include "kits/vehicle/VehicleController.h"
+#include "platform/object/ProcessState.h"
 
 #include <array>
 #include <benchmark/benchmark.h>
@@ -29,12 +30,12 @@ WorldSettings shippedContent() {
 // The vehicle each level's scenario drives, as tests/scenarios/CMakeLists.txt runs them.
 constexpr std::array<int, 10> scenarioVehicle{0, 0, 0, 0, 0, 1, 0, 0, 2, 3};
 
-// The shipped Gameplay scene opened on `level` with `vehicle`, and the process-wide driving control
-// as a fresh `patrol run` starts with it.
+// The shipped Gameplay scene opened on `level` with `vehicle`, in a process as a fresh `patrol run`
+// starts it.
 bool openLevel(BenchWorld& bench, benchmark::State& state, int level, int vehicle) {
+    ProcessState::reset();
     LevelSelection::LevelNo = level;
     VehicleSelectionN::_index = vehicle;
-    setMobileControllerType(MobileControllerType::TouchScreen);
     if (bench.world.readSceneList() && bench.world.loadSceneNow("Gameplay")) return bench.healthy(state);
     state.SkipWithError("the Gameplay scene did not load");
     return false;

@@ -38,7 +38,7 @@ public:
 
     Settings& settings() { return m_settings; }
     const std::vector<std::string>& openedUrls() const { return m_openedUrls; }
-    bool quitRequested() const { return m_quitRequested; }
+    bool quitRequested() const override { return m_quitRequested; }
 
 private:
     Log& m_log;

@@ -4,7 +4,9 @@
 #include "platform/object/Component.h"
 #include "platform/object/ComponentType.h"
 #include "platform/object/LifecycleDriver.h"
+#include "platform/object/ObjectStore.h"
 #include "platform/object/SceneObject.h"
+#include "platform/object/Text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,7 +36,7 @@ public:
         if (m_prefabRoot) {
             if (path.empty() || path == ".") return m_prefabRoot;
             if (SceneObject* found = m_prefabRoot->find(path)) return found;
-            error = "no object at \"" + std::string(path) + "\" inside the prefab";
+            error = "no object at " + inQuotes(path) + " inside the prefab";
             return nullptr;
         }
         const std::size_t slash = path.find('/');
@@ -45,7 +47,7 @@ public:
                 if (slash == std::string_view::npos) return root;
                 if (SceneObject* found = root->find(path.substr(slash + 1))) return found;
             }
-        error = "no object at \"" + std::string(path) + "\"";
+        error = "no object at " + inQuotes(path);
         return nullptr;
     }
 
@@ -53,10 +55,6 @@ private:
     const std::vector<SceneObject*>* m_sceneRoots;
     SceneObject* m_prefabRoot;
 };
-
-std::string quoted(const std::string& text) {
-    return "\"" + text + "\"";
-}
 
 std::string slotted(const std::string& slot, const std::string& message) {
     return slot.empty() ? message : slot + ": " + message;
@@ -70,7 +68,7 @@ std::string childPath(const SceneObject* parent, const std::string& name) {
 std::string nameProblem(const std::string& name) {
     if (name.empty()) return "\"name\": expected a non-empty text";
     if (name.find('/') != std::string::npos)
-        return "\"name\": " + quoted(name) + " holds a \"/\", which separates names in paths";
+        return "\"name\": " + inQuotes(name) + " holds a \"/\", which separates names in paths";
     return {};
 }
 
@@ -93,7 +91,8 @@ public:
             return;
         }
         for (const auto& [key, value] : scene.items())
-            if (key != "objects") fault(origin, "", "unknown key " + quoted(key) + " (expected \"objects\")");
+            if (key != "objects")
+                fault(origin, "", "unknown key " + inQuotes(key) + " (expected \"objects\")");
         const Scope* scope = &m_scopes.emplace_back(&result.roots, nullptr);
         const nlohmann::json& list = scene["objects"];
         for (std::size_t i = 0; i < list.size(); ++i)
@@ -126,14 +125,14 @@ private:
 
     void fault(const std::string& origin, const std::string& objectPath, const std::string& message) {
         std::string line = origin.empty() ? "" : origin + ": ";
-        if (!objectPath.empty()) line += "object " + quoted(objectPath) + ": ";
+        if (!objectPath.empty()) line += "object " + inQuotes(objectPath) + ": ";
         result.faults.push_back(line + message);
     }
 
     SceneObject* newObject(const std::string& name, SceneObject* parent) {
-        auto& object = result.objects.emplace_back(std::make_unique<SceneObject>(m_loader.m_runtime, name));
+        SceneObject* object = result.objects.emplace_back(&m_loader.m_store.newObject(name));
         object->setParent(parent);
-        return object.get();
+        return object;
     }
 
     // Name, tag, layer, active and transform: the keys a plain object, a prefab instance and an
@@ -143,14 +142,14 @@ private:
         auto vector3 = [&](glm::vec3& out) {
             if (!value.is_array() || value.size() != 3 ||
                 !std::all_of(value.begin(), value.end(), [](auto& v) { return v.is_number(); })) {
-                fault(origin, object.path(), quoted(key) + ": expected an array of 3 numbers");
+                fault(origin, object.path(), inQuotes(key) + ": expected an array of 3 numbers");
                 return false;
             }
             for (std::size_t i = 0; i < 3; ++i) {
                 // A double beyond the float range has no float to become.
                 const double component = value[i].get<double>();
                 if (!(std::abs(component) <= std::numeric_limits<float>::max())) {
-                    fault(origin, object.path(), quoted(key) + ": " + value[i].dump() + " is out of range");
+                    fault(origin, object.path(), inQuotes(key) + ": " + value[i].dump() + " is out of range");
                     return false;
                 }
                 out[static_cast<glm::length_t>(i)] = static_cast<float>(component);
@@ -234,7 +233,7 @@ private:
                 placement(*built, key, value, origin))
                 continue;
             fault(origin, built->path(),
-                  "unknown key " + quoted(key) +
+                  "unknown key " + inQuotes(key) +
                       " (expected name, tag, layer, active, position, rotation, scale, "
                       "components, children or prefab)");
         }
@@ -268,10 +267,10 @@ private:
             const std::string typeName = entry["type"].get<std::string>();
             const ComponentType* type = m_loader.m_registry.find(typeName);
             if (!type) {
-                fault(origin, owner.path(), "unknown component type " + quoted(typeName));
+                fault(origin, owner.path(), "unknown component type " + inQuotes(typeName));
                 continue;
             }
-            Component& component = owner.addComponent(type->create());
+            Component& component = owner.addComponent(*type);
             m_declaredIn[&component] = origin;
             enabled(component, entry, origin);
             m_pending.push_back({&component, &entry, true, &scope, origin});
@@ -292,7 +291,7 @@ private:
         // Prefabs are named, not addressed: a name never reaches outside content/prefabs/.
         if (name.empty() || name.find_first_of(std::string("/\\\0", 3)) != std::string::npos ||
             name.starts_with(".")) {
-            fault(origin, where, "prefab " + quoted(name) + ": expected a prefab name without folders");
+            fault(origin, where, "prefab " + inQuotes(name) + ": expected a prefab name without folders");
             return nullptr;
         }
         auto cached = m_prefabs.find(name);
@@ -300,7 +299,7 @@ private:
         nlohmann::json json;
         std::string error;
         if (!readJsonFile(m_loader.prefabPath(name), json, error)) {
-            fault(origin, where, origin.empty() ? error : "prefab " + quoted(name) + ": " + error);
+            fault(origin, where, origin.empty() ? error : "prefab " + inQuotes(name) + ": " + error);
             return nullptr;
         }
         return &m_prefabs.emplace(name, std::move(json)).first->second;
@@ -315,12 +314,13 @@ private:
             std::string chain;
             for (const std::string& outer : m_prefabChain)
                 chain += outer + " -> ";
-            fault(origin, where, "prefab " + quoted(name) + " contains itself (" + chain + name + ")");
+            fault(origin, where, "prefab " + inQuotes(name) + " contains itself (" + chain + name + ")");
             return nullptr;
         }
         if (depth.prefabs >= maxPrefabDepth) {
             fault(origin, where,
-                  "prefab " + quoted(name) + " nests more than " + std::to_string(maxPrefabDepth) + " deep");
+                  "prefab " + inQuotes(name) + " nests more than " + std::to_string(maxPrefabDepth) +
+                      " deep");
             return nullptr;
         }
         const nlohmann::json* description = prefab(name, origin, where);
@@ -365,7 +365,7 @@ private:
             if (key == "prefab" || key == "overrides" || (key == "name" && nameGiven)) continue;
             if (placement(*root, key, value, origin)) continue;
             fault(origin, root->path(),
-                  "unknown key " + quoted(key) +
+                  "unknown key " + inQuotes(key) +
                       " for a prefab instance (expected prefab, name, tag, layer, active, "
                       "position, rotation, scale or overrides)");
         }
@@ -385,7 +385,7 @@ private:
             SceneObject* target = path.empty() || path == "." ? &root : root.find(path);
             if (!target) {
                 fault(origin, root.path(),
-                      "override of " + quoted(path) + ": no such object inside the prefab");
+                      "override of " + inQuotes(path) + ": no such object inside the prefab");
                 continue;
             }
             if (!changes.is_object()) {
@@ -399,7 +399,7 @@ private:
                 } else if (!placement(*target, key, value, origin)) {
                     fault(
                         origin, target->path(),
-                        "unknown override key " + quoted(key) +
+                        "unknown override key " + inQuotes(key) +
                             " (expected name, tag, layer, active, position, rotation, scale or components)");
                 }
             }
@@ -415,9 +415,9 @@ private:
         }
         for (const auto& [typeName, fields] : byType.items()) {
             Component* component = nullptr;
-            for (const auto& candidate : target.components())
+            for (Component* candidate : target.components())
                 if (candidate->type().name() == typeName) {
-                    component = candidate.get();
+                    component = candidate;
                     break;
                 }
             if (!component) {
@@ -474,8 +474,8 @@ private:
             const std::size_t dot = target.find('.');
             if (dot == std::string::npos) continue;
             const std::string typeName = target.substr(0, dot), fieldName = target.substr(dot + 1);
-            for (const auto& object : result.objects)
-                for (const auto& component : object->components()) {
+            for (SceneObject* object : result.objects)
+                for (Component* component : object->components()) {
                     if (component->type().name() != typeName) continue;
                     if (const ComponentType::Field* field = component->type().field(fieldName))
                         assign(*component, *field, value, scope, "--set " + target);
@@ -486,11 +486,11 @@ private:
     // The array lengths and references the components' operations rely on. A field whose value was
     // refused already has its line; its length says nothing more.
     void checkContracts() {
-        for (const auto& object : result.objects)
-            for (const auto& component : object->components()) {
+        for (SceneObject* object : result.objects)
+            for (Component* component : object->components()) {
                 const ComponentType& type = component->type();
                 for (const ComponentType::Field& field : type.fields()) {
-                    if (m_failedReads.contains({component.get(), &field})) continue;
+                    if (m_failedReads.contains({component, &field})) continue;
                     const std::string& origin = originOf(*component, field);
                     const std::size_t length = field.length(*component);
                     const std::string where = type.name() + "." + field.name + ": ";

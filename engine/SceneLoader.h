@@ -10,28 +10,28 @@
 namespace patrol {
 
 class ComponentRegistry;
-class Runtime;
+class ObjectStore;
 class SceneObject;
 
 // Editor-set values that replace the scene data's for a run: "Type.field" -> value, applied to
 // every component of that type in every scene loaded.
 using FieldOverrides = std::map<std::string, nlohmann::json>;
 
-// Builds the objects of a scene file (or a prefab file) without running any hook, and checks them
-// against the component registry. Every problem becomes one fault line naming the file, the object
-// path, the component and field, and what was expected.
+// Builds the objects of a scene file (or a prefab file) in a world's storage without running any
+// hook, and checks them against the component registry. Every problem becomes one fault line naming
+// the file, the object path, the component and field, and what was expected. The world places the
+// objects it is given, or frees them.
 class SceneLoader {
 public:
     struct Result {
-        std::vector<std::unique_ptr<SceneObject>> objects; // parents before their children
-        std::vector<SceneObject*> roots;                   // in file order
+        std::vector<SceneObject*> objects; // parents before their children
+        std::vector<SceneObject*> roots;   // in file order
         std::vector<std::string> faults;
     };
 
-    SceneLoader(Runtime& runtime, const ComponentRegistry& registry, std::filesystem::path contentDir,
+    SceneLoader(ObjectStore& store, const ComponentRegistry& registry, std::filesystem::path contentDir,
                 const FieldOverrides& overrides)
-        : m_runtime(runtime), m_registry(registry), m_contentDir(std::move(contentDir)),
-          m_overrides(overrides) {}
+        : m_store(store), m_registry(registry), m_contentDir(std::move(contentDir)), m_overrides(overrides) {}
 
     // `origin` names the scene data in messages (its file path).
     Result buildScene(const nlohmann::json& scene, const std::string& origin);
@@ -43,7 +43,7 @@ public:
 private:
     class Build;
 
-    Runtime& m_runtime;
+    ObjectStore& m_store;
     const ComponentRegistry& m_registry;
     std::filesystem::path m_contentDir;
     const FieldOverrides& m_overrides;

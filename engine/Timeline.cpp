@@ -17,21 +17,22 @@ void Timeline::record(std::string_view kind, std::string_view text) {
     write(kind, text);
 }
 
-void Timeline::visibilityChanged(std::string path, bool shown) {
+void Timeline::visibilityChanged(Id object, std::string path, bool shown) {
     for (VisibilityChange& change : m_visibility)
-        if (change.path == path) {
+        if (change.object == object) {
             change.after = shown;
             return;
         }
-    m_visibility.push_back({std::move(path), !shown, shown});
+    m_visibility.push_back({object, std::move(path), !shown, shown});
 }
 
 void Timeline::flushVisibility() {
     for (const VisibilityChange& change : std::exchange(m_visibility, {}))
-        if (change.after != change.before) write(change.after ? "shown" : "hidden", change.path);
+        if (change.after != change.before)
+            write(change.after ? "shown" : "hidden", change.path, change.object);
 }
 
-void Timeline::write(std::string_view kind, std::string_view text) {
+void Timeline::write(std::string_view kind, std::string_view text, Id object) {
     ++m_events;
     if (m_out) {
         char stamp[48];
@@ -43,6 +44,7 @@ void Timeline::write(std::string_view kind, std::string_view text) {
     if (m_trace.is_open()) {
         nlohmann::json line = {
             {"t", m_clock.now}, {"frame", m_clock.frameCount}, {"kind", kind}, {"text", text}};
+        if (object) line["object"] = object.text();
         m_trace << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
     }
 }

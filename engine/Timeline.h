@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/object/Clock.h"
+#include "platform/object/Identity.h"
 
 #include <fstream>
 #include <iosfwd>
@@ -26,18 +27,20 @@ public:
 
     // An object shown or hidden. Changes wait for the next other event or the end of the frame,
     // and only an object that ends up otherwise than it began is recorded, in the order of first
-    // change: a frame that hides an indicator and shows it again records nothing.
-    void visibilityChanged(std::string path, bool shown);
+    // change: a frame that hides an indicator and shows it again records nothing. The trace names
+    // the object by its path and its id.
+    void visibilityChanged(Id object, std::string path, bool shown);
     void flushVisibility();
 
 private:
     struct VisibilityChange {
+        Id object;
         std::string path;
         bool before;
         bool after;
     };
 
-    void write(std::string_view kind, std::string_view text);
+    void write(std::string_view kind, std::string_view text, Id object = {});
 
     const Clock& m_clock;
     std::ostream* m_out = nullptr;

@@ -17,7 +17,7 @@ void UpdateList::removeDestroyed() {
     std::size_t kept = 0;
     for (std::size_t i = 0; i < m_components.size(); ++i) {
         Component& component = *m_components[i];
-        const bool destroyed = component.lifetime().ended();
+        const bool destroyed = component.destroyed();
         LifecycleDriver::updateSlot(component, m_hook) = destroyed ? -1 : static_cast<std::int32_t>(kept);
         if (destroyed) continue;
         m_components[kept] = m_components[i];

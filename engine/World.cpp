@@ -1,25 +1,19 @@
 #include "engine/World.h"
 
+#include "engine/BetweenFrames.h"
+#include "engine/InputState.h"
 #include "engine/JsonFile.h"
 #include "engine/Timeline.h"
 #include "platform/components/BuiltinComponents.h"
 #include "platform/object/Component.h"
 #include "platform/object/LifecycleDriver.h"
 #include "platform/object/SceneObject.h"
+#include "platform/object/Text.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 namespace patrol {
-
-namespace {
-std::string shortest(float value) {
-    char text[32];
-    auto [end, error] = std::to_chars(text, text + sizeof text, value);
-    return std::string(text, end);
-}
-} // namespace
 
 // The store as the game sees it: every write also goes on the timeline.
 class World::ObservedPreferences : public PreferenceStore {
@@ -35,7 +29,7 @@ public:
     }
     void setFloat(std::string_view key, float value) override {
         m_store->setFloat(key, value);
-        m_world.record("pref", std::string(key) + " = " + shortest(value) + "f");
+        m_world.record("pref", std::string(key) + " = " + shortestText(value) + "f");
     }
     void deleteKey(std::string_view key) override {
         m_store->deleteKey(key);
@@ -53,27 +47,72 @@ private:
 };
 
 World::World(WorldSettings settings, const PreferenceOpener& openPreferences)
-    : m_settings(std::move(settings)), m_device(m_log, m_settings.device), m_random(m_settings.seed),
-      m_preferences(std::make_unique<ObservedPreferences>(*this, openPreferences(m_log))),
-      m_ads(SimHost{m_handOver, m_clock, [this] { return m_device.networkReachable(); },
-                    [this](bool paused) { setApplicationPaused(paused); },
-                    [this](std::string_view kind, std::string_view text) { record(kind, text); }},
-            m_settings.ads),
-      m_consent(SimHost{m_handOver, m_clock, [this] { return m_device.networkReachable(); },
-                        [this](bool paused) { setApplicationPaused(paused); },
-                        [this](std::string_view kind, std::string_view text) { record(kind, text); }},
-                m_settings.consent) {
+    : World(std::move(settings), [&openPreferences](HostContext& host) {
+          return headlessServices(host, openPreferences(host.log));
+      }) {}
+
+World::World(WorldSettings settings, const ServiceMaker& makeServices,
+             std::vector<LogHub::Listener> listeners)
+    : m_settings(std::move(settings)), m_random(m_settings.seed), m_identities(IdentityTable::acquire()) {
+    for (LogHub::Listener& listener : listeners)
+        m_log.listen(std::move(listener));
+    HostContext host{m_settings,
+                     m_log,
+                     m_clock,
+                     m_handOver,
+                     [this](bool paused) { setApplicationPaused(paused); },
+                     [this](std::string_view kind, std::string_view text) { record(kind, text); }};
+    adoptServices(makeServices(host));
     registerBuiltinComponents(m_registry);
 }
 
+void World::adoptServices(HostServices services) {
+    m_services = std::move(services);
+    m_preferences = std::make_unique<ObservedPreferences>(*this, std::move(m_services.preferences));
+    const auto betweenFrames = [this](auto& service) {
+        if (auto* participant = dynamic_cast<BetweenFrames*>(service.get()))
+            m_betweenFrames.push_back(participant);
+    };
+    betweenFrames(m_services.input);
+    betweenFrames(m_services.device);
+    betweenFrames(m_services.audio);
+    betweenFrames(m_services.ads);
+    betweenFrames(m_services.consent);
+    betweenFrames(m_services.physics);
+}
+
 World::~World() {
-    // Destroy in the order a scene unload would, so hooks still see a whole world.
-    for (const auto& object : m_objects)
-        if (!object->parent()) LifecycleDriver::destroy(*object);
+    {
+        // Destroy in the order a scene unload would, so hooks still see a whole world; what their
+        // hooks create meanwhile goes with it.
+        Walk walk(*this);
+        for (std::size_t i = 0; i < m_objects.size(); ++i)
+            if (!m_objects[i]->parent()) LifecycleDriver::destroy(*m_objects[i]);
+        m_joins.clear();
+    }
     m_created.clear();
     m_frameUpdaters.clear();
     m_lateFrameUpdaters.clear();
+    for (SceneObject* object : m_objects)
+        freeObject(*object);
     m_objects.clear();
+    IdentityTable::release(m_identities);
+}
+
+AdSimulation& World::adSimulation() {
+    return dynamic_cast<AdSimulation&>(*m_services.ads);
+}
+
+ConsentSimulation& World::consentSimulation() {
+    return dynamic_cast<ConsentSimulation&>(*m_services.consent);
+}
+
+HeadlessDevice& World::headlessDevice() {
+    return dynamic_cast<HeadlessDevice&>(*m_services.device);
+}
+
+InputState& World::inputState() {
+    return dynamic_cast<InputState&>(*m_services.input);
 }
 
 void World::attachTimeline(Timeline* timeline) {
@@ -104,6 +143,8 @@ bool World::loadSceneNow(std::string_view nameOrAlias) {
         return false;
     }
     m_requestedLoad = entry->index;
+    // Freeing the scene under a running hook would pull it out from under the hook's own caller.
+    if (m_walks > 0) return false;
     applyRequestedLoad();
     return m_activeScene.index == entry->index;
 }
@@ -111,6 +152,16 @@ bool World::loadSceneNow(std::string_view nameOrAlias) {
 bool World::loadSceneData(const nlohmann::json& scene, const std::string& name) {
     SceneLoader loader(*this, m_registry, m_settings.contentDir, m_settings.fieldOverrides);
     return replaceScene(loader.buildScene(scene, name), {-1, name});
+}
+
+World::Detached World::buildDetached(const nlohmann::json& scene, const std::string& origin) {
+    SceneLoader loader(*this, m_registry, m_settings.contentDir, m_settings.fieldOverrides);
+    return Detached(*this, loader.buildScene(scene, origin));
+}
+
+World::Detached World::buildPrefabDetached(const std::string& prefabName) {
+    SceneLoader loader(*this, m_registry, m_settings.contentDir, m_settings.fieldOverrides);
+    return Detached(*this, loader.buildPrefab(prefabName));
 }
 
 void World::loadScene(std::string_view name) {
@@ -154,28 +205,36 @@ void World::applyRequestedLoad() {
 
 bool World::replaceScene(SceneLoader::Result built, ActiveScene scene) {
     if (!built.faults.empty()) {
+        discard(built.objects);
         for (const std::string& fault : built.faults)
             m_log.error(fault);
         m_log.error("scene \"" + scene.name + "\" not loaded: " + std::to_string(built.faults.size()) +
                     " fault(s) in its data (run `patrol check`)");
         return false;
     }
-    for (const auto& object : m_objects)
-        if (!object->parent() && !object->survivesLoads()) LifecycleDriver::destroy(*object);
-    m_anyDestroyed = true;
-    destroyPending();
+    {
+        // The unload. Objects its hooks create are roots of the scene being unloaded, further on in
+        // the list, so the same pass destroys them.
+        Walk walk(*this);
+        for (std::size_t i = 0; i < m_objects.size(); ++i)
+            if (SceneObject& object = *m_objects[i]; !object.parent() && !object.survivesLoads())
+                LifecycleDriver::destroy(object);
+        m_anyDestroyed = true;
+        destroyPending();
+    }
     freeDestroyed();
 
     ++m_sceneLoads;
     m_activeScene = std::move(scene);
     m_clock.sceneLoadedAt = m_clock.now;
     m_reportedFaults.clear();
-    for (auto& object : built.objects) {
+    for (SceneObject* object : built.objects) {
         LifecycleDriver::setSceneLoad(*object, m_sceneLoads);
-        m_objects.push_back(std::move(object));
+        m_objects.push_back(object);
     }
     record("scene", "loaded \"" + m_activeScene.name + "\" (index " + std::to_string(m_activeScene.index) +
                         ", " + std::to_string(built.objects.size()) + " objects)");
+    Walk walk(*this);
     for (SceneObject* root : built.roots)
         LifecycleDriver::bringIntoScene(*root);
     return true;
@@ -183,16 +242,23 @@ bool World::replaceScene(SceneLoader::Result built, ActiveScene scene) {
 
 void World::setTimeScale(float scale) {
     if (!(scale >= 0.0f)) {
-        m_log.error("time scale " + shortest(scale) + " is not allowed; using 0");
+        m_log.error("time scale " + shortestText(scale) + " is not allowed; using 0");
         scale = 0.0f;
     }
     m_clock.timeScale = scale;
 }
 
 void World::step() {
+    runFrame(static_cast<float>(1.0 / m_settings.framesPerSecond));
+}
+
+void World::step(double seconds) {
+    runFrame(static_cast<float>(std::isfinite(seconds) ? std::clamp(seconds, 0.0, maxFrameSeconds) : 0.0));
+}
+
+void World::runFrame(float frame) {
     // What the script changed between frames belongs to the frame before.
     if (m_timeline) m_timeline->flushVisibility();
-    const float frame = static_cast<float>(1.0 / m_settings.framesPerSecond);
     ++m_clock.frameCount;
     m_clock.unscaledDeltaTime = frame;
     m_clock.unscaledNow += frame;
@@ -203,46 +269,68 @@ void World::step() {
             ? m_clock.deltaTime
             : m_clock.smoothDeltaTime + 0.2f * (m_clock.deltaTime - m_clock.smoothDeltaTime);
 
-    // 1. Hand-overs from other threads, then the application's pause and resume.
-    m_ads.postDue();
-    m_consent.postDue();
-    m_handOver.runAll();
-    for (bool paused : std::exchange(m_pauseChanges, {})) {
-        record("app", paused ? "paused" : "resumed");
-        for (std::size_t i = 0; i < m_created.size(); ++i)
-            if (Component* c = m_created[i]; c->isActiveAndEnabled())
-                LifecycleDriver::applicationPaused(*c, paused);
+    // 1. The services' own work, hand-overs from other threads, then the application's pause and
+    // resume.
+    {
+        Walk walk(*this);
+        for (BetweenFrames* service : m_betweenFrames)
+            service->beforeFrame();
+        m_handOver.runAll();
+        for (bool paused : std::exchange(m_pauseChanges, {})) {
+            record("app", paused ? "paused" : "resumed");
+            for (std::size_t i = 0, count = m_created.size(); i < count; ++i)
+                if (Component* c = m_created[i]; c->isActiveAndEnabled())
+                    LifecycleDriver::applicationPaused(*c, paused);
+        }
     }
 
     // 2. Physics: the step's entries in their stable order, then the scripted ones.
-    std::vector<Contact> contacts;
-    for (BulletPhysics::Entry& entry : m_physics.step(m_clock.deltaTime))
-        contacts.push_back({std::move(entry.object), std::move(entry.other), entry.trigger});
-    for (Contact& contact : std::exchange(m_contacts, {}))
-        contacts.push_back(std::move(contact));
-    for (const Contact& contact : contacts) {
-        SceneObject* object = contact.object.get();
-        SceneObject* other = contact.other.get();
-        if (!object || !other) continue;
-        if (contact.trigger)
-            LifecycleDriver::triggerEntered(*object, *other);
-        else
-            LifecycleDriver::collisionEntered(*object, *other);
+    {
+        std::vector<Contact> contacts;
+        for (PhysicsBackend::Entry& entry : m_services.physics->step(m_clock.deltaTime))
+            contacts.push_back({std::move(entry.object), std::move(entry.other), entry.trigger});
+        for (Contact& contact : std::exchange(m_contacts, {}))
+            contacts.push_back(std::move(contact));
+        Walk walk(*this);
+        for (const Contact& contact : contacts) {
+            SceneObject* object = contact.object.get();
+            SceneObject* other = contact.other.get();
+            if (!object || !other) continue;
+            if (contact.trigger)
+                LifecycleDriver::triggerEntered(*object, *other);
+            else
+                LifecycleDriver::collisionEntered(*object, *other);
+        }
     }
 
     // 3. Starts. 4. Frame updates: components created during the loop wait for the next frame.
-    startAllPending();
-    m_frameUpdaters.callLive([](Component& c) { LifecycleDriver::frameUpdate(c); });
+    {
+        Walk walk(*this);
+        startAllPending();
+    }
+    {
+        Walk walk(*this);
+        m_frameUpdaters.callLive([](Component& c) { LifecycleDriver::frameUpdate(c); });
+    }
 
     // 5. Timed sequences, then delayed calls.
-    m_sequences.resumeDue();
-    m_delayedCalls.runDue();
+    {
+        Walk walk(*this);
+        m_sequences.resumeDue();
+        m_delayedCalls.runDue();
+    }
 
     // 6. Late frame updates.
-    m_lateFrameUpdaters.callLive([](Component& c) { LifecycleDriver::lateFrameUpdate(c); });
+    {
+        Walk walk(*this);
+        m_lateFrameUpdaters.callLive([](Component& c) { LifecycleDriver::lateFrameUpdate(c); });
+    }
 
     // 7. Destruction, then the requested scene load.
-    destroyPending();
+    {
+        Walk walk(*this);
+        destroyPending();
+    }
     freeDestroyed();
     applyRequestedLoad();
     if (m_timeline) m_timeline->flushVisibility();
@@ -261,9 +349,12 @@ void World::advance(double seconds) {
 
 void World::startAllPending() {
     // Components enabled by a start hook start in this frame too.
-    while (!m_pendingStart.empty())
-        for (const Handle<Component>& pending : std::exchange(m_pendingStart, {}))
+    while (!m_pendingStart.empty()) {
+        m_starting.swap(m_pendingStart);
+        for (const Handle<Component>& pending : m_starting)
             if (Component* component = pending.get()) LifecycleDriver::start(*component);
+        m_starting.clear();
+    }
 }
 
 void World::enterTrigger(SceneObject& object, SceneObject& other) {
@@ -281,16 +372,15 @@ void World::setApplicationPaused(bool paused) {
 SceneObject* World::findObject(std::string_view name) {
     if (name.find('/') != std::string_view::npos) {
         const std::size_t slash = name.find('/');
-        for (const auto& object : m_objects)
+        for (SceneObject* object : m_objects)
             if (!object->parent() && !object->destroyed() && object->name() == name.substr(0, slash))
                 if (SceneObject* found = object->find(name.substr(slash + 1));
                     found && found->activeInHierarchy())
                     return found;
         return nullptr;
     }
-    for (const auto& object : m_objects)
-        if (!object->destroyed() && object->activeInHierarchy() && object->name() == name)
-            return object.get();
+    for (SceneObject* object : m_objects)
+        if (!object->destroyed() && object->activeInHierarchy() && object->name() == name) return object;
     return nullptr;
 }
 
@@ -299,11 +389,57 @@ void World::forEachObject(const std::function<void(SceneObject&)>& visit) {
         if (!m_objects[i]->destroyed()) visit(*m_objects[i]);
 }
 
-SceneObject& World::createObject(std::string name) {
-    SceneObject& object = *m_objects.emplace_back(std::make_unique<SceneObject>(*this, std::move(name)));
-    LifecycleDriver::setSceneLoad(object, m_sceneLoads);
-    LifecycleDriver::bringIntoScene(object);
+SceneObject& World::newObject(std::string name) {
+    void* memory = m_pool.allocate(sizeof(SceneObject));
+    // The slot is entered before the object exists; nothing can look it up in between.
+    const Identity identity = m_identities.add(memory);
+    SceneObject& object = *new (memory) SceneObject(*this, identity, std::move(name));
+    if (!m_spareComponentLists.empty()) {
+        LifecycleDriver::giveComponentList(object, std::move(m_spareComponentLists.back()));
+        m_spareComponentLists.pop_back();
+    }
     return object;
+}
+
+Component& World::newComponent(const ComponentType& type) {
+    void* memory = m_pool.allocate(type.size());
+    Component& component = type.construct(memory);
+    LifecycleDriver::setIdentity(component, m_identities.add(&component));
+    return component;
+}
+
+SceneObject& World::createObject(std::string name) {
+    SceneObject& object = newObject(std::move(name));
+    LifecycleDriver::setSceneLoad(object, m_sceneLoads);
+    m_objects.push_back(&object);
+    if (m_walks > 0) {
+        m_joins.push_back({&object, {}});
+    } else {
+        Walk walk(*this);
+        LifecycleDriver::bringIntoScene(object);
+    }
+    return object;
+}
+
+void World::joinLater(Component& component) {
+    m_joins.push_back({{}, &component});
+}
+
+void World::endWalk() {
+    if (--m_walks == 0) applyJoins();
+}
+
+void World::applyJoins() {
+    // A set point. What joins runs hooks, which may ask for more: that joins in the same pass.
+    ++m_walks;
+    for (std::size_t i = 0; i < m_joins.size(); ++i) {
+        const Join join = m_joins[i];
+        if (SceneObject* object = join.object.get(); object && !object->placed())
+            LifecycleDriver::bringIntoScene(*object);
+        if (Component* component = join.component.get()) LifecycleDriver::joinScene(*component);
+    }
+    m_joins.clear();
+    --m_walks;
 }
 
 void World::destroy(SceneObject& object) {
@@ -312,24 +448,48 @@ void World::destroy(SceneObject& object) {
 
 void World::destroyPending() {
     // Destroyed hooks may destroy more.
-    while (!m_pendingDestroy.empty())
-        for (const Handle<SceneObject>& pending : std::exchange(m_pendingDestroy, {}))
+    while (!m_pendingDestroy.empty()) {
+        m_destroying.swap(m_pendingDestroy);
+        for (const Handle<SceneObject>& pending : m_destroying)
             if (SceneObject* object = pending.get()) {
                 LifecycleDriver::destroy(*object);
                 m_anyDestroyed = true;
             }
+        m_destroying.clear();
+    }
 }
 
 void World::freeDestroyed() {
     if (!std::exchange(m_anyDestroyed, false)) return;
-    const auto ended = [](Component* c) { return c->lifetime().ended(); };
-    std::erase_if(m_created, ended);
+    std::erase_if(m_created, [](Component* c) { return c->destroyed(); });
     m_frameUpdaters.removeDestroyed();
     m_lateFrameUpdaters.removeDestroyed();
-    for (const auto& object : m_objects)
+    for (SceneObject* object : m_objects)
         if (object->destroyed() && object->parent() && !object->parent()->destroyed())
             object->setParent(nullptr);
-    std::erase_if(m_objects, [](const auto& object) { return object->destroyed(); });
+    std::erase_if(m_objects, [this](SceneObject* object) {
+        if (!object->destroyed()) return false;
+        freeObject(*object);
+        return true;
+    });
+}
+
+void World::freeObject(SceneObject& object) {
+    for (Component* component : object.components()) {
+        if (component->identity().find()) m_identities.remove(component->id());
+        const std::size_t size = component->type().size();
+        component->~Component();
+        m_pool.release(component, size);
+    }
+    if (object.identity().find()) m_identities.remove(object.id());
+    m_spareComponentLists.push_back(LifecycleDriver::takeComponentList(object));
+    object.~SceneObject();
+    m_pool.release(&object, sizeof(SceneObject));
+}
+
+void World::discard(const std::vector<SceneObject*>& objects) {
+    for (SceneObject* object : objects)
+        freeObject(*object);
 }
 
 void World::keepAcrossLoads(SceneObject& object) {
@@ -356,11 +516,11 @@ void World::startPending(Component& component) {
 }
 
 void World::activeSelfChanged(SceneObject& object) {
-    if (m_timeline) m_timeline->visibilityChanged(object.path(), object.activeSelf());
+    if (m_timeline) m_timeline->visibilityChanged(object.id(), object.path(), object.activeSelf());
 }
 
 void World::reportSceneFault(const Component& component, std::string_view field, int position) {
-    if (!m_reportedFaults.emplace(&component, std::string(field), position).second) return;
+    if (!m_reportedFaults.emplace(component.id(), std::string(field), position).second) return;
     std::string site = std::string(field);
     if (position >= 0) site += "[" + std::to_string(position) + "]";
     m_log.error("scene data fault: " + component.type().name() + " on \"" + component.object().path() +

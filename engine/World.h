@@ -2,18 +2,20 @@
 
 #include "engine/HandOverQueue.h"
 #include "engine/HeadlessDevice.h"
+#include "engine/HostServices.h"
 #include "engine/LogHub.h"
 #include "engine/SceneList.h"
 #include "engine/SceneLoader.h"
 #include "engine/UpdateList.h"
 #include "engine/adsim/AdSimulation.h"
-#include "engine/bullet/BulletPhysics.h"
 #include "engine/consentsim/ConsentSimulation.h"
 #include "platform/object/ComponentType.h"
 #include "platform/object/DelayedCalls.h"
+#include "platform/object/Identity.h"
+#include "platform/object/ObjectStore.h"
 #include "platform/object/Runtime.h"
 #include "platform/object/SequenceScheduler.h"
-#include "platform/services/PreferenceStore.h"
+#include "platform/object/SlotPool.h"
 #include "platform/services/Random.h"
 
 #include <filesystem>
@@ -26,6 +28,9 @@
 
 namespace patrol {
 
+class AdSimulation;
+class BetweenFrames;
+class InputState;
 class Timeline;
 
 struct WorldSettings {
@@ -33,28 +38,42 @@ struct WorldSettings {
     double framesPerSecond = 60;      // the fixed frame rate of a headless run
     std::uint64_t seed = 1;
     FieldOverrides fieldOverrides;
+    // The headless services' settings.
     HeadlessDevice::Settings device;
     AdSimSettings ads;
     ConsentSimSettings consent;
 };
 
-// The running engine: objects and scenes, the frame loop and the services.
+// The running engine: objects and scenes, the frame loop and the services its host gave it.
 //
 // One frame, in this order:
-//   1. run the work other threads handed over, and deliver application pause/resume
+//   1. the services' own work (BetweenFrames: input, the SDK simulations), the work other threads
+//      handed over, then the application's pause and resume
 //   2. step physics, then deliver trigger and collision entries
 //   3. start the components that have not started
 //   4. frame updates, in creation order
 //   5. resume timed sequences whose wait is over, then run the delayed calls that are due
 //   6. late frame updates
 //   7. destroy what was destroyed this frame, then apply a requested scene load
-class World final : public Runtime {
+// After each step comes a set point: objects created and components added inside the step's hooks
+// join the scene there (ObjectStore). No loop walks a list that a hook can change: lists only grow
+// while walked, and shrink only where the frame frees what was destroyed.
+//
+// Objects and components live in the world's pool and are named by ids of its identity table,
+// which handles keep; nothing outlives the world pointing into it.
+class World final : public Runtime, private ObjectStore {
 public:
     // Opens the preference store once the world's log exists, so the store can report on it.
     using PreferenceOpener = std::function<std::unique_ptr<PreferenceStore>(Log& log)>;
 
+    // A headless world with the store `openPreferences` gives.
     World(WorldSettings settings, const PreferenceOpener& openPreferences);
+    // A world on the services a host makes; `listeners` hear the log from before they are made.
+    World(WorldSettings settings, const ServiceMaker& makeServices,
+          std::vector<LogHub::Listener> listeners = {});
     ~World() override;
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
 
     ComponentRegistry& components() { return m_registry; }
     const WorldSettings& settings() const { return m_settings; }
@@ -62,12 +81,36 @@ public:
 
     // Loads the scene list of the content folder; false (with an error line) if it is unreadable.
     bool readSceneList();
-    // Loads a scene now, outside the frame loop: to boot, and in tests.
+    // Loads a scene now, outside the frame loop: to boot, and in tests. Asked for from inside a
+    // hook it is only requested, as loadScene does.
     bool loadSceneNow(std::string_view nameOrAlias);
     // Replaces the loaded scene by inline scene data, for tests.
     bool loadSceneData(const nlohmann::json& scene, const std::string& name = "Inline");
 
+    // Scene data built as a load would build it, into the world's storage only: no hook runs and
+    // nothing joins the scene; freed with this. What `patrol check` inspects.
+    class Detached {
+    public:
+        Detached(World& world, SceneLoader::Result result) : m_world(world), m_result(std::move(result)) {}
+        Detached(const Detached&) = delete;
+        Detached& operator=(const Detached&) = delete;
+        ~Detached() { m_world.discard(m_result.objects); }
+        const SceneLoader::Result& result() const { return m_result; }
+
+    private:
+        World& m_world;
+        SceneLoader::Result m_result;
+    };
+    // `origin` names the data in fault lines (its file).
+    Detached buildDetached(const nlohmann::json& scene, const std::string& origin);
+    Detached buildPrefabDetached(const std::string& prefabName);
+
+    // One frame of the fixed frame time (1 / framesPerSecond): headless runs, scenarios and tests.
     void step();
+    // One frame of `seconds` of measured real time, as a window steps: at most maxFrameSeconds
+    // counts, so a stall (a debugger, a dragged window) does not throw the game forward.
+    void step(double seconds);
+    static constexpr double maxFrameSeconds = 0.1;
     void stepFrames(std::uint64_t frames);
     // Steps frames until `seconds` of scaled time have passed (at least one frame).
     void advance(double seconds);
@@ -78,17 +121,21 @@ public:
     // The application going to the background (true) or returning (false), delivered in step 1.
     void setApplicationPaused(bool paused);
 
+    // The headless services, for the scenario runner and tests; each exists only while the host
+    // kept the headless one (a host that replaced it has its own).
+    AdSimulation& adSimulation();
+    ConsentSimulation& consentSimulation();
+    HeadlessDevice& headlessDevice();
+    InputState& inputState();
+
     HandOverQueue& handOver() { return m_handOver; }
-    AdSimulation& adSimulation() { return m_ads; }
-    ConsentSimulation& consentSimulation() { return m_consent; }
     LogHub& logHub() { return m_log; }
     const LogHub& logHub() const { return m_log; }
-    HeadlessDevice& headlessDevice() { return m_device; }
     void attachTimeline(Timeline* timeline);
     // One event on the attached timeline, if any.
     void record(std::string_view kind, std::string_view text);
     std::size_t objectCount() const { return m_objects.size(); }
-    bool quitRequested() const { return m_device.quitRequested(); }
+    bool quitRequested() const { return m_services.device->quitRequested(); }
 
     // Runtime
     const Clock& clock() const override { return m_clock; }
@@ -107,17 +154,13 @@ public:
     const ComponentRegistry& registry() const override { return m_registry; }
     Log& log() override { return m_log; }
     PreferenceStore& preferences() override { return *m_preferences; }
-    Device& device() override { return m_device; }
-    Audio& audio() override { return m_audio; }
+    Device& device() override { return *m_services.device; }
+    Audio& audio() override { return *m_services.audio; }
     Random& random() override { return m_random; }
-    AdSdk& ads() override { return m_ads; }
-    ConsentSdk& consent() override { return m_consent; }
-    Physics& physics() override { return m_physics; }
-    void componentCreated(Component& component) override;
-    void liveChanged(Component& component) override;
-    void startPending(Component& component) override;
-    void activeSelfChanged(SceneObject& object) override;
-    void reportSceneFault(const Component& component, std::string_view field, int position) override;
+    Input& input() override { return *m_services.input; }
+    AdSdk& ads() override { return *m_services.ads; }
+    ConsentSdk& consent() override { return *m_services.consent; }
+    Physics& physics() override { return *m_services.physics; }
 
 private:
     class ObservedPreferences;
@@ -126,45 +169,73 @@ private:
         Handle<SceneObject> other;
         bool trigger;
     };
+    // An object or a component waiting for the set point to join the scene.
+    struct Join {
+        Handle<SceneObject> object;
+        Handle<Component> component;
+    };
 
+    // ObjectStore
+    Runtime& runtime() override { return *this; }
+    IdentityTable& identities() override { return m_identities; }
+    SceneObject& newObject(std::string name) override;
+    Component& newComponent(const ComponentType& type) override;
+    bool defersJoins() const override { return m_walks > 0; }
+    void joinLater(Component& component) override;
+    void beginWalk() override { ++m_walks; }
+    void endWalk() override;
+    void componentCreated(Component& component) override;
+    void liveChanged(Component& component) override;
+    void startPending(Component& component) override;
+    void activeSelfChanged(SceneObject& object) override;
+    void reportSceneFault(const Component& component, std::string_view field, int position) override;
+
+    void adoptServices(HostServices services);
     bool replaceScene(SceneLoader::Result built, ActiveScene scene);
     void applyRequestedLoad();
+    void applyJoins();
     void destroyPending();
     void freeDestroyed();
+    void freeObject(SceneObject& object);
+    void discard(const std::vector<SceneObject*>& objects);
     void startAllPending();
+    void runFrame(float seconds);
 
     WorldSettings m_settings;
     Clock m_clock;
     LogHub m_log;
-    HeadlessDevice m_device;
-    HeadlessAudio m_audio;
+    HandOverQueue m_handOver;
     Random m_random;
-    BulletPhysics m_physics{m_log};
+    IdentityTable& m_identities;
+    SlotPool m_pool;
+    HostServices m_services;
+    std::vector<BetweenFrames*> m_betweenFrames;
     std::unique_ptr<PreferenceStore> m_preferences;
     ComponentRegistry m_registry;
     std::optional<SceneList> m_sceneList;
-    HandOverQueue m_handOver;
     Timeline* m_timeline = nullptr;
     bool m_listeningForTimeline = false;
-    AdSimulation m_ads;
-    ConsentSimulation m_consent;
 
     SequenceScheduler m_sequences{m_clock};
     DelayedCalls m_delayedCalls{m_clock};
-    std::vector<std::unique_ptr<SceneObject>> m_objects; // creation order, parents before children
+    std::vector<SceneObject*> m_objects; // creation order, parents before children
     // Created components in creation order: all of them, and those with each per-frame hook.
     std::vector<Component*> m_created;
     UpdateList m_frameUpdaters{FrameHook::Update};
     UpdateList m_lateFrameUpdaters{FrameHook::LateUpdate};
-    std::vector<Handle<Component>> m_pendingStart;
-    std::vector<Handle<SceneObject>> m_pendingDestroy;
+    // Asked for, and being worked through (kept apart so that both keep their memory).
+    std::vector<Handle<Component>> m_pendingStart, m_starting;
+    std::vector<Handle<SceneObject>> m_pendingDestroy, m_destroying;
+    std::vector<std::vector<Component*>> m_spareComponentLists; // of freed objects, for new ones
+    std::vector<Join> m_joins;
     std::vector<Contact> m_contacts;
     std::vector<bool> m_pauseChanges;
     std::optional<int> m_requestedLoad;
     ActiveScene m_activeScene;
     std::uint32_t m_sceneLoads = 0;
+    int m_walks = 0; // hooks and loops under way: structural changes wait for the set point
     bool m_anyDestroyed = false;
-    std::set<std::tuple<const Component*, std::string, int>> m_reportedFaults;
+    std::set<std::tuple<Id, std::string, int>> m_reportedFaults;
 };
 
 } // namespace patrol

@@ -2,6 +2,7 @@
 
 #include "platform/components/Button.h"
 #include "platform/object/Component.h"
+#include "platform/object/ProcessState.h"
 
 #include <cstdint>
 #include <vector>
@@ -18,7 +19,7 @@ class LevelSelection : public Component {
 public:
     static const ComponentType& componentType();
 
-    static inline std::int32_t LevelNo = 0;
+    static inline ProcessWide<std::int32_t> LevelNo{0};
 
     // Editor-set. The button at position i is unlocked once "Level" + i reads 1; its first child is
     // its lock marker. Buttons still locked keep the state the scene gives them.

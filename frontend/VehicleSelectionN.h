@@ -3,6 +3,7 @@
 #include "platform/components/AudioSource.h"
 #include "platform/components/Label.h"
 #include "platform/object/Component.h"
+#include "platform/object/ProcessState.h"
 
 #include <cstdint>
 #include <vector>
@@ -20,7 +21,7 @@ class VehicleSelectionN : public Component {
 public:
     static const ComponentType& componentType();
 
-    static inline std::int32_t _index = 0;
+    static inline ProcessWide<std::int32_t> _index{0};
 
     // Editor-set, in declared order.
     std::vector<Handle<SceneObject>> Panel;   // purchase messages: 0 not enough coins, 1 bought

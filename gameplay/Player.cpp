@@ -147,7 +147,7 @@ void Player::onCollisionEntered(SceneObject& hit) {
         startSequence(ChaseStop(*steps, &hit));
 }
 
-Sequence Player::GetOut(const GetOutSteps& steps, Handle<SceneObject> trigger) {
+Sequence Player::GetOut(GetOutSteps steps, Handle<SceneObject> trigger) {
     stop();
     if (steps.waitBeforeGetOut > 0.0) {
         hold();
@@ -271,7 +271,7 @@ Sequence Player::ChaseEnd(Handle<SceneObject> hit) {
     complete();
 }
 
-Sequence Player::ChaseStop(const ChaseStopSteps& steps, Handle<SceneObject> hit) {
+Sequence Player::ChaseStop(ChaseStopSteps steps, Handle<SceneObject> hit) {
     game.hide(&GamePlay::PoliceLight);
     pauseSiren();
     if (steps.showsTru) game.show(&GamePlay::tru);

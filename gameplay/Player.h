@@ -34,12 +34,12 @@ protected:
     void onCollisionEntered(SceneObject& hit) override;
 
 private:
-    Sequence GetOut(const GetOutSteps& steps, Handle<SceneObject> trigger);
+    Sequence GetOut(GetOutSteps steps, Handle<SceneObject> trigger);
     Sequence PickUp(Handle<SceneObject> trigger);
     Sequence Ambush();
     Sequence AmbushEscape(Handle<SceneObject> trigger);
     Sequence ChaseEnd(Handle<SceneObject> hit);
-    Sequence ChaseStop(const ChaseStopSteps& steps, Handle<SceneObject> hit);
+    Sequence ChaseStop(ChaseStopSteps steps, Handle<SceneObject> hit);
 
     // Step groups shared by the sequences, each run in one frame.
     void stop();

@@ -45,7 +45,7 @@ void Policemen::onTriggerEntered(SceneObject& trigger) {
     if (steps != getIns.end()) startSequence(GetIn(*steps, &trigger));
 }
 
-Sequence Policemen::GetIn(const GetInSteps& steps, Handle<SceneObject> trigger) {
+Sequence Policemen::GetIn(GetInSteps steps, Handle<SceneObject> trigger) {
     if (steps.hidesDriver) {
         game.hide(&GamePlay::Drvcaanvas);
         game.hide(&GamePlay::drvcamra);

@@ -21,7 +21,7 @@ protected:
     void onTriggerEntered(SceneObject& trigger) override;
 
 private:
-    Sequence GetIn(const GetInSteps& steps, Handle<SceneObject> trigger);
+    Sequence GetIn(GetInSteps steps, Handle<SceneObject> trigger);
 
     SceneInstance<GamePlay> game{*this};
     SceneInstance<ThirdPPerson> officer{*this};

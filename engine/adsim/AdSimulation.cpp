@@ -519,7 +519,7 @@ std::shared_ptr<BannerView> AdSimulation::createBannerView(std::string_view adUn
     return view;
 }
 
-void AdSimulation::postDue() {
+void AdSimulation::beforeFrame() {
     m_core->schedule.postDue();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/BetweenFrames.h"
 #include "engine/adsim/AnswerSchedule.h"
 #include "platform/services/AdSdk.h"
 
@@ -147,7 +148,7 @@ struct FullScreenState {
 
 // The simulated ad network behind AdSdk, one per world. Its inspection and user calls are for tests
 // and the scenario runner, on the game thread.
-class AdSimulation final : public AdSdk {
+class AdSimulation final : public AdSdk, public BetweenFrames {
 public:
     AdSimulation(SimHost host, AdSimSettings settings);
     ~AdSimulation() override;
@@ -165,8 +166,8 @@ public:
     std::shared_ptr<BannerView> createBannerView(std::string_view adUnitId, AdSize size,
                                                  AdPosition position) override;
 
-    // Called by the world at the start of each frame.
-    void postDue();
+    // Hands over the answers that are due; called by the world at the start of each frame.
+    void beforeFrame() override;
 
     // The run's behaviour; changes apply to the calls made after them. The timing and the planned
     // banner taps are read when the simulation starts: later changes to those do nothing (tapBanner

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "platform/object/Handle.h"
-#include "platform/services/Physics.h"
+#include "engine/PhysicsBackend.h"
 
 #include <memory>
 #include <vector>
@@ -24,15 +23,8 @@ class SceneObject;
 // bodies make pairs: a dynamic body with anything, a kinematic one with dynamic bodies and trigger
 // volumes; static colliders and triggers never pair with each other, nor does a trigger with a
 // collider of the body it rides on.
-class BulletPhysics final : public Physics {
+class BulletPhysics final : public PhysicsBackend {
 public:
-    // An entry to deliver: `object` is told that `other` entered (or touched) it.
-    struct Entry {
-        Handle<SceneObject> object;
-        Handle<SceneObject> other;
-        bool trigger = false;
-    };
-
     explicit BulletPhysics(Log& log);
     ~BulletPhysics() override;
     BulletPhysics(const BulletPhysics&) = delete;
@@ -43,7 +35,7 @@ public:
     // entered in it. For each pair, in the order the colliders were enabled, each side's collider
     // object and then its body's object (when that is another) is told of the other side's collider
     // object; an entry repeated within the step is given once.
-    std::vector<Entry> step(float seconds);
+    std::vector<Entry> step(float seconds) override;
 
     // Physics
     std::optional<RaycastHit> raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,

@@ -164,7 +164,7 @@ void ConsentSimulation::reset() {
     m_core->formAvailable = false;
 }
 
-void ConsentSimulation::postDue() {
+void ConsentSimulation::beforeFrame() {
     m_core->schedule.postDue();
 }
 

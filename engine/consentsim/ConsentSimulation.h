@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/BetweenFrames.h"
 #include "engine/adsim/AdSimulation.h"
 #include "platform/services/ConsentSdk.h"
 
@@ -44,7 +45,7 @@ bool readConsentSimSettings(const nlohmann::json& json, ConsentSimSettings& sett
 // (calls: requestConsentInfoUpdate, loadConsentForm, form.show, reset; answers: updated,
 // updateFailed, formLoaded, formLoadFailed, consented, dismissed, showFailed), and go on the
 // timeline as kind "consent".
-class ConsentSimulation final : public ConsentSdk {
+class ConsentSimulation final : public ConsentSdk, public BetweenFrames {
 public:
     ConsentSimulation(SimHost host, ConsentSimSettings settings);
     ~ConsentSimulation() override;
@@ -60,8 +61,8 @@ public:
             onComplete) override;
     void reset() override;
 
-    // Called by the world at the start of each frame.
-    void postDue();
+    // Hands over the answers that are due; called by the world at the start of each frame.
+    void beforeFrame() override;
 
     ConsentSimSettings& settings();
     const std::vector<SdkEvent>& events() const;

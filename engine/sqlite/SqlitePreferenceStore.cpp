@@ -1,5 +1,7 @@
 #include "engine/sqlite/SqlitePreferenceStore.h"
 
+#include "platform/object/Text.h"
+
 #include <algorithm>
 #include <bit>
 #include <climits>
@@ -37,15 +39,6 @@ bool sameBits(const PreferenceStore::Value& a, const PreferenceStore::Value& b) 
     if (const auto* ai = std::get_if<std::int32_t>(&a)) return *ai == std::get<std::int32_t>(b);
     return std::bit_cast<std::uint32_t>(std::get<float>(a)) ==
            std::bit_cast<std::uint32_t>(std::get<float>(b));
-}
-
-std::string inQuotes(std::string_view text) {
-    std::string result;
-    result.reserve(text.size() + 2);
-    result += '"';
-    result += text;
-    result += '"';
-    return result;
 }
 
 std::filesystem::path withSuffix(const std::filesystem::path& file, std::string_view suffix) {

@@ -6,8 +6,9 @@
 namespace patrol {
 
 // Which on-screen control drives the vehicles: touch buttons, tilting the device, or a steering
-// wheel. One choice for the whole process, as the menu and the gameplay scene set it; it holds for
-// every vehicle from then on and survives scene loads. A fresh process starts on touch buttons.
+// wheel. One choice for the whole process (process state), as the menu and the gameplay scene set
+// it; it holds for every vehicle from then on and survives scene loads. A fresh process starts on
+// touch buttons.
 enum class MobileControllerType { TouchScreen, Gyro, SteeringWheel };
 
 MobileControllerType mobileControllerType();

@@ -16,10 +16,6 @@ namespace patrol {
 
 namespace {
 
-MobileControllerType g_mobileControllerType = MobileControllerType::TouchScreen;
-
-constexpr std::array<std::string_view, 3> controllerTypeNames{"touch-screen", "gyro", "steering-wheel"};
-
 float input(float value, float low, float high) {
     return std::isnan(value) ? 0.0f : std::clamp(value, low, high);
 }
@@ -38,24 +34,6 @@ glm::vec3 alignSpin(glm::vec3 from, glm::vec3 to, float rate) {
 }
 
 } // namespace
-
-MobileControllerType mobileControllerType() {
-    return g_mobileControllerType;
-}
-
-void setMobileControllerType(MobileControllerType type) {
-    g_mobileControllerType = type;
-}
-
-std::string_view mobileControllerTypeName(MobileControllerType type) {
-    return controllerTypeNames[static_cast<std::size_t>(type)];
-}
-
-std::optional<MobileControllerType> mobileControllerTypeNamed(std::string_view name) {
-    for (std::size_t i = 0; i < controllerTypeNames.size(); ++i)
-        if (controllerTypeNames[i] == name) return static_cast<MobileControllerType>(i);
-    return std::nullopt;
-}
 
 const ComponentType& VehicleController::componentType() {
     static const ComponentType type =

@@ -1,8 +1,8 @@
 #include "platform/object/Component.h"
 
-#include "platform/object/ComponentPool.h"
 #include "platform/object/ComponentType.h"
 #include "platform/object/DelayedCalls.h"
+#include "platform/object/ObjectStore.h"
 #include "platform/object/Runtime.h"
 #include "platform/object/SceneObject.h"
 #include "platform/object/SequenceScheduler.h"
@@ -13,14 +13,6 @@
 namespace patrol {
 
 Component::~Component() = default;
-
-void* Component::operator new(std::size_t size) {
-    return ComponentPool::allocate(size);
-}
-
-void Component::operator delete(void* component, std::size_t size) noexcept {
-    ComponentPool::release(component, size);
-}
 
 Runtime& Component::runtime() const {
     return m_object->runtime();
@@ -39,6 +31,7 @@ void Component::setEnabled(bool enabled) {
     m_enabled = enabled;
     refreshLive();
     if (!m_created || !m_object->activeInHierarchy()) return;
+    ObjectStore::Walk walk(m_object->store());
     if (enabled)
         enable();
     else
@@ -48,7 +41,7 @@ void Component::setEnabled(bool enabled) {
 void Component::becomeActive() {
     if (!m_created) {
         m_created = true;
-        runtime().componentCreated(*this);
+        m_object->store().componentCreated(*this);
         onCreated();
     }
     refreshLive();
@@ -62,17 +55,17 @@ void Component::becomeInactive() {
 }
 
 void Component::refreshLive() {
-    setLive(m_started && m_enabled && !m_lifetime.ended() && m_object->activeInHierarchy());
+    setLive(m_started && m_enabled && !m_destroyed && m_object->activeInHierarchy());
 }
 
 void Component::setLive(bool live) {
     // Only a started component turns live, so a change is always of a created one.
-    if (std::exchange(m_live, live) != live) runtime().liveChanged(*this);
+    if (std::exchange(m_live, live) != live) m_object->store().liveChanged(*this);
 }
 
 void Component::enable() {
     onEnabled();
-    if (!m_started) runtime().startPending(*this);
+    if (!m_started) m_object->store().startPending(*this);
 }
 
 void Component::startSequence(std::string_view name, Sequence sequence) {
@@ -152,7 +145,7 @@ void Component::reportFault(const void* member, int position) const {
 }
 
 void Component::reportFault(std::string_view name, int position) const {
-    runtime().reportSceneFault(*this, name, position);
+    m_object->store().reportSceneFault(*this, name, position);
 }
 
 } // namespace patrol

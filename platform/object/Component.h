@@ -42,15 +42,14 @@ public:
     Component& operator=(const Component&) = delete;
     virtual ~Component();
 
-    // Components live side by side in ComponentPool, so the frame loop reads them as a stream.
-    static void* operator new(std::size_t size);
-    static void operator delete(void* component, std::size_t size) noexcept;
-
     SceneObject& object() const { return *m_object; }
     Runtime& runtime() const;
     const Clock& time() const;
     const ComponentType& type() const { return *m_type; }
-    Lifetime& lifetime() { return m_lifetime; }
+    // Its identity in its world, which handles keep; the id names it in traces.
+    const Identity& identity() const { return m_identity; }
+    Id id() const { return m_identity.id; }
+    bool destroyed() const { return m_destroyed; }
 
     bool enabled() const { return m_enabled; }
     void setEnabled(bool enabled);
@@ -144,13 +143,14 @@ private:
 
     SceneObject* m_object = nullptr;
     const ComponentType* m_type = nullptr;
+    Identity m_identity;
     bool m_enabled = true;
     bool m_created = false;
     bool m_started = false;
     bool m_live = false;
+    bool m_destroyed = false;
     std::array<std::int32_t, 2> m_updateSlots{-1, -1}; // see LifecycleDriver::updateSlot
     std::vector<std::unique_ptr<SequenceRecord>> m_sequences;
-    Lifetime m_lifetime;
 };
 
 } // namespace patrol

@@ -3,12 +3,15 @@
 #include "platform/object/Component.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace patrol {
 
-std::unique_ptr<Component> ComponentType::create() const {
-    std::unique_ptr<Component> component = m_create();
-    component->m_type = this;
+Component& ComponentType::construct(void* memory) const {
+    // Registries hold no abstract entries, so nothing asks one to build.
+    if (!m_construct) std::abort();
+    Component& component = *m_construct(memory);
+    component.m_type = this;
     return component;
 }
 

@@ -45,11 +45,20 @@ public:
         std::function<void(Component&, int)> call;
     };
 
-    ComponentType(std::string name, std::function<std::unique_ptr<Component>()> create)
-        : m_name(std::move(name)), m_create(std::move(create)) {}
+    // `construct` builds a component of the type in `size` bytes of suitably aligned memory.
+    using Construct = Component* (*)(void* memory);
+    ComponentType(std::string name, std::size_t size, Construct construct)
+        : m_name(std::move(name)), m_size(size), m_construct(construct) {}
+    // The entry of an abstract base: it names the type in messages and is never registered, so no
+    // scene can build one.
+    explicit ComponentType(std::string name) : m_name(std::move(name)), m_size(0), m_construct(nullptr) {}
 
     const std::string& name() const { return m_name; }
-    std::unique_ptr<Component> create() const;
+    // The bytes a component of the type takes; worlds hold their components in pools by size.
+    std::size_t size() const { return m_size; }
+    // A new component of the type in `memory`, of at least `size()` bytes. Worlds create components
+    // with SceneObject::addComponent; this is what they call.
+    Component& construct(void* memory) const;
     const std::vector<Field>& fields() const { return m_fields; }
     const std::vector<Operation>& operations() const { return m_operations; }
     // Whether the type overrides the frame update or the late frame update hook: the frame loop
@@ -71,7 +80,8 @@ public:
 
 private:
     std::string m_name;
-    std::function<std::unique_ptr<Component>()> m_create;
+    std::size_t m_size;
+    Construct m_construct;
     std::vector<Field> m_fields;
     std::vector<Operation> m_operations;
     bool m_hasFrameUpdate = true;
@@ -81,6 +91,7 @@ private:
 // Every component type the scene files may name.
 class ComponentRegistry {
 public:
+    // `type` must not be an abstract base's entry.
     void add(const ComponentType& type) { m_types[type.name()] = &type; }
     template <class T> void add() { add(T::componentType()); }
     const ComponentType* find(std::string_view name) const;

@@ -55,7 +55,7 @@ std::string FieldCodec<ControlBinding>::read(const nlohmann::json& json, Control
         binding.operation = component->type().operation(operationName);
         if (!binding.operation)
             return typeName + " has no operation \"" + operationName + "\" that controls may call";
-        binding.target = Handle<Component>(component.get());
+        binding.target = Handle<Component>(component);
         break;
     }
     if (!binding.target) return "object \"" + object.get()->path() + "\" has no " + typeName + " component";

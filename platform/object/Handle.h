@@ -1,44 +1,42 @@
 #pragma once
 
-#include <memory>
+#include "platform/object/Identity.h"
+
+#include <type_traits>
 
 namespace patrol {
 
-// Shared by an object and every handle to it; ended when the object is destroyed, after which
-// the handles read as empty.
-class Lifetime {
-public:
-    Lifetime() : m_token(std::make_shared<char>()) {}
-    Lifetime(const Lifetime&) = delete;
-    Lifetime& operator=(const Lifetime&) = delete;
+class Component;
 
-    void end() { m_token.reset(); }
-    bool ended() const { return !m_token; }
-    std::weak_ptr<char> watch() const { return m_token; }
-
-private:
-    std::shared_ptr<char> m_token;
-};
-
-// A weak reference to a scene object or component. `get()` returns null once the target has been
-// destroyed, so a handle kept across frames or scene loads never dangles.
+// A weak reference to a scene object or component, by its identity in its world. `get()` returns
+// null once the target has been destroyed (or its world has ended), so a handle kept across frames
+// or scene loads never dangles.
 template <class T> class Handle {
 public:
     Handle() = default;
-    Handle(T* target) : m_target(target) {
-        if (target) m_alive = target->lifetime().watch();
+    Handle(T* target) {
+        if (target) m_identity = target->identity();
     }
     template <class U>
     requires std::is_convertible_v<U*, T*> Handle(const Handle<U>& other)
         : Handle(static_cast<T*>(other.get())) {}
 
-    T* get() const { return m_alive.expired() ? nullptr : m_target; }
-    explicit operator bool() const { return get() != nullptr; }
+    T* get() const {
+        void* found = m_identity.find();
+        if (!found) return nullptr;
+        // Components are entered in the table by their base, everything else as itself.
+        if constexpr (std::is_base_of_v<Component, T>)
+            return static_cast<T*>(static_cast<Component*>(found));
+        else
+            return static_cast<T*>(found);
+    }
+    explicit operator bool() const { return m_identity.find() != nullptr; }
     friend bool operator==(const Handle& a, const Handle& b) { return a.get() == b.get(); }
+    // The target's id, also after it is gone.
+    Id id() const { return m_identity.id; }
 
 private:
-    T* m_target = nullptr;
-    std::weak_ptr<char> m_alive;
+    Identity m_identity;
 };
 
 } // namespace patrol

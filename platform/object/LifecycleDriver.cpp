@@ -15,6 +15,11 @@ void LifecycleDriver::bringIntoScene(SceneObject& object) {
         object.changeHierarchyActivity(true);
 }
 
+void LifecycleDriver::joinScene(Component& component) {
+    if (!component.m_destroyed && !component.m_created && component.m_object->m_activeInHierarchy)
+        component.becomeActive();
+}
+
 void LifecycleDriver::start(Component& component) {
     if (component.m_started || !component.m_created || !component.isActiveAndEnabled()) return;
     component.m_started = true;
@@ -44,20 +49,33 @@ void LifecycleDriver::collisionEntered(SceneObject& object, SceneObject& other) 
     });
 }
 
+namespace {
+void endIdentity(const Identity& identity) {
+    if (identity.find()) identity.table->remove(identity.id);
+}
+} // namespace
+
 void LifecycleDriver::destroy(SceneObject& object) {
-    if (object.destroyed()) return;
-    for (SceneObject* child : object.m_children)
-        destroy(*child);
+    if (object.m_destroyed) return;
+    // By position: the lists only grow while the world walks them, and what is added is destroyed too.
+    for (std::size_t i = 0; i < object.m_children.size(); ++i)
+        destroy(*object.m_children[i]);
     const bool wasActive = object.m_activeInHierarchy;
     object.m_activeInHierarchy = false;
-    for (const auto& component : object.m_components) {
-        component->setLive(false);
-        if (wasActive && component->m_created && component->m_enabled) component->onDisabled();
-        component->stopAllSequences();
-        if (component->m_created) component->onDestroyed();
-        component->m_lifetime.end();
+    for (std::size_t i = 0; i < object.m_components.size(); ++i) {
+        Component& component = *object.m_components[i];
+        component.setLive(false);
+        if (wasActive && component.m_created && component.m_enabled) component.onDisabled();
+        component.stopAllSequences();
+        if (component.m_created) component.onDestroyed();
+        component.m_destroyed = true;
+        endIdentity(component.m_identity);
     }
-    object.m_lifetime.end();
+    object.m_destroyed = true;
+    endIdentity(object.m_identity);
+    // Children that the last hooks added.
+    for (std::size_t i = 0; i < object.m_children.size(); ++i)
+        destroy(*object.m_children[i]);
 }
 
 } // namespace patrol

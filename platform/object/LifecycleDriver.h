@@ -18,6 +18,20 @@ public:
     // Sets the object's hierarchy activity after it has been placed in a scene: creates and
     // enables the components of every object of the subtree that is active in the hierarchy.
     static void bringIntoScene(SceneObject& object);
+    // A component added while the world walked its objects, created and enabled now if its object
+    // is still active in the hierarchy and it was not created meanwhile.
+    static void joinScene(Component& component);
+    static void setIdentity(Component& component, Identity identity) { component.m_identity = identity; }
+    // The object's list of components, to be kept for a later object: its memory is reused, so a
+    // warm world spawns without asking the heap.
+    static std::vector<Component*> takeComponentList(SceneObject& object) {
+        std::vector<Component*> list = std::move(object.m_components);
+        list.clear();
+        return list;
+    }
+    static void giveComponentList(SceneObject& object, std::vector<Component*> list) {
+        object.m_components = std::move(list);
+    }
     static void setSceneLoad(SceneObject& object, std::uint32_t load) { object.m_sceneLoad = load; }
     static void setSurvivesLoads(SceneObject& object) { object.m_survivesLoads = true; }
     static void setActiveSelfQuietly(SceneObject& object, bool active) { object.m_activeSelf = active; }
@@ -39,7 +53,8 @@ public:
     static void triggerEntered(SceneObject& object, SceneObject& other);
     static void collisionEntered(SceneObject& object, SceneObject& other);
     // Disables, ends the sequences of and destroys every component of the subtree, children
-    // first, and ends the lifetimes so that every handle to them reads empty.
+    // first, and ends their identities so that every handle to them reads empty. Children and
+    // components that hooks add meanwhile are destroyed with them (never having been created).
     static void destroy(SceneObject& object);
 
 private:

@@ -10,11 +10,11 @@ namespace patrol {
 
 class AdSdk;
 class Audio;
-class Component;
 class ConsentSdk;
 class ComponentRegistry;
 class DelayedCalls;
 class Device;
+class Input;
 class Log;
 class Physics;
 class PreferenceStore;
@@ -28,7 +28,7 @@ struct ActiveScene {
 };
 
 // The game's view of the running engine: time, scenes and objects, and the services. The engine's
-// World implements it.
+// World implements it; the host (headless, a window) gives it the services.
 class Runtime {
 public:
     virtual ~Runtime() = default;
@@ -49,7 +49,10 @@ public:
     virtual SceneObject* findObject(std::string_view name) = 0;
     // Every object of the loaded scenes, in creation order, active or not.
     virtual void forEachObject(const std::function<void(SceneObject&)>& visit) = 0;
-    // A new empty active object at the scene root; components added to it are created at once.
+    // A new empty active object at the scene root, to be given components and placed. Asked for
+    // inside a hook, a timed sequence or a delayed call, it joins the scene at the next set point of
+    // the frame (its components are then created and enabled, in the order they were added); asked
+    // for between frames, at once. Created while its scene unloads, it is destroyed with that scene.
     virtual SceneObject& createObject(std::string name) = 0;
     // Destroys the object and its children at the end of the frame.
     virtual void destroy(SceneObject& object) = 0;
@@ -65,19 +68,12 @@ public:
     virtual Device& device() = 0;
     virtual Audio& audio() = 0;
     virtual Random& random() = 0;
+    virtual Input& input() = 0;
     // The ad and consent SDKs; their answers arrive between frames (platform/AdSdk.h).
     virtual AdSdk& ads() = 0;
     virtual ConsentSdk& consent() = 0;
-    // Rigid bodies, colliders and the queries on them (platform/Physics.h).
+    // Rigid bodies, colliders and the queries on them (platform/services/Physics.h).
     virtual Physics& physics() = 0;
-
-    // Bookkeeping of the object model.
-    virtual void componentCreated(Component& component) = 0;
-    // The component became live (started, enabled and active in the hierarchy) or stopped being.
-    virtual void liveChanged(Component& component) = 0;
-    virtual void startPending(Component& component) = 0;
-    virtual void activeSelfChanged(SceneObject& object) = 0;
-    virtual void reportSceneFault(const Component& component, std::string_view field, int position) = 0;
 };
 
 // The first component of type T on an object active in the hierarchy, or null.

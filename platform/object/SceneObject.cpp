@@ -2,6 +2,7 @@
 
 #include "platform/object/Component.h"
 #include "platform/object/ComponentType.h"
+#include "platform/object/ObjectStore.h"
 #include "platform/object/Runtime.h"
 
 #include <algorithm>
@@ -10,9 +11,14 @@
 
 namespace patrol {
 
-SceneObject::SceneObject(Runtime& runtime, std::string name) : m_runtime(runtime), m_name(std::move(name)) {}
+SceneObject::SceneObject(ObjectStore& store, Identity identity, std::string name)
+    : m_store(store), m_identity(identity), m_name(std::move(name)) {}
 
 SceneObject::~SceneObject() = default;
+
+Runtime& SceneObject::runtime() const {
+    return m_store.runtime();
+}
 
 std::string SceneObject::path() const {
     return m_parent ? m_parent->path() + "/" + m_name : m_name;
@@ -22,15 +28,19 @@ void SceneObject::setActive(bool active) {
     if (m_activeSelf == active) return;
     m_activeSelf = active;
     if (!m_placed) return;
-    m_runtime.activeSelfChanged(*this);
+    m_store.activeSelfChanged(*this);
     const bool parentActive = !m_parent || m_parent->m_activeInHierarchy;
-    if (parentActive && m_activeInHierarchy != active) changeHierarchyActivity(active);
+    if (parentActive && m_activeInHierarchy != active) {
+        ObjectStore::Walk walk(m_store);
+        changeHierarchyActivity(active);
+    }
 }
 
 void SceneObject::changeHierarchyActivity(bool active) {
     m_activeInHierarchy = active;
-    // Iterate by position: a hook may add components or children.
-    for (std::size_t i = 0; i < m_components.size(); ++i) {
+    // By position, over the components and children there were: a hook may add more, which join
+    // the scene at the next set point.
+    for (std::size_t i = 0, count = m_components.size(); i < count; ++i) {
         if (m_activeInHierarchy != active) return; // a hook changed the activity back
         if (active)
             m_components[i]->becomeActive();
@@ -39,6 +49,7 @@ void SceneObject::changeHierarchyActivity(bool active) {
     }
     for (std::size_t i = 0; i < m_children.size(); ++i) {
         SceneObject& child = *m_children[i];
+        if (!child.m_placed) continue;
         if (child.m_activeSelf && child.m_activeInHierarchy != active && m_activeInHierarchy == active)
             child.changeHierarchyActivity(active);
     }
@@ -161,11 +172,18 @@ SceneObject* SceneObject::find(std::string_view path) const {
     return const_cast<SceneObject*>(at);
 }
 
-Component& SceneObject::addComponent(std::unique_ptr<Component> component) {
-    Component& added = *component;
+Component& SceneObject::addComponent(const ComponentType& type) {
+    Component& added = m_store.newComponent(type);
     added.m_object = this;
-    m_components.push_back(std::move(component));
-    if (m_activeInHierarchy) added.becomeActive();
+    m_components.push_back(&added);
+    if (m_activeInHierarchy) {
+        if (m_store.defersJoins()) {
+            m_store.joinLater(added);
+        } else {
+            ObjectStore::Walk walk(m_store);
+            added.becomeActive();
+        }
+    }
     return added;
 }
 

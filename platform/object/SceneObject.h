@@ -15,20 +15,26 @@
 namespace patrol {
 
 class Component;
+class ObjectStore;
 class Runtime;
 
 // An object of a scene: a name, a tag, a layer, an active flag, a transform in a hierarchy and the
-// components it owns. Objects are created and destroyed through the Runtime.
+// components it holds. Objects and their components live in their world's storage; they are
+// created and destroyed through the Runtime.
 class SceneObject {
 public:
-    SceneObject(Runtime& runtime, std::string name);
+    // Worlds create objects (ObjectStore::newObject); nothing else does.
+    SceneObject(ObjectStore& store, Identity identity, std::string name);
     SceneObject(const SceneObject&) = delete;
     SceneObject& operator=(const SceneObject&) = delete;
     ~SceneObject();
 
-    Runtime& runtime() const { return m_runtime; }
-    Lifetime& lifetime() { return m_lifetime; }
-    bool destroyed() const { return m_lifetime.ended(); }
+    Runtime& runtime() const;
+    ObjectStore& store() const { return m_store; }
+    // Its identity in its world, which handles keep; the id names it in traces.
+    const Identity& identity() const { return m_identity; }
+    Id id() const { return m_identity.id; }
+    bool destroyed() const { return m_destroyed; }
 
     const std::string& name() const { return m_name; }
     void setName(std::string name) { m_name = std::move(name); }
@@ -79,14 +85,14 @@ public:
     SceneObject* find(std::string_view path) const;
 
     // Components, in the order they were added.
-    const std::vector<std::unique_ptr<Component>>& components() const { return m_components; }
-    Component& addComponent(std::unique_ptr<Component> component);
-    template <class T> T& addComponent() {
-        return static_cast<T&>(addComponent(T::componentType().create()));
-    }
+    const std::vector<Component*>& components() const { return m_components; }
+    // A new component of `type`. On an object active in the hierarchy it is created and enabled at
+    // once, or at the next set point when asked while the world walks its objects (ObjectStore).
+    Component& addComponent(const ComponentType& type);
+    template <class T> T& addComponent() { return static_cast<T&>(addComponent(T::componentType())); }
     template <class T> T* getComponent() const {
-        for (const auto& component : m_components)
-            if (auto* typed = dynamic_cast<T*>(component.get())) return typed;
+        for (Component* component : m_components)
+            if (auto* typed = dynamic_cast<T*>(component)) return typed;
         return nullptr;
     }
 
@@ -109,7 +115,8 @@ private:
     // Drops the cached world transforms of the object and all its descendants.
     void transformChanged();
 
-    Runtime& m_runtime;
+    ObjectStore& m_store;
+    Identity m_identity;
     std::string m_name;
     std::string m_tag = "Untagged";
     int m_layer = 0;
@@ -117,6 +124,7 @@ private:
     bool m_activeInHierarchy = false; // set when the object joins a loaded scene
     bool m_survivesLoads = false;
     bool m_placed = false;
+    bool m_destroyed = false;
     std::uint32_t m_sceneLoad = 0; // which scene load created it
     glm::vec3 m_localPosition{0.0f};
     glm::quat m_localRotation{1.0f, 0.0f, 0.0f, 0.0f};
@@ -128,8 +136,7 @@ private:
     std::uint64_t m_transformVersion = 0;
     SceneObject* m_parent = nullptr;
     std::vector<SceneObject*> m_children;
-    std::vector<std::unique_ptr<Component>> m_components;
-    Lifetime m_lifetime;
+    std::vector<Component*> m_components; // held in the world's storage
 };
 
 } // namespace patrol

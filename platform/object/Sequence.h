@@ -20,6 +20,9 @@ struct SequenceRecord;
 //   co_await waitSeconds(2.0);   // resumes in the first frame at or past 2 s of scaled time
 //   co_await waitFrame();        // resumes in the next frame
 //   co_await other();            // runs another sequence at once; resumes when it ends
+//
+// A sequence runs on after the call that made it has returned, so it takes its parameters by
+// value: what a reference parameter refers to may be gone by the time a wait ends.
 class [[nodiscard]] Sequence {
 public:
     struct promise_type;

@@ -3,8 +3,10 @@
 #include "platform/object/Component.h"
 #include "platform/object/ComponentType.h"
 #include "platform/object/FieldCodec.h"
+#include "platform/object/SlotPool.h"
 
 #include <concepts>
+#include <new>
 #include <string>
 
 namespace patrol {
@@ -22,8 +24,9 @@ namespace patrol {
 template <class T> class TypeBuilder {
 public:
     explicit TypeBuilder(std::string name)
-        : m_type(std::move(name), [] { return std::unique_ptr<Component>(std::make_unique<T>()); }) {
-        static_assert(alignof(T) <= 16, "the component pool aligns its slots to 16 bytes at most");
+        : m_type(std::move(name), sizeof(T), [](void* memory) -> Component* { return new (memory) T(); }) {
+        static_assert(alignof(T) <= SlotPool::maxAlignment,
+                      "a world's pool aligns its slots to 16 bytes at most");
         // A hook that T leaves alone is still the base class's, which this friend of Component may
         // name; an override is T's own and so not nameable here, or of another member type.
         using Hook = void (Component::*)();

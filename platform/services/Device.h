@@ -19,6 +19,8 @@ public:
     virtual std::string applicationIdentifier() const = 0;
     // Ends the application after the current frame.
     virtual void quit() = 0;
+    // Whether the game has asked to quit; the host ends the run.
+    virtual bool quitRequested() const = 0;
     virtual int screenSleepTimeout() const = 0;
     virtual void setScreenSleepTimeout(int seconds) = 0;
     virtual bool pointerLocked() const = 0;

@@ -32,14 +32,10 @@ AdsTest::AdsTest() {
 void AdsTest::restart() {
     m_test.reset();
     m_manager = nullptr;
-    AdmobAdsManager::resetRunState();
     m_test = std::make_unique<TestWorld>();
 }
 
-AdsTest::~AdsTest() {
-    m_test.reset();
-    AdmobAdsManager::resetRunState();
-}
+AdsTest::~AdsTest() = default;
 
 void AdsTest::boot(const Boot& options) {
     sim().settings().adapters = options.adapters;

@@ -1,8 +1,5 @@
 #include "AdsFixture.h"
-#include "ads/FallbackHook.h"
 #include "ads/LoadingAds.h"
-
-#include <thread>
 
 namespace patrol::test {
 namespace {
@@ -60,55 +57,6 @@ TEST_F(ContractTest, ShowIntWhileTheScreenIsUpRunsTheNewCallbackOnce) {
     loadingScreen().setActive(true);
     frames(30);
     EXPECT_EQ(ran, (std::vector<std::string>{"second", "second"}));
-}
-
-struct Target {
-    Lifetime& lifetime() { return life; }
-    void a() { calls.push_back("a"); }
-    void b() { calls.push_back("b"); }
-    Lifetime life;
-    std::vector<std::string>& calls;
-};
-
-TEST(FallbackHookTest, SubscribeAppendsUnsubscribeRemovesTheMostRecentAndInvokeRunsInOrder) {
-    std::vector<std::string> calls;
-    Target target{{}, calls};
-    FallbackHook<Target> hook;
-    const FallbackHook<Target>::Callback a{Handle<Target>(&target), &Target::a};
-    const FallbackHook<Target>::Callback b{Handle<Target>(&target), &Target::b};
-    hook.invoke(); // empty: nothing
-    hook.subscribe(a);
-    hook.subscribe(b);
-    hook.subscribe(a);
-    hook.unsubscribe(a); // the last a
-    hook.invoke();
-    EXPECT_EQ(calls, (std::vector<std::string>{"a", "b"}));
-    hook.unsubscribe(a);
-    hook.unsubscribe(a); // absent: nothing
-    calls.clear();
-    hook.invoke();
-    EXPECT_EQ(calls, std::vector<std::string>{"b"});
-    // A callback whose target has gone is skipped.
-    target.life.end();
-    calls.clear();
-    hook.invoke();
-    EXPECT_TRUE(calls.empty());
-}
-
-TEST(FallbackHookTest, ConcurrentSubscriptionsAreNotLost) {
-    std::vector<std::string> calls;
-    Target target{{}, calls};
-    FallbackHook<Target> hook;
-    const FallbackHook<Target>::Callback a{Handle<Target>(&target), &Target::a};
-    std::vector<std::thread> threads;
-    for (int t = 0; t < 4; ++t)
-        threads.emplace_back([&] {
-            for (int i = 0; i < 500; ++i)
-                hook.subscribe(a);
-        });
-    for (std::thread& thread : threads)
-        thread.join();
-    EXPECT_EQ(hook.callbacks()->size(), 2000u);
 }
 
 } // namespace

@@ -15,10 +15,9 @@ namespace {
 class EventLogTest : public ::testing::Test {
 protected:
     EventLogTest() {
-        AdmobAdsManager::resetRunState();
+        ProcessState::reset();
         log.capture();
     }
-    ~EventLogTest() override { AdmobAdsManager::resetRunState(); }
 
     std::vector<std::string> texts() const {
         std::vector<std::string> all;

@@ -46,7 +46,6 @@ struct FacadeWorld {
         test.load(facadeScene());
     }
     static WorldSettings settings(bool initialise, const std::vector<std::string>& failingUnits) {
-        AdmobAdsManager::resetRunState();
         WorldSettings settings;
         if (!initialise) settings.ads.adapters.clear();
         // Ads stay up until the test closes them.
@@ -254,7 +253,6 @@ TEST(AdCallBack, ShowsAnInterstitialWhenItsSceneStartsAndBecomesTheCurrentFacade
 }
 
 TEST(AdCallBack, WithoutAnAdServiceEveryButtonDoesNothing) {
-    AdmobAdsManager::resetRunState();
     TestWorld test;
     test.load(nlohmann::json::parse(
         R"({"objects": [{"name": "Facade", "components": [{"type": "AdCallBack"}]}]})"));
@@ -325,7 +323,6 @@ TEST(AdCallBack, InterstitialBehindTheLoadingScreenFollowsItsTimetable) {
 }
 
 TEST(AdsController, WithoutAFacadeReportsTheMissingReferenceAndDoesNothing) {
-    AdmobAdsManager::resetRunState();
     TestWorld test;
     test.load(nlohmann::json::parse(
         R"({"objects": [{"name": "Buttons", "components": [{"type": "AdsController"}]}]})"));

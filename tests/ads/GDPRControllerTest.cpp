@@ -33,7 +33,6 @@ struct ConsentWorld {
         test.load(consentScene());
     }
     static WorldSettings settings(const ConsentSimSettings& consent) {
-        AdmobAdsManager::resetRunState();
         WorldSettings settings;
         settings.consent = consent;
         return settings;

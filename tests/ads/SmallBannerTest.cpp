@@ -11,9 +11,9 @@ struct Slot {
     std::string adUnitId;
     AdPosition position;
     Op load, show, hide;
-    bool* loadedFlag;
-    bool* tier;
-    AdsLoadingStatus* status;
+    ProcessWide<bool>* loadedFlag;
+    ProcessWide<bool>* tier;
+    ProcessWide<AdsLoadingStatus>* status;
     AdmobAdsManager::Hook* hook;
     std::string requestLine, loadedLine, failedLine, showLine, platformShowLine;
 };

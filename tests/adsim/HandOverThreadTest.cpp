@@ -95,7 +95,7 @@ TEST(RealTimeAnswersTest, AWorkerThreadHandsAnswersToTheGameThreadInDueOrder) {
     EXPECT_TRUE(answered.empty());
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (answered.size() < 2 && std::chrono::steady_clock::now() < deadline) {
-        sim.postDue(); // does nothing in real time: the worker posts
+        sim.beforeFrame(); // does nothing in real time: the worker posts
         queue.runAll();
         std::this_thread::yield();
     }

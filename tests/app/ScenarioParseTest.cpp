@@ -134,32 +134,5 @@ TEST(ScenarioParse, DurationsCountFramesOfTheFixedRate) {
     }
 }
 
-TEST(ScenarioParse, FeaturesAddTheirOwnCommandsAndChecks) {
-    ScenarioVerbs verbs = ScenarioVerbs::standard();
-    int honks = 0;
-    verbs.addCommand("honk", "honk N", [&honks](ScenarioArguments& arguments) -> ScenarioStep {
-        const int times = arguments.integer("how many times");
-        return [&honks, times](ScenarioContext&) {
-            honks += times;
-            return ScenarioOutcome::done();
-        };
-    });
-    verbs.addCheck("honked", "honked N", [&honks](ScenarioArguments& arguments) -> ScenarioStep {
-        const int times = arguments.integer("how many times");
-        return [&honks, times](ScenarioContext&) {
-            return honks == times ? ScenarioOutcome::done()
-                                  : ScenarioOutcome::failed(std::to_string(times), std::to_string(honks));
-        };
-    });
-    std::vector<std::string> errors;
-    EXPECT_TRUE(
-        Scenario::parse("honk 2\nexpect honked 2\nuntil honked 2 within 1s", "s", errors, verbs).has_value());
-    EXPECT_FALSE(Scenario::parse("honk 2", "s", errors).has_value()) << "the standard table stays as it was";
-    EXPECT_FALSE(Scenario::parse("honk loud", "s", errors, verbs).has_value());
-    ASSERT_EQ(errors.size(), 2u);
-    EXPECT_EQ(errors[1],
-              "s:1: honk: expected how many times (a whole number), found \"loud\" (usage: honk N)");
-}
-
 } // namespace
 } // namespace patrol

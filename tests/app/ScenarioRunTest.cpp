@@ -195,5 +195,55 @@ TEST(ScenarioRun, TheRunsLengthCutsAScriptShortWithoutFailingIt) {
                              "    0.250s  f15     script  line 2: wait 1s\n");
 }
 
+// A feature's own command and check, written as the game's verbs are; both read the counter the
+// registration binds.
+struct Honk {
+    int* honks;
+    int times;
+
+    static Honk parse(ScenarioArguments& arguments, int* honks) {
+        return {honks, arguments.integer("how many times")};
+    }
+    ScenarioOutcome run(ScenarioContext&) const {
+        *honks += times;
+        return ScenarioOutcome::done();
+    }
+};
+
+struct Honked {
+    const int* honks;
+    int times;
+
+    static Honked parse(ScenarioArguments& arguments, int* honks) {
+        return {honks, arguments.integer("how many times")};
+    }
+    ScenarioOutcome run(ScenarioContext&) const {
+        if (*honks == times) return ScenarioOutcome::done();
+        return ScenarioOutcome::failed(std::to_string(times), std::to_string(*honks));
+    }
+};
+
+TEST(ScenarioRun, FeaturesAddTheirOwnCommandsAndChecks) {
+    ScenarioWorld game;
+    int honks = 0;
+    ScenarioVerbs verbs = ScenarioVerbs::standard();
+    verbs.addCommand<Honk>("honk", "honk N", &honks);
+    verbs.addCheck<Honked>("honked", "honked N", &honks);
+    std::vector<std::string> errors;
+    const std::optional<Scenario> scenario = Scenario::parse(
+        "honk 2\nexpect honked 2\nhonk 1\nuntil honked 3 within 1s\nexpect honked 4", "s", errors, verbs);
+    ASSERT_TRUE(scenario.has_value()) << (errors.empty() ? "" : errors.front());
+    std::ostringstream out;
+    EXPECT_EQ(scenario->run(game.world, out), Scenario::Result::Failed);
+    EXPECT_EQ(out.str(), "s:5: expect honked 4\n  expected: 4\n  found: 3\n");
+    EXPECT_EQ(honks, 3);
+
+    EXPECT_FALSE(Scenario::parse("honk 2", "s", errors).has_value()) << "the standard table stays as it was";
+    EXPECT_FALSE(Scenario::parse("honk loud", "s", errors, verbs).has_value());
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[1],
+              "s:1: honk: expected how many times (a whole number), found \"loud\" (usage: honk N)");
+}
+
 } // namespace
 } // namespace patrol::test

@@ -44,9 +44,6 @@ protected:
     static constexpr int levelRanges[] = {3, 1, 2};
 
     void SetUp() override {
-        LevelSelection::LevelNo = 0;
-        VehicleSelectionN::_index = 0;
-        setMobileControllerType(MobileControllerType::TouchScreen);
         write("scenes/CourseMode.json", courseScene());
         write("scenes/Empty.json", {{"objects", nlohmann::json::array()}});
         write("scenes.json",
@@ -55,19 +52,13 @@ protected:
                  {{"name", "LevelSelection"}, {"file", "scenes/Empty.json"}},
                  {{"name", "MainMenu"}, {"file", "scenes/Empty.json"}, {"aliases", {"MainManu"}}}}}});
     }
-    void TearDown() override {
-        LevelSelection::LevelNo = 0;
-        VehicleSelectionN::_index = 0;
-        setMobileControllerType(MobileControllerType::TouchScreen);
-    }
-
     // Loads the course with the hand-over fields given; it starts in the first frame.
     void load(int levelNo = 0, int vehicle = 0) {
-        LevelSelection::LevelNo = levelNo;
-        VehicleSelectionN::_index = vehicle;
         WorldSettings settings;
         settings.contentDir = content.path();
         tw = std::make_unique<TestWorld>(settings);
+        LevelSelection::LevelNo = levelNo;
+        VehicleSelectionN::_index = vehicle;
         ASSERT_TRUE(tw->world.readSceneList());
         ASSERT_TRUE(tw->world.loadSceneNow("CourseMode")) << tw->faults();
     }

@@ -13,16 +13,12 @@ namespace {
 // buttons, laid press by press, then driven along the laid road pieces to the level's finish.
 class ShippedCourse : public ::testing::Test {
 protected:
-    void TearDown() override {
-        LevelSelection::LevelNo = 0;
-        VehicleSelectionN::_index = 0;
-    }
     void boot(int level, int vehicle) {
-        LevelSelection::LevelNo = level;
-        VehicleSelectionN::_index = vehicle;
         WorldSettings settings;
         settings.contentDir = std::filesystem::path(PATROL_SOURCE_DIR) / "content";
         tw = std::make_unique<TestWorld>(settings);
+        LevelSelection::LevelNo = level;
+        VehicleSelectionN::_index = vehicle;
         ASSERT_TRUE(tw->world.readSceneList());
         ASSERT_TRUE(tw->world.loadSceneNow("CourseMode")) << tw->faults();
         SceneObject* found = tw->world.findObject("GameManager");

@@ -95,10 +95,10 @@ protected:
         s.fieldOverrides = std::move(overrides);
         return s;
     }
-    SceneLoader::Result build(TestWorld& tw, const nlohmann::json& scene) {
-        SceneLoader loader(tw.world, tw.world.components(), content.path(),
-                           tw.world.settings().fieldOverrides);
-        return loader.buildScene(scene, "scene.json");
+    // The fault lines of the scene data, built as a load would build it.
+    std::vector<std::string> build(TestWorld& tw, const nlohmann::json& scene) {
+        EXPECT_EQ(tw.world.settings().contentDir, content.path());
+        return tw.world.buildDetached(scene, "scene.json").result().faults;
     }
     std::string prefabFile(const std::string& name) const {
         return (content.path() / "prefabs" / (name + ".json")).string();
@@ -253,15 +253,15 @@ TEST_F(SceneLoading, EachFaultKindIsOneLineNamingFileObjectFieldAndExpectation) 
     tw.world.components().add<Gadget>();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const SceneLoader::Result result = build(tw, c.scene);
-        if (result.faults.size() != 1) {
-            ADD_FAILURE() << "expected one line, got " << ::testing::PrintToString(result.faults);
+        const std::vector<std::string> faults = build(tw, c.scene);
+        if (faults.size() != 1) {
+            ADD_FAILURE() << "expected one line, got " << ::testing::PrintToString(faults);
             continue;
         }
         if (c.prefix)
-            EXPECT_THAT(result.faults[0], ::testing::StartsWith(c.line));
+            EXPECT_THAT(faults[0], ::testing::StartsWith(c.line));
         else
-            EXPECT_EQ(result.faults[0], c.line);
+            EXPECT_EQ(faults[0], c.line);
         EXPECT_FALSE(tw.world.loadSceneData(c.scene)) << "a scene with a fault is refused";
     }
 }
@@ -378,9 +378,9 @@ TEST_F(SceneLoading, RunSettingsReplaceSceneValuesEverywhereAndAreChecked) {
     {
         TestWorld tw(settings(content.path(), {{"Gadget.speed", "fast"}}));
         tw.world.components().add<Gadget>();
-        const SceneLoader::Result result = build(tw, gadgetScene(nlohmann::json::object()));
+        const std::vector<std::string> faults = build(tw, gadgetScene(nlohmann::json::object()));
         EXPECT_THAT(
-            result.faults,
+            faults,
             ::testing::ElementsAre(
                 "--set Gadget.speed: object \"Rig/G\": Gadget.speed: expected a number, found string"));
     }
@@ -407,10 +407,10 @@ TEST_F(SceneLoading, OddShapesAnywhereInTheDataGiveLinesNamingTheirFile) {
         for (const nlohmann::json& shape : shapes) {
             nlohmann::json changed = good;
             changed[nlohmann::json::json_pointer(place)] = shape;
-            const SceneLoader::Result result = build(tw, changed);
+            const std::vector<std::string> faults = build(tw, changed);
             ++mutations;
-            faulty += !result.faults.empty();
-            for (const std::string& line : result.faults)
+            faulty += !faults.empty();
+            for (const std::string& line : faults)
                 EXPECT_TRUE(line.starts_with("scene.json: ") || line.starts_with(prefabFile("Lamp") + ": "))
                     << place << " = " << shape.dump().substr(0, 40) << ": " << line;
         }
@@ -420,8 +420,8 @@ TEST_F(SceneLoading, OddShapesAnywhereInTheDataGiveLinesNamingTheirFile) {
     // A value nested far deeper than any recursion could follow is refused by its type alone.
     std::string text = "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Label\", \"text\": ";
     text += std::string(100000, '[') + std::string(100000, ']') + "}]}]}";
-    const SceneLoader::Result result = build(tw, nlohmann::json::parse(text));
-    EXPECT_THAT(result.faults,
+    const std::vector<std::string> faults = build(tw, nlohmann::json::parse(text));
+    EXPECT_THAT(faults,
                 ::testing::ElementsAre("scene.json: object \"A\": Label.text: expected a text, found array"));
 }
 

@@ -184,7 +184,6 @@ struct GameplayWorld : TestWorld {
     explicit GameplayWorld(const SceneParts& parts = {}, WorldSettings settings = {})
         : TestWorld(std::move(settings)) {
         LevelSelection::LevelNo = testLevel;
-        VehicleSelectionN::_index = 0;
         load(gameplayScene(parts));
         world.step();
         car = &object("Car");

@@ -1,5 +1,6 @@
 #include "engine/sqlite/SqlitePreferenceStore.h"
 
+#include "platform/object/Text.h"
 #include "tests/sqlite/TestSupport.h"
 
 #include <bit>
@@ -18,7 +19,6 @@ using ::testing::AllOf;
 using testing::CaptureLog;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
-using testing::inQuotes;
 using ::testing::IsEmpty;
 using testing::readBytes;
 using ::testing::SizeIs;
@@ -256,7 +256,7 @@ TEST_F(PreferenceStoreTest, FailedWritesAreReportedOnceKeptForTheRunAndRetriedLa
     const std::vector<std::string> errors = m_log.errors();
     m_log.clear();
     ASSERT_THAT(errors, SizeIs(1));
-    EXPECT_THAT(errors[0], AllOf(HasSubstr(inQuotes(file())), HasSubstr("\"retried\""),
+    EXPECT_THAT(errors[0], AllOf(HasSubstr(inQuotes(file().string())), HasSubstr("\"retried\""),
                                  HasSubstr("database is locked")));
     expectEntries(*store, {{"lost", 2.5f}, {"retried", 6}});
 
@@ -371,8 +371,9 @@ TEST_F(UnreadableStoreTest, DamagedFilesAreMovedAsideUntouchedAndReplacedByAFres
 
         const std::vector<std::string> errors = m_log.errors();
         ASSERT_THAT(errors, SizeIs(1));
-        EXPECT_THAT(errors[0], AllOf(HasSubstr(inQuotes(file())), HasSubstr(inQuotes(aside(1))),
-                                     HasSubstr("unreadable"), HasSubstr("started a fresh store")));
+        EXPECT_THAT(errors[0],
+                    AllOf(HasSubstr(inQuotes(file().string())), HasSubstr(inQuotes(aside(1).string())),
+                          HasSubstr("unreadable"), HasSubstr("started a fresh store")));
         EXPECT_TRUE(readBytes(aside(1)) == original) << "the moved file differs from the damaged one";
         expectFreshWorkingStore(std::move(store));
     }
@@ -394,7 +395,8 @@ TEST_F(UnreadableStoreTest, EachNewDamageGoesToTheNextFreeNumberWithItsJournalFi
 
     const std::vector<std::string> errors = m_log.errors();
     ASSERT_THAT(errors, SizeIs(1));
-    EXPECT_THAT(errors[0], AllOf(HasSubstr(inQuotes(file())), HasSubstr(inQuotes(aside(2)))));
+    EXPECT_THAT(errors[0],
+                AllOf(HasSubstr(inQuotes(file().string())), HasSubstr(inQuotes(aside(2).string()))));
     EXPECT_TRUE(readBytes(aside(1)) == first);
     EXPECT_TRUE(readBytes(aside(2)) == second);
     EXPECT_TRUE(readBytes(withWal(aside(2))) == "stale wal");
@@ -408,7 +410,8 @@ TEST_F(UnreadableStoreTest, SomethingThatCannotBeOpenedAsAFileIsMovedAside) {
     std::filesystem::create_directories(file() / "inside");
     auto store = open();
     ASSERT_THAT(m_log.errors(), SizeIs(1));
-    EXPECT_THAT(m_log.errors()[0], AllOf(HasSubstr(inQuotes(file())), HasSubstr(inQuotes(aside(1)))));
+    EXPECT_THAT(m_log.errors()[0],
+                AllOf(HasSubstr(inQuotes(file().string())), HasSubstr(inQuotes(aside(1).string()))));
     EXPECT_TRUE(std::filesystem::is_directory(aside(1) / "inside"));
     expectFreshWorkingStore(std::move(store));
 }
@@ -427,7 +430,7 @@ TEST_F(UnreadableStoreTest, LockedStoreIsLeftAloneAndTheRunGoesOnInMemory) {
 
     const std::vector<std::string> errors = m_log.errors();
     ASSERT_THAT(errors, SizeIs(1));
-    EXPECT_THAT(errors[0], AllOf(HasSubstr(inQuotes(file())), HasSubstr("will not be saved")));
+    EXPECT_THAT(errors[0], AllOf(HasSubstr(inQuotes(file().string())), HasSubstr("will not be saved")));
     EXPECT_FALSE(store->isPersistent());
     EXPECT_FALSE(std::filesystem::exists(aside(1)));
     store->setInt("during.lock", 1);
@@ -451,7 +454,7 @@ TEST_F(UnreadableStoreTest, DirectoryThatCannotBeCreatedFallsBackToMemory) {
 
     const std::vector<std::string> errors = m_log.errors();
     ASSERT_THAT(errors, SizeIs(1));
-    EXPECT_THAT(errors[0], AllOf(HasSubstr(inQuotes(target)), HasSubstr("will not be saved")));
+    EXPECT_THAT(errors[0], AllOf(HasSubstr(inQuotes(target.string())), HasSubstr("will not be saved")));
     EXPECT_FALSE(store->isPersistent());
     store->setInt("Level3", 3);
     store->setFloat("volume", 0.25f);
@@ -476,7 +479,8 @@ TEST_F(UnreadableStoreTest, DamagedFileInAReadOnlyDirectoryStaysWhereItIs) {
     std::filesystem::permissions(m_directory.path(), std::filesystem::perms::owner_all);
     const std::vector<std::string> errors = m_log.errors();
     ASSERT_THAT(errors, SizeIs(1));
-    EXPECT_THAT(errors[0], AllOf(HasSubstr(inQuotes(file())), HasSubstr("could not be moved aside")));
+    EXPECT_THAT(errors[0],
+                AllOf(HasSubstr(inQuotes(file().string())), HasSubstr("could not be moved aside")));
     EXPECT_FALSE(store->isPersistent());
     EXPECT_TRUE(readBytes(file()) == bytes);
     EXPECT_FALSE(std::filesystem::exists(aside(1)));

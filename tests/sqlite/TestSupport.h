@@ -72,8 +72,4 @@ inline std::filesystem::path withShm(std::filesystem::path file) {
     return file += "-shm";
 }
 
-inline std::string inQuotes(const std::filesystem::path& path) {
-    return "\"" + path.string() + "\"";
-}
-
 } // namespace patrol::testing

@@ -21,15 +21,8 @@ class GameplayScene : public ::testing::Test {
 protected:
     static constexpr int vehicles = 4;
 
-    void SetUp() override {
-        LevelSelection::LevelNo = 0;
-        VehicleSelectionN::_index = 0;
-    }
-
     // Writes the scene list and the scene, then loads "Gameplay" for `level`, vehicle `vehicle`.
     void open(int level, int vehicle = 0, HeadlessDevice::Settings device = {}) {
-        LevelSelection::LevelNo = level;
-        VehicleSelectionN::_index = vehicle;
         const std::filesystem::path content = m_content.path();
         std::filesystem::create_directories(content / "scenes");
         std::ofstream(content / "scenes.json")
@@ -43,6 +36,8 @@ protected:
         settings.contentDir = content;
         settings.device = device;
         world = std::make_unique<TestWorld>(settings);
+        LevelSelection::LevelNo = level;
+        VehicleSelectionN::_index = vehicle;
         ASSERT_TRUE(world->world.readSceneList()) << world->faults();
         ASSERT_TRUE(world->world.loadSceneNow("Gameplay")) << world->faults();
     }

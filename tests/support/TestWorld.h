@@ -4,6 +4,7 @@
 #include "engine/ScratchFolder.h"
 #include "engine/World.h"
 #include "engine/sqlite/SqlitePreferenceStore.h"
+#include "platform/object/ProcessState.h"
 #include "platform/object/SceneObject.h"
 
 #include <filesystem>
@@ -17,10 +18,11 @@ namespace patrol::test {
 using TempDir = ScratchFolder;
 
 // The real runtime with every game component registered, a fresh preference store of its own,
-// a captured log, and 60 frames a second.
+// a captured log, and 60 frames a second, in a process whose state is as a fresh one's: set the
+// hand-over fields after making it.
 struct TestWorld {
     explicit TestWorld(WorldSettings settings = {})
-        : world(std::move(settings), [this](Log& log) {
+        : reset(), world(std::move(settings), [this](Log& log) {
               return SqlitePreferenceStore::open(data.path() / "prefs.sqlite3", log);
           }) {
         world.logHub().capture();
@@ -55,6 +57,9 @@ struct TestWorld {
         return count;
     }
 
+    struct FreshProcess {
+        FreshProcess() { ProcessState::reset(); }
+    } reset;
     TempDir data;
     World world;
 };

@@ -101,7 +101,6 @@ struct ReportCase {
 };
 
 TEST(DrivingScript, FailuresSayWhatWasExpectedAndWhatWasFound) {
-    setMobileControllerType(MobileControllerType::SteeringWheel);
     const ReportCase cases[] = {
         {"drive-to Car Far within 1s",
          "expected: \"Car\" within 2 m of \"Far\" within 1s\n  found: 597.05 m away after 60 frames"},
@@ -118,13 +117,13 @@ TEST(DrivingScript, FailuresSayWhatWasExpectedAndWhatWasFound) {
     for (const ReportCase& c : cases) {
         SCOPED_TRACE(c.script);
         ScriptedDriving sd;
+        setMobileControllerType(MobileControllerType::SteeringWheel);
         ASSERT_EQ(sd.run(c.script), Scenario::Result::Failed);
         EXPECT_NE(sd.output.str().find(c.report), std::string::npos) << sd.output.str();
         // A car or walker that did not get there is let go.
         EXPECT_EQ(sd.vehicle->throttle, 0.0f);
         EXPECT_EQ(sd.walking->moveZ, 0.0f);
     }
-    setMobileControllerType(MobileControllerType::TouchScreen);
 }
 
 TEST(DrivingScript, MalformedLinesAreRefusedBeforeTheRun) {

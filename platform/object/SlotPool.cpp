@@ -1,29 +1,33 @@
-#include "platform/object/ComponentPool.h"
+#include "platform/object/SlotPool.h"
 
 #include <algorithm>
-#include <memory>
 #include <new>
 #include <sanitizer/asan_interface.h>
 #include <utility>
-#include <vector>
 
 namespace patrol {
 
 namespace {
-
 constexpr std::size_t sizeUnit = 8;
 constexpr std::size_t chunkBytes = 64 * 1024;
-static_assert(__STDCPP_DEFAULT_NEW_ALIGNMENT__ >= 16);
+static_assert(__STDCPP_DEFAULT_NEW_ALIGNMENT__ >= SlotPool::maxAlignment);
 
 // A freed slot holds the link to the slot freed before it. Under the address sanitizer a freed slot
 // is poisoned, so that touching a destroyed component is still caught.
 struct FreeSlot {
     FreeSlot* next;
 };
+} // namespace
 
-class SlotsOfOneSize {
+class SlotPool::SlotsOfOneSize {
 public:
     explicit SlotsOfOneSize(std::size_t slotSize) : m_slotSize(slotSize) {}
+    SlotsOfOneSize(const SlotsOfOneSize&) = delete;
+    SlotsOfOneSize& operator=(const SlotsOfOneSize&) = delete;
+    ~SlotsOfOneSize() {
+        for (const auto& chunk : m_chunks)
+            ASAN_UNPOISON_MEMORY_REGION(chunk.get(), chunkSize());
+    }
 
     void* allocate() {
         if (FreeSlot* slot = m_free) {
@@ -32,9 +36,8 @@ public:
             return slot;
         }
         if (m_unused == m_end) {
-            const std::size_t bytes = std::max<std::size_t>(chunkBytes / m_slotSize, 1) * m_slotSize;
-            m_unused = m_chunks.emplace_back(std::make_unique_for_overwrite<std::byte[]>(bytes)).get();
-            m_end = m_unused + bytes;
+            m_unused = m_chunks.emplace_back(std::make_unique_for_overwrite<std::byte[]>(chunkSize())).get();
+            m_end = m_unused + chunkSize();
         }
         return std::exchange(m_unused, m_unused + m_slotSize);
     }
@@ -45,6 +48,8 @@ public:
     }
 
 private:
+    std::size_t chunkSize() const { return std::max<std::size_t>(chunkBytes / m_slotSize, 1) * m_slotSize; }
+
     std::size_t m_slotSize;
     std::vector<std::unique_ptr<std::byte[]>> m_chunks;
     std::byte* m_unused = nullptr; // the first slot of the last chunk that was never handed out
@@ -52,23 +57,22 @@ private:
     FreeSlot* m_free = nullptr; // the slot freed last
 };
 
-SlotsOfOneSize& slotsFor(std::size_t size) {
-    // Indexed by size in units. Never destroyed: a world held in a static may delete its components
-    // after every other static is gone.
-    static auto& bySize = *new std::vector<SlotsOfOneSize>;
+SlotPool::SlotPool() = default;
+SlotPool::~SlotPool() = default;
+
+SlotPool::SlotsOfOneSize& SlotPool::slotsFor(std::size_t size) {
     const std::size_t units = (size + sizeUnit - 1) / sizeUnit;
-    while (bySize.size() <= units)
-        bySize.emplace_back(bySize.size() * sizeUnit);
-    return bySize[units];
+    if (m_bySize.size() <= units) m_bySize.resize(units + 1);
+    std::unique_ptr<SlotsOfOneSize>& slots = m_bySize[units];
+    if (!slots) slots = std::make_unique<SlotsOfOneSize>(units * sizeUnit);
+    return *slots;
 }
 
-} // namespace
-
-void* ComponentPool::allocate(std::size_t size) {
+void* SlotPool::allocate(std::size_t size) {
     return slotsFor(size).allocate();
 }
 
-void ComponentPool::release(void* slot, std::size_t size) noexcept {
+void SlotPool::release(void* slot, std::size_t size) noexcept {
     slotsFor(size).release(slot);
 }
 

@@ -1,0 +1,31 @@
+#include "engine/HostServices.h"
+
+#include "engine/HeadlessDevice.h"
+#include "engine/InputState.h"
+#include "engine/LogHub.h"
+#include "engine/World.h"
+#include "engine/adsim/AdSimulation.h"
+#include "engine/bullet/BulletPhysics.h"
+#include "engine/consentsim/ConsentSimulation.h"
+
+namespace patrol {
+
+HostServices headlessServices(HostContext& host, std::unique_ptr<PreferenceStore> preferences) {
+    HostServices services;
+    services.input = std::make_unique<InputState>();
+    auto device = std::make_unique<HeadlessDevice>(host.log, host.settings.device);
+    const Device* reachability = device.get();
+    services.device = std::move(device);
+    services.audio = std::make_unique<HeadlessAudio>();
+    const auto simHost = [&] {
+        return SimHost{host.handOver, host.clock, [reachability] { return reachability->networkReachable(); },
+                       host.setApplicationPaused, host.record};
+    };
+    services.ads = std::make_unique<AdSimulation>(simHost(), host.settings.ads);
+    services.consent = std::make_unique<ConsentSimulation>(simHost(), host.settings.consent);
+    services.physics = std::make_unique<BulletPhysics>(host.log);
+    services.preferences = std::move(preferences);
+    return services;
+}
+
+} // namespace patrol

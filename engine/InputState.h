@@ -1,0 +1,45 @@
+#pragma once
+
+#include "engine/BetweenFrames.h"
+#include "platform/services/Input.h"
+
+#include <map>
+#include <string>
+
+namespace patrol {
+
+// The controls a host feeds to its world: the window from its keys, pads and touches, a scenario
+// from its commands. Values set between frames are what the next frame reads; a button's press or
+// release is seen by exactly the frame after it changed, and a tap that went down and up between
+// two frames is held for one frame. Axes hold until set again, but for the
+// per-frame ones ("Mouse X", "Mouse Y", "Mouse Scroll Wheel"), which count what happened since the
+// last frame and are 0 again after it.
+class InputState final : public Input, public BetweenFrames {
+public:
+    void setAxis(std::string_view name, float value);
+    void setHeld(std::string_view button, bool held);
+
+    float axis(std::string_view name) const override;
+    bool held(std::string_view button) const override;
+    bool pressed(std::string_view button) const override;
+    bool released(std::string_view button) const override;
+
+    void beforeFrame() override;
+
+private:
+    struct Button {
+        bool set = false;      // as the host left it
+        bool wentDown = false; // the host pressed it since the last frame
+        bool held = false;     // as this frame reads it
+        bool was = false;      // as the frame before read it
+    };
+    struct Axis {
+        float set = 0;  // accumulated or held since the last frame
+        float read = 0; // as this frame reads it
+    };
+
+    std::map<std::string, Axis, std::less<>> m_axes;
+    std::map<std::string, Button, std::less<>> m_buttons;
+};
+
+} // namespace patrol

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <charconv>
+#include <string>
+#include <string_view>
+
+namespace patrol {
+
+// How messages, reports and the timeline show names and numbers.
+
+// A name or a text as messages quote it: "Canvas/Play".
+inline std::string inQuotes(std::string_view text) {
+    std::string quoted;
+    quoted.reserve(text.size() + 2);
+    quoted += '"';
+    quoted += text;
+    quoted += '"';
+    return quoted;
+}
+
+// The shortest text that reads back as the same float: 0.1f shows as "0.1", not "0.100000001".
+inline std::string shortestText(float value) {
+    char text[32]; // the longest float, "-1.17549435e-38", needs 15
+    const auto [end, error] = std::to_chars(text, text + sizeof text, value);
+    return error == std::errc() ? std::string(text, end) : std::string("?");
+}
+
+} // namespace patrol
