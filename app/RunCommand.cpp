@@ -94,6 +94,8 @@ int runGame(const RunOptions& options, std::ostream& out, std::ostream& err) {
     // A run is the game's process: it starts from a fresh process's state, then the hand-over fields
     // the command line chose.
     ProcessState::reset();
+    if (const std::filesystem::path cache = defaultCacheDirectory(); !cache.empty())
+        settings.navigationCache = cache / "navmesh";
     LevelSelection::LevelNo = options.level;
     VehicleSelectionN::_index = options.vehicle;
     for (const std::string& item : options.settings) {

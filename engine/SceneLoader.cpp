@@ -294,15 +294,16 @@ private:
             fault(origin, where, "prefab " + inQuotes(name) + ": expected a prefab name without folders");
             return nullptr;
         }
-        auto cached = m_prefabs.find(name);
-        if (cached != m_prefabs.end()) return &cached->second;
+        PrefabCache& cache = m_loader.m_prefabs;
+        auto cached = cache.find(name);
+        if (cached != cache.end()) return &cached->second;
         nlohmann::json json;
         std::string error;
         if (!readJsonFile(m_loader.prefabPath(name), json, error)) {
             fault(origin, where, origin.empty() ? error : "prefab " + inQuotes(name) + ": " + error);
             return nullptr;
         }
-        return &m_prefabs.emplace(name, std::move(json)).first->second;
+        return &cache.emplace(name, std::move(json)).first->second;
     }
 
     SceneObject* prefabInstance(const std::string& name, SceneObject* parent, const std::string* instanceName,
@@ -528,7 +529,6 @@ private:
     SceneLoader& m_loader;
     std::deque<Scope> m_scopes; // stable addresses: pending fields point at them
     std::vector<PendingFields> m_pending;
-    std::map<std::string, nlohmann::json> m_prefabs;
     std::vector<std::string> m_prefabChain; // the prefabs being built, outermost first
     std::map<const Component*, std::string> m_declaredIn;
     std::map<FieldSite, std::string> m_assignedIn;

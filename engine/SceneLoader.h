@@ -16,6 +16,8 @@ class SceneObject;
 // Editor-set values that replace the scene data's for a run: "Type.field" -> value, applied to
 // every component of that type in every scene loaded.
 using FieldOverrides = std::map<std::string, nlohmann::json>;
+// Prefab files as read, by prefab name: a world reads each once.
+using PrefabCache = std::map<std::string, nlohmann::json>;
 
 // Builds the objects of a scene file (or a prefab file) in a world's storage without running any
 // hook, and checks them against the component registry. Every problem becomes one fault line naming
@@ -30,12 +32,13 @@ public:
     };
 
     SceneLoader(ObjectStore& store, const ComponentRegistry& registry, std::filesystem::path contentDir,
-                const FieldOverrides& overrides)
-        : m_store(store), m_registry(registry), m_contentDir(std::move(contentDir)), m_overrides(overrides) {}
+                const FieldOverrides& overrides, PrefabCache& prefabs)
+        : m_store(store), m_registry(registry), m_contentDir(std::move(contentDir)), m_overrides(overrides),
+          m_prefabs(prefabs) {}
 
     // `origin` names the scene data in messages (its file path).
     Result buildScene(const nlohmann::json& scene, const std::string& origin);
-    // Builds a prefab file on its own, for checking.
+    // Builds a prefab file on its own: to check it, and to make a new copy of it in play.
     Result buildPrefab(const std::string& prefabName);
 
     std::filesystem::path prefabPath(const std::string& prefabName) const;
@@ -47,6 +50,7 @@ private:
     const ComponentRegistry& m_registry;
     std::filesystem::path m_contentDir;
     const FieldOverrides& m_overrides;
+    PrefabCache& m_prefabs;
 };
 
 } // namespace patrol

@@ -61,7 +61,8 @@ World::World(WorldSettings settings, const ServiceMaker& makeServices,
                      m_clock,
                      m_handOver,
                      [this](bool paused) { setApplicationPaused(paused); },
-                     [this](std::string_view kind, std::string_view text) { record(kind, text); }};
+                     [this](std::string_view kind, std::string_view text) { record(kind, text); },
+                     *this};
     adoptServices(makeServices(host));
     registerBuiltinComponents(m_registry);
 }
@@ -79,6 +80,7 @@ void World::adoptServices(HostServices services) {
     betweenFrames(m_services.ads);
     betweenFrames(m_services.consent);
     betweenFrames(m_services.physics);
+    betweenFrames(m_services.navigation);
 }
 
 World::~World() {
@@ -113,6 +115,10 @@ HeadlessDevice& World::headlessDevice() {
 
 InputState& World::inputState() {
     return dynamic_cast<InputState&>(*m_services.input);
+}
+
+DetourNavigation& World::detourNavigation() {
+    return dynamic_cast<DetourNavigation&>(*m_services.navigation);
 }
 
 void World::attachTimeline(Timeline* timeline) {
@@ -150,17 +156,21 @@ bool World::loadSceneNow(std::string_view nameOrAlias) {
 }
 
 bool World::loadSceneData(const nlohmann::json& scene, const std::string& name) {
-    SceneLoader loader(*this, m_registry, m_settings.contentDir, m_settings.fieldOverrides);
+    SceneLoader loader = sceneLoader();
     return replaceScene(loader.buildScene(scene, name), {-1, name});
 }
 
+SceneLoader World::sceneLoader() {
+    return SceneLoader(*this, m_registry, m_settings.contentDir, m_settings.fieldOverrides, m_prefabs);
+}
+
 World::Detached World::buildDetached(const nlohmann::json& scene, const std::string& origin) {
-    SceneLoader loader(*this, m_registry, m_settings.contentDir, m_settings.fieldOverrides);
+    SceneLoader loader = sceneLoader();
     return Detached(*this, loader.buildScene(scene, origin));
 }
 
 World::Detached World::buildPrefabDetached(const std::string& prefabName) {
-    SceneLoader loader(*this, m_registry, m_settings.contentDir, m_settings.fieldOverrides);
+    SceneLoader loader = sceneLoader();
     return Detached(*this, loader.buildPrefab(prefabName));
 }
 
@@ -199,7 +209,7 @@ void World::applyRequestedLoad() {
         m_log.error("scene \"" + entry.name + "\" not loaded: " + error);
         return;
     }
-    SceneLoader loader(*this, m_registry, m_settings.contentDir, m_settings.fieldOverrides);
+    SceneLoader loader = sceneLoader();
     replaceScene(loader.buildScene(scene, file.string()), {entry.index, entry.name});
 }
 
@@ -313,11 +323,12 @@ void World::runFrame(float frame) {
         m_frameUpdaters.callLive([](Component& c) { LifecycleDriver::frameUpdate(c); });
     }
 
-    // 5. Timed sequences, then delayed calls.
+    // 5. Timed sequences, then delayed calls, then the navigation agents they sent off.
     {
         Walk walk(*this);
         m_sequences.resumeDue();
         m_delayedCalls.runDue();
+        m_services.navigation->step(m_clock.deltaTime);
     }
 
     // 6. Late frame updates.
@@ -412,13 +423,39 @@ SceneObject& World::createObject(std::string name) {
     SceneObject& object = newObject(std::move(name));
     LifecycleDriver::setSceneLoad(object, m_sceneLoads);
     m_objects.push_back(&object);
+    join(object);
+    return object;
+}
+
+SceneObject* World::instantiate(std::string_view prefab, glm::vec3 position, glm::quat rotation) {
+    SceneLoader loader = sceneLoader();
+    SceneLoader::Result built = loader.buildPrefab(std::string(prefab));
+    if (!built.faults.empty() || built.roots.size() != 1) {
+        discard(built.objects);
+        for (const std::string& fault : built.faults)
+            m_log.error(fault);
+        m_log.error("prefab \"" + std::string(prefab) + "\" not instantiated: " +
+                    std::to_string(built.faults.size()) + " fault(s) in its data (run `patrol check`)");
+        return nullptr;
+    }
+    SceneObject& root = *built.roots.front();
+    root.setLocalPosition(position);
+    root.setLocalRotation(rotation);
+    for (SceneObject* object : built.objects) {
+        LifecycleDriver::setSceneLoad(*object, m_sceneLoads);
+        m_objects.push_back(object);
+    }
+    join(root);
+    return &root;
+}
+
+void World::join(SceneObject& root) {
     if (m_walks > 0) {
-        m_joins.push_back({&object, {}});
+        m_joins.push_back({&root, {}});
     } else {
         Walk walk(*this);
-        LifecycleDriver::bringIntoScene(object);
+        LifecycleDriver::bringIntoScene(root);
     }
-    return object;
 }
 
 void World::joinLater(Component& component) {

@@ -9,6 +9,7 @@
 #include "engine/UpdateList.h"
 #include "engine/adsim/AdSimulation.h"
 #include "engine/consentsim/ConsentSimulation.h"
+#include "engine/detour/DetourNavigation.h"
 #include "platform/object/ComponentType.h"
 #include "platform/object/DelayedCalls.h"
 #include "platform/object/Identity.h"
@@ -39,6 +40,8 @@ struct WorldSettings {
     std::uint64_t seed = 1;
     FieldOverrides fieldOverrides;
     // The headless services' settings.
+    std::filesystem::path
+        navigationCache; // where built navigation meshes are kept for later runs; empty: nowhere
     HeadlessDevice::Settings device;
     AdSimSettings ads;
     ConsentSimSettings consent;
@@ -52,7 +55,8 @@ struct WorldSettings {
 //   2. step physics, then deliver trigger and collision entries
 //   3. start the components that have not started
 //   4. frame updates, in creation order
-//   5. resume timed sequences whose wait is over, then run the delayed calls that are due
+//   5. resume timed sequences whose wait is over, then run the delayed calls that are due, then
+//      move the navigation agents
 //   6. late frame updates
 //   7. destroy what was destroyed this frame, then apply a requested scene load
 // After each step comes a set point: objects created and components added inside the step's hooks
@@ -127,6 +131,7 @@ public:
     ConsentSimulation& consentSimulation();
     HeadlessDevice& headlessDevice();
     InputState& inputState();
+    DetourNavigation& detourNavigation();
 
     HandOverQueue& handOver() { return m_handOver; }
     LogHub& logHub() { return m_log; }
@@ -147,6 +152,7 @@ public:
     SceneObject* findObject(std::string_view name) override;
     void forEachObject(const std::function<void(SceneObject&)>& visit) override;
     SceneObject& createObject(std::string name) override;
+    SceneObject* instantiate(std::string_view prefab, glm::vec3 position, glm::quat rotation) override;
     void destroy(SceneObject& object) override;
     void keepAcrossLoads(SceneObject& object) override;
     SequenceScheduler& sequences() override { return m_sequences; }
@@ -161,6 +167,7 @@ public:
     AdSdk& ads() override { return *m_services.ads; }
     ConsentSdk& consent() override { return *m_services.consent; }
     Physics& physics() override { return *m_services.physics; }
+    Navigation& navigation() override { return *m_services.navigation; }
 
 private:
     class ObservedPreferences;
@@ -193,7 +200,9 @@ private:
     void adoptServices(HostServices services);
     bool replaceScene(SceneLoader::Result built, ActiveScene scene);
     void applyRequestedLoad();
+    SceneLoader sceneLoader();
     void applyJoins();
+    void join(SceneObject& root);
     void destroyPending();
     void freeDestroyed();
     void freeObject(SceneObject& object);
@@ -213,6 +222,7 @@ private:
     std::unique_ptr<PreferenceStore> m_preferences;
     ComponentRegistry m_registry;
     std::optional<SceneList> m_sceneList;
+    PrefabCache m_prefabs;
     Timeline* m_timeline = nullptr;
     bool m_listeningForTimeline = false;
 

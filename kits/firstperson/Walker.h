@@ -34,6 +34,9 @@ public:
     // z ahead. A longer combined input is cut to length 1; NaN counts as 0.
     float moveX = 0.0f;
     float moveZ = 0.0f;
+    // The stance the on-foot controls chose; NPCs notice a crouching or prone officer later.
+    bool crouched = false;
+    bool prone = false;
 
     float speed = 4.0f;      // m/s at full input
     float stepHeight = 0.3f; // m

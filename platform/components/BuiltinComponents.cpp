@@ -7,6 +7,7 @@
 #include "platform/components/CapsuleCollider.h"
 #include "platform/components/Label.h"
 #include "platform/components/MeshCollider.h"
+#include "platform/components/NavMeshAgent.h"
 #include "platform/components/Renderer.h"
 #include "platform/components/Rigidbody.h"
 #include "platform/components/Slider.h"
@@ -30,6 +31,7 @@ void registerBuiltinComponents(ComponentRegistry& registry) {
     registry.add<SphereCollider>();
     registry.add<CapsuleCollider>();
     registry.add<MeshCollider>();
+    registry.add<NavMeshAgent>();
 }
 
 const ComponentType& Label::componentType() {

@@ -6,16 +6,19 @@
 #include "platform/components/Rigidbody.h"
 #include "platform/components/SphereCollider.h"
 #include "platform/object/Runtime.h"
+#include "platform/services/Navigation.h"
 #include "platform/services/Physics.h"
 
 namespace patrol {
 
 void Collider::onEnabled() {
     runtime().physics().colliderEnabled(*this);
+    runtime().navigation().colliderEnabled(*this);
 }
 
 void Collider::onDisabled() {
     runtime().physics().colliderDisabled(*this);
+    runtime().navigation().colliderDisabled(*this);
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
