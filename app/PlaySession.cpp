@@ -1,6 +1,7 @@
 #include "app/PlaySession.h"
 
 #include "engine/Timeline.h"
+#include "engine/adsim/AdSimulation.h"
 #include "engine/World.h"
 #include "platform/object/SceneObject.h"
 #include "platform/object/Text.h"
@@ -11,29 +12,7 @@
 
 namespace patrol {
 
-namespace {
-
-std::string_view positionName(AdPosition position) {
-    switch (position) {
-    case AdPosition::Top:
-        return "top";
-    case AdPosition::Bottom:
-        return "bottom";
-    case AdPosition::TopLeft:
-        return "top-left";
-    case AdPosition::TopRight:
-        return "top-right";
-    case AdPosition::BottomLeft:
-        return "bottom-left";
-    case AdPosition::BottomRight:
-        return "bottom-right";
-    case AdPosition::Center:
-        return "center";
-    }
-    return "center";
-}
-
-} // namespace
+namespace {} // namespace
 
 std::string scenarioWord(const std::string& text) {
     if (!text.empty() && text.find_first_of(" \t\"#\\") == std::string::npos) return text;
@@ -105,7 +84,7 @@ void PlaySession::closeAd(bool rewarded, bool watched) {
 }
 
 void PlaySession::tapBanner(AdPosition position) {
-    run("ad tap " + std::string(positionName(position)));
+    run("ad tap " + std::string(adPositionName(position)));
 }
 
 void PlaySession::applicationPaused(bool paused) {

@@ -45,6 +45,11 @@ std::string ScenarioDuration::describe() const {
 }
 
 SceneObject* ScenarioContext::object(std::string_view path) const {
+    const auto kept = m_found.find(path);
+    if (kept != m_found.end())
+        if (SceneObject* object = kept->second.get();
+            object && !object->destroyed() && object->path() == path)
+            return object;
     const std::size_t slash = path.find('/');
     const std::string_view rootName = path.substr(0, slash);
     const std::string_view rest =
@@ -54,6 +59,7 @@ SceneObject* ScenarioContext::object(std::string_view path) const {
         if (found || candidate.parent() || candidate.name() != rootName) return;
         found = candidate.find(rest);
     });
+    if (found) m_found.insert_or_assign(std::string(path), Handle<SceneObject>(found));
     return found;
 }
 

@@ -93,6 +93,9 @@ private:
     std::optional<std::uint64_t> m_lastFrame;
     std::function<void()> m_afterFrame;
     bool m_outOfTime = false;
+    // Checks ask for the same objects frame after frame: what a path found is kept while it is still
+    // alive and at that path, instead of walking every object of the scene again.
+    mutable std::map<std::string, Handle<SceneObject>, std::less<>> m_found;
 };
 
 using ScenarioStep = std::function<ScenarioOutcome(ScenarioContext&)>;

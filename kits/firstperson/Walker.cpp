@@ -81,10 +81,8 @@ glm::vec3 Walker::sweep(const Rigidbody& body, const Capsule& capsule, glm::vec3
                 spheres == 1 ? low : low + (top - low) * static_cast<float>(i) / (spheres - 1);
             const glm::vec3 origin = capsule.middle + moved + glm::vec3(0.0f, along, 0.0f);
             std::optional<RaycastHit> hit =
-                physics.sphereCast(origin, castRadius, direction, length + skin, collisionLayers);
-            if (hit && hit->collider->attachedRigidbody() != &body &&
-                (!nearest || hit->distance < nearest->distance))
-                nearest = hit;
+                physics.sphereCast(origin, castRadius, direction, length + skin, collisionLayers, &body);
+            if (hit && (!nearest || hit->distance < nearest->distance)) nearest = hit;
         }
         if (!nearest) {
             moved += move;
@@ -107,8 +105,10 @@ glm::vec3 Walker::sweep(const Rigidbody& body, const Capsule& capsule, glm::vec3
 
 void Walker::onFrameUpdate() {
     const float seconds = time().deltaTime;
-    Rigidbody* body = requireComponent<Rigidbody>();
-    CapsuleCollider* shape = requireComponent<CapsuleCollider>();
+    if (!m_body) m_body = requireComponent<Rigidbody>();
+    if (!m_shape) m_shape = requireComponent<CapsuleCollider>();
+    Rigidbody* body = m_body.get();
+    CapsuleCollider* shape = m_shape.get();
     if (!body || !shape || !(seconds > 0.0f)) return;
 
     SceneObject& self = object();
@@ -123,12 +123,8 @@ void Walker::onFrameUpdate() {
     const Capsule capsule = capsuleAt(*shape, position);
     const float fall = m_grounded ? 0.0f : (m_fallSpeed + gravity * seconds) * seconds;
     const float reach = capsule.halfHeight + std::max(std::max(stepHeight, 0.0f), fall) + skin;
-    const RaycastHit* ground = nullptr;
-    const std::vector<RaycastHit> hits =
-        runtime().physics().raycastAll(capsule.middle, glm::vec3(0.0f, -1.0f, 0.0f), reach, collisionLayers);
-    for (const RaycastHit& hit : hits)
-        if (hit.collider->attachedRigidbody() != body && (!ground || hit.distance < ground->distance))
-            ground = &hit;
+    const std::optional<RaycastHit> ground = runtime().physics().raycast(
+        capsule.middle, glm::vec3(0.0f, -1.0f, 0.0f), reach, collisionLayers, body);
     const float footGap = ground ? ground->distance - capsule.halfHeight : 0.0f;
 
     if (ground && m_grounded && footGap <= stepHeight) {

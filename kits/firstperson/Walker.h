@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/object/Component.h"
+#include "platform/object/Handle.h"
 #include "platform/services/Physics.h"
 
 #include <cstdint>
@@ -60,6 +61,9 @@ private:
     // How far of `move` the capsule gets, sliding along what it meets.
     glm::vec3 sweep(const Rigidbody& body, const Capsule& capsule, glm::vec3 move) const;
 
+    // Looked up once, not every frame.
+    Handle<Rigidbody> m_body;
+    Handle<CapsuleCollider> m_shape;
     float m_fallSpeed = 0.0f; // m/s downwards
     bool m_grounded = false;
 };

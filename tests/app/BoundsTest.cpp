@@ -128,8 +128,8 @@ std::string walkerOnAHugeCapsule() {
     return std::isfinite(at.x) && std::isfinite(at.y) && std::isfinite(at.z) ? "a finite position" : "lost";
 }
 
-// A triangle with a corner at -8e31 m, made by code past the loader: the product of its edges
-// overflows, so it has no normal of its own.
+// A triangle with corners ten million kilometres out, made by code past the loader: Bullet finds the
+// hit but no normal for it (a vertex at -8e31 m is further still, and no longer hit at all).
 std::string rayOntoAnOverflowingTriangle() {
     TestWorld tw;
     tw.load({{"objects",
@@ -141,7 +141,7 @@ std::string rayOntoAnOverflowingTriangle() {
                    {"triangles", {0, 1, 2}}}}}}}}});
     SceneObject& shard = tw.object("Shard");
     MeshCollider& mesh = *shard.getComponent<MeshCollider>();
-    mesh.vertices = {{-1, 0, -1}, {-8e31f, 0, 8e31f}, {1, 0, 1}};
+    mesh.vertices = {{-1e10f, 0, -1e10f}, {1e10f, 0, -1e10f}, {0, 0, 1e10f}};
     mesh.triangles = {0, 1, 2, 0, 2, 1};
     shard.setActive(true);
     tw.world.step();
@@ -195,7 +195,7 @@ TEST(Bounds, EveryInputOutsideItsRangeIsRefusedOrHeldWithAClearWord) {
          "Tall.json:1:85: object \"Tower\": CapsuleCollider.height: 20000 is outside the range 0 to 1000\n"
          "1 scenes, 0 prefabs checked: 1 fault\n"},
         {"a walker on a capsule 1e30 m tall", walkerOnAHugeCapsule, "a finite position"},
-        {"a ray onto a triangle whose edges overflow", rayOntoAnOverflowingTriangle,
+        {"a ray onto a triangle without a normal", rayOntoAnOverflowingTriangle,
          "normal 0.000000 1.000000 0.000000"},
     };
     for (const Bound& bound : bounds) {
