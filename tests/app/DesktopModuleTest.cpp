@@ -54,8 +54,11 @@ TEST(WindowModule, HeadlessCommandsLoadNoWindowLibraries) {
 TEST(WindowModule, AShotLoadsTheModuleBesideTheCommand) {
     ScratchFolder folder("patrol-module-test");
     const std::filesystem::path picture = folder.path() / "menu.png";
-    const Ran ran = run(folder, "SDL_VIDEODRIVER=offscreen LD_DEBUG=files " + built +
-                                    " run --fresh --quiet --seconds 0.5 --shot end=" + picture.string());
+    // Mesa keeps what its compiled shaders allocate to the end, where LeakSanitizer cannot name it
+    // (tests/desktop/DrawingLeaks.cpp): a drawing program's leaks go unchecked.
+    const Ran ran =
+        run(folder, "SDL_VIDEODRIVER=offscreen ASAN_OPTIONS=detect_leaks=0 LD_DEBUG=files " + built +
+                        " run --fresh --quiet --seconds 0.5 --shot end=" + picture.string());
     ASSERT_EQ(ran.exitCode, 0) << ran.err.substr(ran.err.size() > 3000 ? ran.err.size() - 3000 : 0);
     EXPECT_THAT(ran.err, HasSubstr("file=" PATROL_BINARY_DIR "/patrol-desktop.so"));
     EXPECT_THAT(ran.err, HasSubstr("file=libSDL2"));

@@ -16,8 +16,9 @@ execute_process(COMMAND ${PREFIX}/bin/patrol run --fresh --quiet --seconds 1 RES
 if(failed)
     message(FATAL_ERROR "the installed command did not play from its own content (exit ${failed})")
 endif()
-# PREFIX/bin has no module beside the command: the picture is drawn by the one in PREFIX/lib/patrol.
-execute_process(COMMAND ${CMAKE_COMMAND} -E env SDL_VIDEODRIVER=offscreen LD_DEBUG=files
+# PREFIX/bin has no module beside the command: the picture is drawn by the one in PREFIX/lib/patrol
+# (leaks unchecked under AddressSanitizer, as in every drawing program: tests/desktop/DrawingLeaks.cpp).
+execute_process(COMMAND ${CMAKE_COMMAND} -E env SDL_VIDEODRIVER=offscreen ASAN_OPTIONS=detect_leaks=0 LD_DEBUG=files
                         ${PREFIX}/bin/patrol run --fresh --quiet --seconds 0.5 --shot end=${PREFIX}/menu.png
                 OUTPUT_QUIET ERROR_VARIABLE loaded RESULT_VARIABLE failed)
 set(module ${PREFIX}/${LIBDIR}/patrol/patrol-desktop.so)
