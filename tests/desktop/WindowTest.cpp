@@ -108,11 +108,13 @@ std::unique_ptr<GameWindow> openWindow(int framesPerDisplayFrame = 1) {
 TEST(Window, OpensRunsFramesAndCloses) {
     const std::unique_ptr<GameWindow> window = openWindow(2);
     ASSERT_TRUE(window);
-    ShippedGame game(bootAt("ManiMenu"), {}, window.get());
+    // From the first scene, as `patrol play` starts: the splash starts the ad SDK, whose loads ask
+    // the window's device for the network.
+    ShippedGame game(bootAt(""), {}, window.get());
     PlaySession session(game.world(), *game.game->timeline, nullptr, "");
     window->play(game.world(), session, [](World&, std::uint64_t displayFrame) { return displayFrame < 20; });
     EXPECT_EQ(game.world().clock().frameCount, 40u);
-    EXPECT_EQ(game.world().activeScene().name, "MainMenu");
+    EXPECT_GT(game.world().adSimulation().callCount("banner.loadAd"), 0);
     EXPECT_GE(session.lines(), 41) << "a line a frame and the ads' closing by hand";
 }
 
