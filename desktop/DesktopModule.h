@@ -7,8 +7,8 @@
 // that loads it (which exports them), so both must come from the same build; `interfaceVersion`
 // and `programVersion` refuse a module of another one.
 //
-// Everything here is plain C++ of this build, passed by the loader's own types; the module's one
-// symbol is `patrolDesktopModule`.
+// The interface is C++ of this build, whose types the module and the program share; the module's
+// one entry point is `patrolDesktopModule`.
 
 #include <cstdint>
 #include <filesystem>
@@ -61,6 +61,7 @@ public:
     virtual void play(World& world, PlayerActions& actions, const FrameHook& beforeFrame = {}) = 0;
 };
 
+// What the module offers. `looks` must outlive what is opened with it.
 struct DesktopModule {
     static constexpr int currentInterface = 1;
 
