@@ -37,29 +37,32 @@ template <class T> T* part(const CameraControl& camera, const Handle<T>& handle,
 } // namespace
 
 const ComponentType& CameraControl::componentType() {
-    static const ComponentType type = TypeBuilder<CameraControl>("CameraControl")
-                                          .field("playerObj", &CameraControl::playerObj)
-                                          .required()
-                                          .field("characterModel", &CameraControl::characterModel)
-                                          .field("constantLooking", &CameraControl::constantLooking)
-                                          .field("CameraAnglesAnim", &CameraControl::CameraAnglesAnim)
-                                          .field("landTime", &CameraControl::landTime)
-                                          .field("landAmt", &CameraControl::landAmt)
-                                          .field("allowThirdPerson", &CameraControl::allowThirdPerson)
-                                          .field("allowFirstPerson", &CameraControl::allowFirstPerson)
-                                          .field("thirdPersonActive", &CameraControl::thirdPersonActive)
-                                          .field("camSmoothSpeed", &CameraControl::camSmoothSpeed)
-                                          .field("offset", &CameraControl::offset)
-                                          .field("minZoom", &CameraControl::minZoom)
-                                          .field("maxZoom", &CameraControl::maxZoom)
-                                          .field("verticalMin", &CameraControl::verticalMin)
-                                          .field("verticalMax", &CameraControl::verticalMax)
-                                          .field("sphereSizeTpCol", &CameraControl::sphereSizeTpCol)
-                                          .field("rayTestPadding", &CameraControl::rayTestPadding)
-                                          .field("fpZoomHeadHeight", &CameraControl::fpZoomHeadHeight)
-                                          .field("tpModeSwitchZoomDist", &CameraControl::tpModeSwitchZoomDist)
-                                          .field("clipMask", &CameraControl::clipMask)
-                                          .build();
+    static const ComponentType type =
+        TypeBuilder<CameraControl>("CameraControl")
+            .summary("The on-foot camera: the first-person view at the player's eyes and the third-person "
+                     "orbit that keeps out of walls.")
+            .field("playerObj", &CameraControl::playerObj)
+            .required()
+            .field("characterModel", &CameraControl::characterModel)
+            .field("constantLooking", &CameraControl::constantLooking)
+            .field("CameraAnglesAnim", &CameraControl::CameraAnglesAnim)
+            .field("landTime", &CameraControl::landTime)
+            .field("landAmt", &CameraControl::landAmt)
+            .field("allowThirdPerson", &CameraControl::allowThirdPerson)
+            .field("allowFirstPerson", &CameraControl::allowFirstPerson)
+            .field("thirdPersonActive", &CameraControl::thirdPersonActive)
+            .field("camSmoothSpeed", &CameraControl::camSmoothSpeed)
+            .field("offset", &CameraControl::offset)
+            .field("minZoom", &CameraControl::minZoom)
+            .field("maxZoom", &CameraControl::maxZoom)
+            .field("verticalMin", &CameraControl::verticalMin)
+            .field("verticalMax", &CameraControl::verticalMax)
+            .field("sphereSizeTpCol", &CameraControl::sphereSizeTpCol)
+            .field("rayTestPadding", &CameraControl::rayTestPadding)
+            .field("fpZoomHeadHeight", &CameraControl::fpZoomHeadHeight)
+            .field("tpModeSwitchZoomDist", &CameraControl::tpModeSwitchZoomDist)
+            .field("clipMask", &CameraControl::clipMask)
+            .build();
     return type;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/adsim/AdSimulation.h"
 #include "engine/bullet/BulletPhysics.h"
 #include "engine/consentsim/ConsentSimulation.h"
+#include "engine/detour/DetourNavigation.h"
 
 namespace patrol {
 
@@ -24,6 +25,8 @@ HostServices headlessServices(HostContext& host, std::unique_ptr<PreferenceStore
     services.ads = std::make_unique<AdSimulation>(simHost(), host.settings.ads);
     services.consent = std::make_unique<ConsentSimulation>(simHost(), host.settings.consent);
     services.physics = std::make_unique<BulletPhysics>(host.log);
+    services.navigation =
+        std::make_unique<DetourNavigation>(host.log, host.runtime, host.settings.navigationCache);
     services.preferences = std::move(preferences);
     return services;
 }

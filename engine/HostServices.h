@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/NavigationBackend.h"
 #include "engine/PhysicsBackend.h"
 #include "platform/services/AdSdk.h"
 #include "platform/services/Audio.h"
@@ -10,12 +11,14 @@
 
 #include <functional>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string_view>
 
 namespace patrol {
 
 class HandOverQueue;
 class LogHub;
+class Runtime;
 struct Clock;
 struct WorldSettings;
 
@@ -30,6 +33,7 @@ struct HostServices {
     std::unique_ptr<AdSdk> ads;
     std::unique_ptr<ConsentSdk> consent;
     std::unique_ptr<PhysicsBackend> physics;
+    std::unique_ptr<NavigationBackend> navigation;
     std::unique_ptr<PreferenceStore> preferences;
 };
 
@@ -42,8 +46,10 @@ struct HostContext {
     HandOverQueue& handOver;
     // The application going to the background (true) or returning, delivered at the next frame.
     std::function<void(bool paused)> setApplicationPaused;
-    // One line of the run's timeline: (kind, text).
-    std::function<void(std::string_view, std::string_view)> record;
+    // One line of the run's timeline: (kind, text, the event's own fields or null).
+    std::function<void(std::string_view, std::string_view, const nlohmann::json&)> record;
+    // The World's objects, for a service made from what is loaded (the navigation mesh).
+    Runtime& runtime;
 };
 
 // Builds a World's services once its log and clock exist, so that what the services report at
@@ -51,7 +57,8 @@ struct HostContext {
 using ServiceMaker = std::function<HostServices(HostContext& host)>;
 
 // The headless set: scripted input, the headless device and audio, the simulated ad network and
-// consent service (as the settings describe them), physics on Bullet, and `preferences`.
+// consent service (as the settings describe them), physics on Bullet, navigation on Recast and
+// Detour, and `preferences`.
 HostServices headlessServices(HostContext& host, std::unique_ptr<PreferenceStore> preferences);
 
 } // namespace patrol

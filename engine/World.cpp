@@ -25,20 +25,22 @@ public:
     float getFloat(std::string_view key) const override { return m_store->getFloat(key); }
     void setInt(std::string_view key, std::int32_t value) override {
         m_store->setInt(key, value);
-        m_world.record("pref", std::string(key) + " = " + std::to_string(value));
+        m_world.record("pref", std::string(key) + " = " + std::to_string(value),
+                       {{"key", key}, {"value", value}});
     }
     void setFloat(std::string_view key, float value) override {
         m_store->setFloat(key, value);
-        m_world.record("pref", std::string(key) + " = " + shortestText(value) + "f");
+        m_world.record("pref", std::string(key) + " = " + shortestText(value) + "f",
+                       {{"key", key}, {"value", value}});
     }
     void deleteKey(std::string_view key) override {
         m_store->deleteKey(key);
-        m_world.record("pref", std::string(key) + " deleted");
+        m_world.record("pref", std::string(key) + " deleted", {{"key", key}, {"deleted", true}});
     }
     std::vector<Entry> entries() const override { return m_store->entries(); }
     void reset() override {
         m_store->reset();
-        m_world.record("pref", "all keys deleted");
+        m_world.record("pref", "all keys deleted", {{"deleted", "all"}});
     }
 
 private:
@@ -53,7 +55,8 @@ World::World(WorldSettings settings, const PreferenceOpener& openPreferences)
 
 World::World(WorldSettings settings, const ServiceMaker& makeServices,
              std::vector<LogHub::Listener> listeners)
-    : m_settings(std::move(settings)), m_random(m_settings.seed), m_identities(IdentityTable::acquire()) {
+    : m_settings(std::move(settings)), m_random(m_settings.seed), m_objectIds(IdentityTable::acquire()),
+      m_componentIds(IdentityTable::acquire()) {
     for (LogHub::Listener& listener : listeners)
         m_log.listen(std::move(listener));
     HostContext host{m_settings,
@@ -61,7 +64,10 @@ World::World(WorldSettings settings, const ServiceMaker& makeServices,
                      m_clock,
                      m_handOver,
                      [this](bool paused) { setApplicationPaused(paused); },
-                     [this](std::string_view kind, std::string_view text) { record(kind, text); }};
+                     [this](std::string_view kind, std::string_view text, const nlohmann::json& fields) {
+                         record(kind, text, fields);
+                     },
+                     *this};
     adoptServices(makeServices(host));
     registerBuiltinComponents(m_registry);
 }
@@ -79,6 +85,7 @@ void World::adoptServices(HostServices services) {
     betweenFrames(m_services.ads);
     betweenFrames(m_services.consent);
     betweenFrames(m_services.physics);
+    betweenFrames(m_services.navigation);
 }
 
 World::~World() {
@@ -96,7 +103,8 @@ World::~World() {
     for (SceneObject* object : m_objects)
         freeObject(*object);
     m_objects.clear();
-    IdentityTable::release(m_identities);
+    IdentityTable::release(m_objectIds);
+    IdentityTable::release(m_componentIds);
 }
 
 AdSimulation& World::adSimulation() {
@@ -115,6 +123,10 @@ InputState& World::inputState() {
     return dynamic_cast<InputState&>(*m_services.input);
 }
 
+DetourNavigation& World::detourNavigation() {
+    return dynamic_cast<DetourNavigation&>(*m_services.navigation);
+}
+
 void World::attachTimeline(Timeline* timeline) {
     // One listener serves whichever timeline is attached, so log lines are never recorded twice.
     if (!std::exchange(m_listeningForTimeline, true)) {
@@ -125,8 +137,8 @@ void World::attachTimeline(Timeline* timeline) {
     m_timeline = timeline;
 }
 
-void World::record(std::string_view kind, std::string_view text) {
-    if (m_timeline) m_timeline->record(kind, text);
+void World::record(std::string_view kind, std::string_view text, const nlohmann::json& fields) {
+    if (m_timeline) m_timeline->record(kind, text, fields);
 }
 
 bool World::readSceneList() {
@@ -150,17 +162,24 @@ bool World::loadSceneNow(std::string_view nameOrAlias) {
 }
 
 bool World::loadSceneData(const nlohmann::json& scene, const std::string& name) {
-    SceneLoader loader(*this, m_registry, m_settings.contentDir, m_settings.fieldOverrides);
+    SceneLoader loader = sceneLoader();
     return replaceScene(loader.buildScene(scene, name), {-1, name});
 }
 
-World::Detached World::buildDetached(const nlohmann::json& scene, const std::string& origin) {
-    SceneLoader loader(*this, m_registry, m_settings.contentDir, m_settings.fieldOverrides);
-    return Detached(*this, loader.buildScene(scene, origin));
+SceneLoader World::sceneLoader() {
+    return SceneLoader(*this, m_registry, m_settings.contentDir, m_settings.fieldOverrides, m_prefabs);
 }
 
-World::Detached World::buildPrefabDetached(const std::string& prefabName) {
-    SceneLoader loader(*this, m_registry, m_settings.contentDir, m_settings.fieldOverrides);
+World::Detached World::buildDetached(const nlohmann::json& scene, const std::string& origin,
+                                     const JsonSourceMap* positions) {
+    SceneLoader loader = sceneLoader();
+    if (positions) loader.reportPositions();
+    return Detached(*this, loader.buildScene(scene, origin, positions));
+}
+
+World::Detached World::buildPrefabDetached(const std::string& prefabName, bool withPositions) {
+    SceneLoader loader = sceneLoader();
+    if (withPositions) loader.reportPositions();
     return Detached(*this, loader.buildPrefab(prefabName));
 }
 
@@ -199,7 +218,7 @@ void World::applyRequestedLoad() {
         m_log.error("scene \"" + entry.name + "\" not loaded: " + error);
         return;
     }
-    SceneLoader loader(*this, m_registry, m_settings.contentDir, m_settings.fieldOverrides);
+    SceneLoader loader = sceneLoader();
     replaceScene(loader.buildScene(scene, file.string()), {entry.index, entry.name});
 }
 
@@ -232,8 +251,11 @@ bool World::replaceScene(SceneLoader::Result built, ActiveScene scene) {
         LifecycleDriver::setSceneLoad(*object, m_sceneLoads);
         m_objects.push_back(object);
     }
-    record("scene", "loaded \"" + m_activeScene.name + "\" (index " + std::to_string(m_activeScene.index) +
-                        ", " + std::to_string(built.objects.size()) + " objects)");
+    record(
+        "scene",
+        "loaded \"" + m_activeScene.name + "\" (index " + std::to_string(m_activeScene.index) + ", " +
+            std::to_string(built.objects.size()) + " objects)",
+        {{"scene", m_activeScene.name}, {"index", m_activeScene.index}, {"objects", built.objects.size()}});
     Walk walk(*this);
     for (SceneObject* root : built.roots)
         LifecycleDriver::bringIntoScene(*root);
@@ -313,11 +335,12 @@ void World::runFrame(float frame) {
         m_frameUpdaters.callLive([](Component& c) { LifecycleDriver::frameUpdate(c); });
     }
 
-    // 5. Timed sequences, then delayed calls.
+    // 5. Timed sequences, then delayed calls, then the navigation agents they sent off.
     {
         Walk walk(*this);
         m_sequences.resumeDue();
         m_delayedCalls.runDue();
+        m_services.navigation->step(m_clock.deltaTime);
     }
 
     // 6. Late frame updates.
@@ -392,7 +415,7 @@ void World::forEachObject(const std::function<void(SceneObject&)>& visit) {
 SceneObject& World::newObject(std::string name) {
     void* memory = m_pool.allocate(sizeof(SceneObject));
     // The slot is entered before the object exists; nothing can look it up in between.
-    const Identity identity = m_identities.add(memory);
+    const Identity identity = m_objectIds.add(memory);
     SceneObject& object = *new (memory) SceneObject(*this, identity, std::move(name));
     if (!m_spareComponentLists.empty()) {
         LifecycleDriver::giveComponentList(object, std::move(m_spareComponentLists.back()));
@@ -404,7 +427,7 @@ SceneObject& World::newObject(std::string name) {
 Component& World::newComponent(const ComponentType& type) {
     void* memory = m_pool.allocate(type.size());
     Component& component = type.construct(memory);
-    LifecycleDriver::setIdentity(component, m_identities.add(&component));
+    LifecycleDriver::setIdentity(component, m_componentIds.add(&component));
     return component;
 }
 
@@ -412,13 +435,39 @@ SceneObject& World::createObject(std::string name) {
     SceneObject& object = newObject(std::move(name));
     LifecycleDriver::setSceneLoad(object, m_sceneLoads);
     m_objects.push_back(&object);
+    join(object);
+    return object;
+}
+
+SceneObject* World::instantiate(std::string_view prefab, glm::vec3 position, glm::quat rotation) {
+    SceneLoader loader = sceneLoader();
+    SceneLoader::Result built = loader.buildPrefab(std::string(prefab));
+    if (!built.faults.empty() || built.roots.size() != 1) {
+        discard(built.objects);
+        for (const std::string& fault : built.faults)
+            m_log.error(fault);
+        m_log.error("prefab \"" + std::string(prefab) + "\" not instantiated: " +
+                    std::to_string(built.faults.size()) + " fault(s) in its data (run `patrol check`)");
+        return nullptr;
+    }
+    SceneObject& root = *built.roots.front();
+    root.setLocalPosition(position);
+    root.setLocalRotation(rotation);
+    for (SceneObject* object : built.objects) {
+        LifecycleDriver::setSceneLoad(*object, m_sceneLoads);
+        m_objects.push_back(object);
+    }
+    join(root);
+    return &root;
+}
+
+void World::join(SceneObject& root) {
     if (m_walks > 0) {
-        m_joins.push_back({&object, {}});
+        m_joins.push_back({&root, {}});
     } else {
         Walk walk(*this);
-        LifecycleDriver::bringIntoScene(object);
+        LifecycleDriver::bringIntoScene(root);
     }
-    return object;
 }
 
 void World::joinLater(Component& component) {
@@ -476,12 +525,12 @@ void World::freeDestroyed() {
 
 void World::freeObject(SceneObject& object) {
     for (Component* component : object.components()) {
-        if (component->identity().find()) m_identities.remove(component->id());
+        if (component->identity().find()) m_componentIds.remove(component->id());
         const std::size_t size = component->type().size();
         component->~Component();
         m_pool.release(component, size);
     }
-    if (object.identity().find()) m_identities.remove(object.id());
+    if (object.identity().find()) m_objectIds.remove(object.id());
     m_spareComponentLists.push_back(LifecycleDriver::takeComponentList(object));
     object.~SceneObject();
     m_pool.release(&object, sizeof(SceneObject));

@@ -9,6 +9,7 @@
 #include "engine/UpdateList.h"
 #include "engine/adsim/AdSimulation.h"
 #include "engine/consentsim/ConsentSimulation.h"
+#include "engine/detour/DetourNavigation.h"
 #include "platform/object/ComponentType.h"
 #include "platform/object/DelayedCalls.h"
 #include "platform/object/Identity.h"
@@ -39,6 +40,8 @@ struct WorldSettings {
     std::uint64_t seed = 1;
     FieldOverrides fieldOverrides;
     // The headless services' settings.
+    std::filesystem::path
+        navigationCache; // where built navigation meshes are kept for later runs; empty: nowhere
     HeadlessDevice::Settings device;
     AdSimSettings ads;
     ConsentSimSettings consent;
@@ -52,14 +55,15 @@ struct WorldSettings {
 //   2. step physics, then deliver trigger and collision entries
 //   3. start the components that have not started
 //   4. frame updates, in creation order
-//   5. resume timed sequences whose wait is over, then run the delayed calls that are due
+//   5. resume timed sequences whose wait is over, then run the delayed calls that are due, then
+//      move the navigation agents
 //   6. late frame updates
 //   7. destroy what was destroyed this frame, then apply a requested scene load
 // After each step comes a set point: objects created and components added inside the step's hooks
 // join the scene there (ObjectStore). No loop walks a list that a hook can change: lists only grow
 // while walked, and shrink only where the frame frees what was destroyed.
 //
-// Objects and components live in the world's pool and are named by ids of its identity table,
+// Objects and components live in the world's pool and are named by ids of its identity tables,
 // which handles keep; nothing outlives the world pointing into it.
 class World final : public Runtime, private ObjectStore {
 public:
@@ -101,9 +105,11 @@ public:
         World& m_world;
         SceneLoader::Result m_result;
     };
-    // `origin` names the data in fault lines (its file).
-    Detached buildDetached(const nlohmann::json& scene, const std::string& origin);
-    Detached buildPrefabDetached(const std::string& prefabName);
+    // `origin` names the data in fault lines (its file); with the `positions` of its text, and for
+    // a prefab `withPositions`, each line gives the line and column too, and the result the places.
+    Detached buildDetached(const nlohmann::json& scene, const std::string& origin,
+                           const JsonSourceMap* positions = nullptr);
+    Detached buildPrefabDetached(const std::string& prefabName, bool withPositions = false);
 
     // One frame of the fixed frame time (1 / framesPerSecond): headless runs, scenarios and tests.
     void step();
@@ -127,13 +133,14 @@ public:
     ConsentSimulation& consentSimulation();
     HeadlessDevice& headlessDevice();
     InputState& inputState();
+    DetourNavigation& detourNavigation();
 
     HandOverQueue& handOver() { return m_handOver; }
     LogHub& logHub() { return m_log; }
     const LogHub& logHub() const { return m_log; }
     void attachTimeline(Timeline* timeline);
-    // One event on the attached timeline, if any.
-    void record(std::string_view kind, std::string_view text);
+    // One event on the attached timeline, if any, with its own fields (see Timeline).
+    void record(std::string_view kind, std::string_view text, const nlohmann::json& fields = nullptr);
     std::size_t objectCount() const { return m_objects.size(); }
     bool quitRequested() const { return m_services.device->quitRequested(); }
 
@@ -147,6 +154,7 @@ public:
     SceneObject* findObject(std::string_view name) override;
     void forEachObject(const std::function<void(SceneObject&)>& visit) override;
     SceneObject& createObject(std::string name) override;
+    SceneObject* instantiate(std::string_view prefab, glm::vec3 position, glm::quat rotation) override;
     void destroy(SceneObject& object) override;
     void keepAcrossLoads(SceneObject& object) override;
     SequenceScheduler& sequences() override { return m_sequences; }
@@ -161,6 +169,7 @@ public:
     AdSdk& ads() override { return *m_services.ads; }
     ConsentSdk& consent() override { return *m_services.consent; }
     Physics& physics() override { return *m_services.physics; }
+    Navigation& navigation() override { return *m_services.navigation; }
 
 private:
     class ObservedPreferences;
@@ -177,7 +186,6 @@ private:
 
     // ObjectStore
     Runtime& runtime() override { return *this; }
-    IdentityTable& identities() override { return m_identities; }
     SceneObject& newObject(std::string name) override;
     Component& newComponent(const ComponentType& type) override;
     bool defersJoins() const override { return m_walks > 0; }
@@ -193,7 +201,9 @@ private:
     void adoptServices(HostServices services);
     bool replaceScene(SceneLoader::Result built, ActiveScene scene);
     void applyRequestedLoad();
+    SceneLoader sceneLoader();
     void applyJoins();
+    void join(SceneObject& root);
     void destroyPending();
     void freeDestroyed();
     void freeObject(SceneObject& object);
@@ -206,13 +216,17 @@ private:
     LogHub m_log;
     HandOverQueue m_handOver;
     Random m_random;
-    IdentityTable& m_identities;
+    // Objects and components are numbered apart, so that what an object carries never moves the
+    // ids by which traces name the objects.
+    IdentityTable& m_objectIds;
+    IdentityTable& m_componentIds;
     SlotPool m_pool;
     HostServices m_services;
     std::vector<BetweenFrames*> m_betweenFrames;
     std::unique_ptr<PreferenceStore> m_preferences;
     ComponentRegistry m_registry;
     std::optional<SceneList> m_sceneList;
+    PrefabCache m_prefabs;
     Timeline* m_timeline = nullptr;
     bool m_listeningForTimeline = false;
 

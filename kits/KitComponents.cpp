@@ -3,12 +3,17 @@
 #include "kits/firstperson/Aiming.h"
 #include "kits/firstperson/CharacterModel.h"
 #include "kits/firstperson/Grenade.h"
+#include "kits/firstperson/Health.h"
 #include "kits/firstperson/MouseLook.h"
+#include "kits/firstperson/MoveTrigger.h"
+#include "kits/firstperson/NpcAttack.h"
+#include "kits/firstperson/NpcRegistry.h"
 #include "kits/firstperson/PlayerController.h"
 #include "kits/firstperson/PlayerControls.h"
 #include "kits/firstperson/ViewAnimation.h"
 #include "kits/firstperson/Walker.h"
 #include "kits/firstperson/WaterVolume.h"
+#include "kits/firstperson/WaypointGroup.h"
 #include "kits/firstperson/Weapon.h"
 #include "kits/firstperson/WeaponHolder.h"
 #include "kits/firstperson/WeaponSway.h"
@@ -36,6 +41,11 @@ void registerKitComponents(ComponentRegistry& registry) {
     registry.add<WeaponSway>();
     registry.add<WorldRecenter>();
     registry.add<CharacterModel>();
+    registry.add<NpcRegistry>();
+    registry.add<NpcAttack>();
+    registry.add<Health>();
+    registry.add<WaypointGroup>();
+    registry.add<MoveTrigger>();
     registry.add<WaypointFollower>();
 }
 

@@ -25,4 +25,13 @@ std::filesystem::path defaultDataDirectory() {
     return std::filesystem::path("patrol-data");
 }
 
+std::filesystem::path defaultCacheDirectory() {
+    if (const char* xdg = nonEmptyVariable("XDG_CACHE_HOME")) {
+        std::filesystem::path base(xdg);
+        if (base.is_absolute()) return base / "patrol";
+    }
+    if (const char* home = nonEmptyVariable("HOME")) return std::filesystem::path(home) / ".cache/patrol";
+    return {};
+}
+
 } // namespace patrol

@@ -14,6 +14,8 @@ namespace patrol {
 
 const ComponentType& Aiming::componentType() {
     static const ComponentType type = TypeBuilder<Aiming>("Aiming")
+                                          .summary("Holds the weapons up to the view, and the camera's bob, "
+                                                   "roll and sway tuning for the player.")
                                           .field("cameraPositionBob", &Aiming::cameraPositionBob)
                                           .field("cameraAngleBob", &Aiming::cameraAngleBob)
                                           .field("sprintStrafeRoll", &Aiming::sprintStrafeRoll)

@@ -9,6 +9,7 @@ namespace patrol {
 
 const ComponentType& CharacterModel::componentType() {
     static const ComponentType type = TypeBuilder<CharacterModel>("CharacterModel")
+                                          .summary("The player's figure and arms, each drawn in its view.")
                                           .field("figure", &CharacterModel::figure)
                                           .field("arms", &CharacterModel::arms)
                                           .field("armsDelay", &CharacterModel::armsDelay)

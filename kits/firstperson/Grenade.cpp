@@ -1,6 +1,6 @@
 #include "kits/firstperson/Grenade.h"
 
-#include "kits/firstperson/HitReceiver.h"
+#include "kits/firstperson/Health.h"
 #include "kits/firstperson/NearestHit.h"
 #include "platform/components/Collider.h"
 #include "platform/object/Runtime.h"
@@ -25,12 +25,13 @@ bool belongsTo(const SceneObject* part, const SceneObject& whole) {
 } // namespace
 
 const ComponentType& Grenade::componentType() {
-    static const ComponentType type = TypeBuilder<Grenade>("Grenade")
-                                          .field("fuse", &Grenade::fuse)
-                                          .field("radius", &Grenade::radius)
-                                          .field("damage", &Grenade::damage)
-                                          .field("thrower", &Grenade::thrower)
-                                          .build();
+    static const ComponentType type =
+        TypeBuilder<Grenade>("Grenade")
+            .summary("A thrown grenade: bursts after its fuse and hits every Health its blast reaches.")
+            .field("fuse", &Grenade::fuse)
+            .field("radius", &Grenade::radius)
+            .field("damage", &Grenade::damage)
+            .build();
     return type;
 }
 
@@ -38,13 +39,13 @@ Sequence Grenade::burst() {
     co_await waitSeconds(fuse);
     const glm::vec3 blast = object().position();
     struct Struck {
-        Handle<SceneObject> object;
+        Handle<Health> health;
         float damage;
-        glm::vec3 direction;
     };
     std::vector<Struck> struck;
     runtime().forEachObject([&](SceneObject& each) {
-        if (!each.activeInHierarchy() || !each.getComponent<HitReceiver>()) return;
+        Health* health = each.activeInHierarchy() ? each.getComponent<Health>() : nullptr;
+        if (!health) return;
         const glm::vec3 toward = each.position() + glm::vec3(0.0f, aimHeight, 0.0f) - blast;
         const float distance = glm::length(toward);
         if (!(distance < radius)) return;
@@ -55,12 +56,11 @@ Sequence Grenade::burst() {
                     nearestHit(runtime().physics(), blast, direction, distance, allLayers, nullptr);
                 first && !belongsTo(&first->collider->object(), each))
                 return;
-        struck.push_back({&each, damage * (1.0f - distance / radius), direction});
+        struck.push_back({health, damage * (1.0f - distance / radius)});
     });
+    // The blast is the player's hit.
     for (const Struck& each : struck)
-        if (SceneObject* target = each.object.get())
-            if (HitReceiver* receiver = target->getComponent<HitReceiver>())
-                receiver->takeHit({each.damage, target->position(), each.direction, thrower});
+        if (Health* health = each.health.get()) health->takeHit(each.damage, nullptr);
     runtime().destroy(object());
 }
 

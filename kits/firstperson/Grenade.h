@@ -4,10 +4,10 @@
 
 namespace patrol {
 
-// A thrown grenade: `fuse` seconds after it starts it bursts and is gone. Every HitReceiver on an
-// object within `radius` metres that the blast reaches (nothing solid between the blast and a point
-// half a metre above the object's origin) takes a Hit from `thrower`, of `damage` at the middle falling to 0
-// at the edge.
+// A thrown grenade: `fuse` seconds after it starts it bursts and is gone. Every Health on an object
+// within `radius` metres that the blast reaches (nothing solid between the blast and a point half a
+// metre above the object's origin) takes a hit by the player of `damage` at the middle, falling to
+// 0 at the edge.
 class Grenade : public Component {
 public:
     static const ComponentType& componentType();
@@ -15,7 +15,6 @@ public:
     float fuse = 2.5f;   // s
     float radius = 5.0f; // m
     float damage = 80.0f;
-    Handle<SceneObject> thrower;
 
 protected:
     void onStarted() override { startSequence(burst()); }

@@ -9,15 +9,17 @@
 namespace patrol {
 
 const ComponentType& MouseLook::componentType() {
-    static const ComponentType type = TypeBuilder<MouseLook>("MouseLook")
-                                          .field("input", &MouseLook::input)
-                                          .required()
-                                          .field("sensitivity", &MouseLook::sensitivity)
-                                          .field("minimumPitch", &MouseLook::minimumPitch)
-                                          .field("maximumPitch", &MouseLook::maximumPitch)
-                                          .field("recoilRecovery", &MouseLook::recoilRecovery)
-                                          .field("settleTime", &MouseLook::settleTime)
-                                          .build();
+    static const ComponentType type =
+        TypeBuilder<MouseLook>("MouseLook")
+            .summary("Turns the camera's parent by the player's look input, with the weapons' recoil.")
+            .field("input", &MouseLook::input)
+            .required()
+            .field("sensitivity", &MouseLook::sensitivity)
+            .field("minimumPitch", &MouseLook::minimumPitch)
+            .field("maximumPitch", &MouseLook::maximumPitch)
+            .field("recoilRecovery", &MouseLook::recoilRecovery)
+            .field("settleTime", &MouseLook::settleTime)
+            .build();
     return type;
 }
 

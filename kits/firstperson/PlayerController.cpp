@@ -29,17 +29,20 @@ void collectLayers(SceneObject& object, std::vector<std::pair<Handle<SceneObject
 } // namespace
 
 const ComponentType& PlayerController::componentType() {
-    static const ComponentType type = TypeBuilder<PlayerController>("PlayerController")
-                                          .field("weaponObj", &PlayerController::weaponObj)
-                                          .required()
-                                          .field("cameraObj", &PlayerController::cameraObj)
-                                          .required()
-                                          .field("removePrefabRoot", &PlayerController::removePrefabRoot)
-                                          .field("useRange", &PlayerController::useRange)
-                                          .field("useLayers", &PlayerController::useLayers)
-                                          .field("carryDistance", &PlayerController::carryDistance)
-                                          .field("carryMass", &PlayerController::carryMass)
-                                          .build();
+    static const ComponentType type =
+        TypeBuilder<PlayerController>("PlayerController")
+            .summary("The on-foot player's hands: aiming down the sights, firing, the use button (using, "
+                     "carrying props) and placing the player.")
+            .field("weaponObj", &PlayerController::weaponObj)
+            .required()
+            .field("cameraObj", &PlayerController::cameraObj)
+            .required()
+            .field("removePrefabRoot", &PlayerController::removePrefabRoot)
+            .field("useRange", &PlayerController::useRange)
+            .field("useLayers", &PlayerController::useLayers)
+            .field("carryDistance", &PlayerController::carryDistance)
+            .field("carryMass", &PlayerController::carryMass)
+            .build();
     return type;
 }
 

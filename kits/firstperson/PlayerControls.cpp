@@ -10,7 +10,11 @@
 namespace patrol {
 
 const ComponentType& PlayerControls::componentType() {
-    static const ComponentType type = TypeBuilder<PlayerControls>("PlayerControls").build();
+    static const ComponentType type =
+        TypeBuilder<PlayerControls>("PlayerControls")
+            .summary("The player's on-foot controls, read from the input service by name: movement, look, "
+                     "scroll wheel and buttons.")
+            .build();
     return type;
 }
 

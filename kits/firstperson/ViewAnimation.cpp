@@ -12,6 +12,7 @@ namespace patrol {
 
 const ComponentType& ViewAnimation::componentType() {
     static const ComponentType type = TypeBuilder<ViewAnimation>("ViewAnimation")
+                                          .summary("The first-person head bob, driven by the walker's steps.")
                                           .field("walker", &ViewAnimation::walker)
                                           .required()
                                           .field("positionBob", &ViewAnimation::positionBob)

@@ -44,25 +44,28 @@ glm::vec3 onLevel(glm::vec3 direction) {
 } // namespace
 
 const ComponentType& Walker::componentType() {
-    static const ComponentType type = TypeBuilder<Walker>("Walker")
-                                          .field("standing", &Walker::standing)
-                                          .field("crouching", &Walker::crouching)
-                                          .field("lyingProne", &Walker::lyingProne)
-                                          .field("swimmingStance", &Walker::swimmingStance)
-                                          .field("sprintSpeed", &Walker::sprintSpeed)
-                                          .field("stepHeight", &Walker::stepHeight)
-                                          .field("gravity", &Walker::gravity)
-                                          .field("jumpSpeed", &Walker::jumpSpeed)
-                                          .field("swimDepth", &Walker::swimDepth)
-                                          .field("leanDistance", &Walker::leanDistance)
-                                          .field("leanSpeed", &Walker::leanSpeed)
-                                          .field("stepLength", &Walker::stepLength)
-                                          .field("collisionLayers", &Walker::collisionLayers)
-                                          .field("mainObject", &Walker::mainObject)
-                                          .field("lookObject", &Walker::lookObject)
-                                          .field("leanObject", &Walker::leanObject)
-                                          .field("leanCollider", &Walker::leanCollider)
-                                          .build();
+    static const ComponentType type =
+        TypeBuilder<Walker>("Walker")
+            .summary("The first-person kit's walker: the on-foot player's capsule, walking, sprinting, "
+                     "crouching, lying prone, jumping, falling, swimming and leaning on the physics.")
+            .field("standing", &Walker::standing)
+            .field("crouching", &Walker::crouching)
+            .field("lyingProne", &Walker::lyingProne)
+            .field("swimmingStance", &Walker::swimmingStance)
+            .field("sprintSpeed", &Walker::sprintSpeed)
+            .field("stepHeight", &Walker::stepHeight)
+            .field("gravity", &Walker::gravity)
+            .field("jumpSpeed", &Walker::jumpSpeed)
+            .field("swimDepth", &Walker::swimDepth)
+            .field("leanDistance", &Walker::leanDistance)
+            .field("leanSpeed", &Walker::leanSpeed)
+            .field("stepLength", &Walker::stepLength)
+            .field("collisionLayers", &Walker::collisionLayers)
+            .field("mainObject", &Walker::mainObject)
+            .field("lookObject", &Walker::lookObject)
+            .field("leanObject", &Walker::leanObject)
+            .field("leanCollider", &Walker::leanCollider)
+            .build();
     return type;
 }
 

@@ -10,7 +10,10 @@
 namespace patrol {
 
 const ComponentType& WaterVolume::componentType() {
-    static const ComponentType type = TypeBuilder<WaterVolume>("WaterVolume").build();
+    static const ComponentType type =
+        TypeBuilder<WaterVolume>("WaterVolume")
+            .summary("Water filling its object's box: the walker wades in it and swims where it is deep.")
+            .build();
     return type;
 }
 

@@ -1,6 +1,6 @@
 #include "kits/firstperson/Weapon.h"
 
-#include "kits/firstperson/HitReceiver.h"
+#include "kits/firstperson/Health.h"
 #include "kits/firstperson/MouseLook.h"
 #include "kits/firstperson/PlayerController.h"
 #include "platform/components/Collider.h"
@@ -9,19 +9,22 @@
 namespace patrol {
 
 const ComponentType& Weapon::componentType() {
-    static const ComponentType type = TypeBuilder<Weapon>("Weapon")
-                                          .field("damage", &Weapon::damage)
-                                          .field("range", &Weapon::range)
-                                          .field("fireInterval", &Weapon::fireInterval)
-                                          .field("readyTime", &Weapon::readyTime)
-                                          .field("meleeSwingDelay", &Weapon::meleeSwingDelay)
-                                          .field("meleeDamage", &Weapon::meleeDamage)
-                                          .field("meleeRange", &Weapon::meleeRange)
-                                          .field("recoil", &Weapon::recoil)
-                                          .field("silenced", &Weapon::silenced)
-                                          .field("zoomsInFirstPerson", &Weapon::zoomsInFirstPerson)
-                                          .field("hitLayers", &Weapon::hitLayers)
-                                          .build();
+    static const ComponentType type =
+        TypeBuilder<Weapon>("Weapon")
+            .summary("A weapon the officer carries: shots along the crosshair through the physics, or melee "
+                     "swings, into the Health of what they hit.")
+            .field("damage", &Weapon::damage)
+            .field("range", &Weapon::range)
+            .field("fireInterval", &Weapon::fireInterval)
+            .field("readyTime", &Weapon::readyTime)
+            .field("meleeSwingDelay", &Weapon::meleeSwingDelay)
+            .field("meleeDamage", &Weapon::meleeDamage)
+            .field("meleeRange", &Weapon::meleeRange)
+            .field("recoil", &Weapon::recoil)
+            .field("silenced", &Weapon::silenced)
+            .field("zoomsInFirstPerson", &Weapon::zoomsInFirstPerson)
+            .field("hitLayers", &Weapon::hitLayers)
+            .build();
     return type;
 }
 
@@ -62,9 +65,9 @@ void Weapon::strike(PlayerController& shooter, float reach, float amount) {
     m_lastHitObject = &hit->collider->object();
     m_lastHitPoint = hit->point;
     for (SceneObject* at = &hit->collider->object(); at; at = at->parent())
-        if (HitReceiver* receiver = at->getComponent<HitReceiver>()) {
+        if (Health* health = at->getComponent<Health>()) {
             ++m_hits;
-            receiver->takeHit({amount, hit->point, direction, &shooter.object()});
+            health->takeHit(amount, nullptr);
             return;
         }
 }

@@ -12,8 +12,8 @@ class PlayerController;
 
 // A weapon the officer carries, on its object under the weapon holder. A gun fires along the
 // crosshair while the fire button is held, one shot each `fireInterval`: a ray through the physics
-// up to `range` metres beyond the eyes that gives the first thing it meets that is not the officer
-// a Hit of `damage` (the HitReceiver on its object or the nearest parent with one takes it) and
+// up to `range` metres beyond the eyes that hits the first thing it meets that is not the officer
+// (the Health on its object or the nearest parent with one loses `damage`, a hit by the player) and
 // kicks the view up by `recoil` degrees. A melee weapon (`meleeSwingDelay` above 0) swings
 // instead: the hit lands `meleeSwingDelay` seconds after the press, within `meleeRange`, for
 // `meleeDamage`. The melee button swings any weapon that way; a gun's swing lands at once.

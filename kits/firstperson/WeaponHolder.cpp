@@ -14,20 +14,23 @@
 namespace patrol {
 
 const ComponentType& WeaponHolder::componentType() {
-    static const ComponentType type = TypeBuilder<WeaponHolder>("WeaponHolder")
-                                          .field("firstWeapon", &WeaponHolder::firstWeapon)
-                                          .field("carriedWeapons", &WeaponHolder::carriedWeapons)
-                                          .field("weaponObjects", &WeaponHolder::weaponObjects)
-                                          .field("grenades", &WeaponHolder::grenades)
-                                          .field("throwTime", &WeaponHolder::throwTime)
-                                          .field("throwSpeed", &WeaponHolder::throwSpeed)
-                                          .field("grenadeFuse", &WeaponHolder::grenadeFuse)
-                                          .field("blastRadius", &WeaponHolder::blastRadius)
-                                          .field("blastDamage", &WeaponHolder::blastDamage)
-                                          .operation("StartUp", &WeaponHolder::startUp)
-                                          .operation("TakeFirstWeapon", &WeaponHolder::takeFirstWeapon)
-                                          .operation("SwitchWeapon", &WeaponHolder::switchWeapon)
-                                          .build();
+    static const ComponentType type =
+        TypeBuilder<WeaponHolder>("WeaponHolder")
+            .summary("The officer's weapon slots and the one in hand, shown while "
+                     "the others are hidden, and the grenades he throws.")
+            .field("firstWeapon", &WeaponHolder::firstWeapon)
+            .field("carriedWeapons", &WeaponHolder::carriedWeapons)
+            .field("weaponObjects", &WeaponHolder::weaponObjects)
+            .field("grenades", &WeaponHolder::grenades)
+            .field("throwTime", &WeaponHolder::throwTime)
+            .field("throwSpeed", &WeaponHolder::throwSpeed)
+            .field("grenadeFuse", &WeaponHolder::grenadeFuse)
+            .field("blastRadius", &WeaponHolder::blastRadius)
+            .field("blastDamage", &WeaponHolder::blastDamage)
+            .operation("StartUp", &WeaponHolder::startUp)
+            .operation("TakeFirstWeapon", &WeaponHolder::takeFirstWeapon)
+            .operation("SwitchWeapon", &WeaponHolder::switchWeapon)
+            .build();
     return type;
 }
 
@@ -95,7 +98,6 @@ void WeaponHolder::throwGrenade(glm::vec3 from, glm::vec3 direction, PlayerContr
     grenade.fuse = grenadeFuse;
     grenade.radius = blastRadius;
     grenade.damage = blastDamage;
-    grenade.thrower = &thrower.object();
 }
 
 } // namespace patrol

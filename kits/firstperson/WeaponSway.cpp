@@ -9,6 +9,7 @@ namespace patrol {
 
 const ComponentType& WeaponSway::componentType() {
     static const ComponentType type = TypeBuilder<WeaponSway>("WeaponSway")
+                                          .summary("The weapons' lag behind the look.")
                                           .field("input", &WeaponSway::input)
                                           .required()
                                           .field("swayPerDegree", &WeaponSway::swayPerDegree)

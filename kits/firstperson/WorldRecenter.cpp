@@ -11,7 +11,10 @@ namespace patrol {
 
 const ComponentType& WorldRecenter::componentType() {
     static const ComponentType type =
-        TypeBuilder<WorldRecenter>("WorldRecenter").field("threshold", &WorldRecenter::threshold).build();
+        TypeBuilder<WorldRecenter>("WorldRecenter")
+            .summary("Moves the whole scene back when the player strays far from the origin.")
+            .field("threshold", &WorldRecenter::threshold)
+            .build();
     return type;
 }
 

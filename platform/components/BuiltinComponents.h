@@ -4,7 +4,7 @@ namespace patrol {
 
 class ComponentRegistry;
 
-// Labels, sliders, buttons, renderers, audio sources, animators, rigid bodies and colliders.
+// Labels, sliders, buttons, renderers, audio sources, animators, rigid bodies, colliders and navigation-mesh agents.
 void registerBuiltinComponents(ComponentRegistry& registry);
 
 } // namespace patrol

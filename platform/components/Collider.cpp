@@ -6,6 +6,7 @@
 #include "platform/components/Rigidbody.h"
 #include "platform/components/SphereCollider.h"
 #include "platform/object/Runtime.h"
+#include "platform/services/Navigation.h"
 #include "platform/services/Physics.h"
 
 namespace patrol {
@@ -17,10 +18,12 @@ const ComponentType& Collider::componentType() {
 
 void Collider::onEnabled() {
     runtime().physics().colliderEnabled(*this);
+    runtime().navigation().colliderEnabled(*this);
 }
 
 void Collider::onDisabled() {
     runtime().physics().colliderDisabled(*this);
+    runtime().navigation().colliderDisabled(*this);
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
@@ -32,6 +35,8 @@ Rigidbody* Collider::attachedRigidbody() const {
 const ComponentType& BoxCollider::componentType() {
     static const ComponentType type = [] {
         TypeBuilder<BoxCollider> builder("BoxCollider");
+        builder.summary("A box collider of `size` (full edge lengths) centred on `center`, in the object's "
+                        "axes; a trigger volume with `isTrigger`.");
         sharedFields(builder).field("center", &BoxCollider::center).field("size", &BoxCollider::size);
         return builder.build();
     }();
@@ -41,6 +46,7 @@ const ComponentType& BoxCollider::componentType() {
 const ComponentType& SphereCollider::componentType() {
     static const ComponentType type = [] {
         TypeBuilder<SphereCollider> builder("SphereCollider");
+        builder.summary("A sphere collider of `radius` centred on `center`.");
         sharedFields(builder)
             .field("center", &SphereCollider::center)
             .field("radius", &SphereCollider::radius);
@@ -52,6 +58,8 @@ const ComponentType& SphereCollider::componentType() {
 const ComponentType& CapsuleCollider::componentType() {
     static const ComponentType type = [] {
         TypeBuilder<CapsuleCollider> builder("CapsuleCollider");
+        builder.summary("A capsule collider along one of the object's axes; `height` is its whole length, "
+                        "caps included.");
         sharedFields(builder)
             .field("center", &CapsuleCollider::center)
             .field("radius", &CapsuleCollider::radius)
@@ -65,6 +73,7 @@ const ComponentType& CapsuleCollider::componentType() {
 const ComponentType& MeshCollider::componentType() {
     static const ComponentType type = [] {
         TypeBuilder<MeshCollider> builder("MeshCollider");
+        builder.summary("A static triangle mesh collider for level geometry.");
         sharedFields(builder)
             .field("vertices", &MeshCollider::vertices)
             .field("triangles", &MeshCollider::triangles);

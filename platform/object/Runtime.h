@@ -3,6 +3,8 @@
 #include "platform/object/Clock.h"
 
 #include <functional>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
 #include <string>
 #include <string_view>
 
@@ -16,6 +18,7 @@ class DelayedCalls;
 class Device;
 class Input;
 class Log;
+class Navigation;
 class Physics;
 class PreferenceStore;
 class Random;
@@ -54,6 +57,11 @@ public:
     // the frame (its components are then created and enabled, in the order they were added); asked
     // for between frames, at once. Created while its scene unloads, it is destroyed with that scene.
     virtual SceneObject& createObject(std::string name) = 0;
+    // A new copy of the prefab `prefab` (its file in the content's prefabs/ folder) at the scene
+    // root, its root placed at `position` (metres) and turned by `rotation`. It joins the scene as
+    // createObject's object does. Null, with error lines naming the prefab and what is wrong with
+    // it, when the prefab cannot be built.
+    virtual SceneObject* instantiate(std::string_view prefab, glm::vec3 position, glm::quat rotation) = 0;
     // Destroys the object and its children at the end of the frame.
     virtual void destroy(SceneObject& object) = 0;
     // Marks a root object to survive every later scene load.
@@ -74,6 +82,8 @@ public:
     virtual ConsentSdk& consent() = 0;
     // Rigid bodies, colliders and the queries on them (platform/services/Physics.h).
     virtual Physics& physics() = 0;
+    // The navigation mesh and its agents (platform/services/Navigation.h).
+    virtual Navigation& navigation() = 0;
 };
 
 // The first component of type T on an object active in the hierarchy, or null.

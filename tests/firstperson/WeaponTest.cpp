@@ -1,7 +1,7 @@
 #include "kits/firstperson/Weapon.h"
 
 #include "OnFootScene.h"
-#include "kits/firstperson/HitReceiver.h"
+#include "kits/firstperson/Health.h"
 #include "kits/firstperson/MouseLook.h"
 #include "kits/firstperson/PlayerController.h"
 #include "kits/firstperson/UseReceiver.h"
@@ -13,29 +13,29 @@
 namespace patrol::test {
 namespace {
 
-// Something that takes hits and can be used, and writes both down.
-class Target : public Component, public HitReceiver, public UseReceiver {
+// Something that can be used, and counts its uses.
+class Target : public Component, public UseReceiver {
 public:
     static const ComponentType& componentType() {
         static const ComponentType type = TypeBuilder<Target>("Target").build();
         return type;
     }
-    void takeHit(const Hit& hit) override { hits.push_back(hit); }
     void use(PlayerController&) override { ++uses; }
 
-    std::vector<Hit> hits;
     int uses = 0;
 };
 
-// A 2 × 2 × 0.5 m target `distance` metres ahead of the player at eye height, on its own object or
-// (with `part`) on a child of it.
+// A 2 × 2 × 0.5 m target with 100 hit points `distance` metres ahead of the player at eye height, its
+// health on its own object or (with `onParent`) on the parent of the struck box.
 nlohmann::json target(float distance, bool onParent = false) {
     if (!onParent) {
         nlohmann::json object = box("Target", {0, 1.65f, distance}, {2, 2, 0.5f});
         object["components"].push_back({{"type", "Target"}});
+        object["components"].push_back({{"type", "Health"}});
         return object;
     }
-    nlohmann::json object = thing("Target", {0, 1.65f, distance}, {{{"type", "Target"}}});
+    nlohmann::json object =
+        thing("Target", {0, 1.65f, distance}, {{{"type", "Target"}}, {{"type", "Health"}}});
     object["children"] = {box("Plate", {}, {2, 2, 0.5f})};
     return object;
 }
@@ -44,25 +44,23 @@ struct Armed : OnFootWorld {
     explicit Armed(nlohmann::json objects, nlohmann::json gun = nlohmann::json::object())
         : OnFootWorld(std::move(objects), player({0, 0, 0}, {}, {}, std::move(gun)),
                       {&Target::componentType()}) {}
-    Target& struck() { return on<Target>("Target"); }
+    Target& used() { return on<Target>("Target"); }
+    Health& struck() { return on<Health>("Target"); }
     Weapon& gun() { return on<Weapon>("Player/Weapons/Gun"); }
     WeaponHolder& holder() { return on<WeaponHolder>("Player/Weapons"); }
 };
 
-TEST(WeaponFire, AShotAlongTheCrosshairHitsTheFirstThingPastThePlayerAndItsReceiverTakesIt) {
+TEST(WeaponFire, AShotAlongTheCrosshairHitsTheFirstThingPastThePlayerAndItsHealthTakesIt) {
     for (bool onParent : {false, true}) {
-        SCOPED_TRACE(onParent ? "the receiver on the struck collider's parent" : "on the struck object");
+        SCOPED_TRACE(onParent ? "the health on the struck collider's parent" : "on the struck object");
         Armed w(scenery(target(10.0f, onParent)), {{"damage", 30}, {"readyTime", 0.0}, {"recoil", 2.0}});
         w.frames(2);
         w.tap(Names::fire);
         w.frames(1);
-        ASSERT_EQ(w.struck().hits.size(), 1u);
-        const Hit& hit = w.struck().hits.front();
-        EXPECT_EQ(hit.damage, 30.0f);
-        EXPECT_NEAR(hit.point.z, 10.0f - 0.25f, 1e-3f) << "on the near face";
-        EXPECT_NEAR(hit.point.y, 1.65f, 1e-3f);
-        EXPECT_NEAR(hit.direction.z, 1.0f, 1e-4f);
-        EXPECT_EQ(hit.firedBy.get(), &w.object("Player"));
+        ASSERT_EQ(w.struck().hitsTaken(), 1);
+        EXPECT_EQ(w.struck().hitPoints, 100.0f - 30.0f);
+        EXPECT_NEAR(w.gun().lastHitPoint().z, 10.0f - 0.25f, 1e-3f) << "on the near face";
+        EXPECT_NEAR(w.gun().lastHitPoint().y, 1.65f, 1e-3f);
         EXPECT_EQ(w.gun().shots(), 1);
         EXPECT_EQ(w.gun().hits(), 1);
         EXPECT_EQ(w.gun().lastHitObject().get(), &w.object(onParent ? "Target/Plate" : "Target"));
@@ -75,7 +73,7 @@ TEST(WeaponFire, AShotAlongTheCrosshairHitsTheFirstThingPastThePlayerAndItsRecei
     far.tap(Names::fire);
     far.frames(1);
     EXPECT_EQ(far.gun().shots(), 1);
-    EXPECT_TRUE(far.struck().hits.empty());
+    EXPECT_EQ(far.struck().hitsTaken(), 0);
 }
 
 TEST(WeaponFire, HeldItFiresOncePerIntervalOnlyOnceReadyAndStampsTheStartAndTheRelease) {
@@ -116,12 +114,10 @@ TEST(WeaponFire, AMeleeWeaponSwingsAndItsHitLandsAfterTheSwingDelayWithinReach) 
         w.frames(1);
         EXPECT_EQ(w.on<Weapon>("Player/Weapons/Baton").shots(), 1);
         w.frames(17);
-        EXPECT_TRUE(w.struck().hits.empty()) << "still swinging";
+        EXPECT_EQ(w.struck().hitsTaken(), 0) << "still swinging";
         w.frames(2);
-        EXPECT_EQ(w.struck().hits.size(), distance < 1.5f ? 1u : 0u);
-        if (!w.struck().hits.empty()) {
-            EXPECT_EQ(w.struck().hits.front().damage, 15.0f);
-        }
+        EXPECT_EQ(w.struck().hitsTaken(), distance < 1.5f ? 1 : 0);
+        EXPECT_EQ(w.struck().hitPoints, distance < 1.5f ? 100.0f - 15.0f : 100.0f);
     }
 }
 
@@ -146,7 +142,7 @@ TEST(OffHandThrow, AGrenadeFliesWhenLetGoAndItsBlastHitsWhatItReachesButNotBehin
     Armed w(scenery(
         target(8.0f),
         [] {
-            nlohmann::json hidden = thing("Hidden", {6, 0, 12}, {{{"type", "Target"}}});
+            nlohmann::json hidden = thing("Hidden", {6, 0, 12}, {{{"type", "Health"}}});
             return hidden;
         }(),
         box("Wall", {6, 1, 10}, {4, 2, 0.5f})));
@@ -175,10 +171,10 @@ TEST(OffHandThrow, AGrenadeFliesWhenLetGoAndItsBlastHitsWhatItReachesButNotBehin
     EXPECT_GT(grenade->position().z, 0.5f) << "thrown along the view";
     w.frames(150); // the 2.5 s fuse
     EXPECT_EQ(w.world.findObject("Grenade"), nullptr);
-    ASSERT_EQ(w.struck().hits.size(), 1u);
-    EXPECT_GT(w.struck().hits.front().damage, 0.0f);
-    EXPECT_EQ(w.struck().hits.front().firedBy.get(), &w.object("Player"));
-    EXPECT_TRUE(w.on<Target>("Hidden").hits.empty()) << "behind the wall";
+    ASSERT_EQ(w.struck().hitsTaken(), 1);
+    EXPECT_LT(w.struck().hitPoints, 100.0f);
+    EXPECT_GT(w.struck().hitPoints, 20.0f) << "less than the whole blast, away from its middle";
+    EXPECT_EQ(w.on<Health>("Hidden").hitsTaken(), 0) << "behind the wall";
 }
 
 TEST(PlayerUse, TheUseButtonUsesAReceiverAndPicksUpAUsablePropUntilItIsLetGo) {
@@ -227,7 +223,7 @@ TEST(PlayerUse, TheUseButtonUsesAReceiverAndPicksUpAUsablePropUntilItIsLetGo) {
     w.frames(2);
     w.tap(Names::use);
     w.frames(1);
-    EXPECT_EQ(w.struck().uses, 1);
+    EXPECT_EQ(w.used().uses, 1);
     EXPECT_EQ(hands.lastUsed(), &w.object("Target"));
 }
 

@@ -229,5 +229,31 @@ TEST_F(StructuralChange, AFaultIsReportedOnceForEachComponentEvenInAReusedSlot) 
     EXPECT_EQ(lines, 2) << tw->faults();
 }
 
+TEST_F(StructuralChange, APrefabIsInstantiatedWholeWithItsReferencesToItsOwnCopy) {
+    write("prefabs/Guard.json",
+          {{"name", "Guard"},
+           {"components", {{{"type", "Probe"}, {"label", "guard"}, {"targets", {"Eyes"}}}}},
+           {"children", {{{"name", "Eyes"}, {"position", {0, 1.7, 0}}}}}});
+    write("prefabs/Broken.json", {{"name", "Broken"}, {"components", {{{"type", "Nothing"}}}}});
+    write("scenes/First.json", {{"objects", nlohmann::json::array()}});
+    ASSERT_TRUE(tw->world.loadSceneNow("First"));
+    const glm::quat turned = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
+    SceneObject* first = tw->world.instantiate("Guard", {5, 0, 0}, turned);
+    SceneObject* second = tw->world.instantiate("Guard", {-5, 0, 0}, glm::quat(1, 0, 0, 0));
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(count("Guard"), 2);
+    EXPECT_NEAR(glm::distance(first->find("Eyes")->position(), glm::vec3(5, 1.7f, 0)), 0.0f, 1e-5f);
+    // Each copy's probe looks at its own child.
+    EXPECT_EQ(first->getComponent<Probe>()->targets.at(0).get(), first->find("Eyes"));
+    EXPECT_EQ(second->getComponent<Probe>()->targets.at(0).get(), second->find("Eyes"));
+    EXPECT_THAT(journalOf("guard"), testing::ElementsAre("created", "enabled", "created", "enabled"));
+
+    EXPECT_EQ(tw->world.instantiate("Broken", {}, glm::quat(1, 0, 0, 0)), nullptr);
+    EXPECT_EQ(tw->world.instantiate("Nowhere", {}, glm::quat(1, 0, 0, 0)), nullptr);
+    EXPECT_TRUE(tw->world.logHub().contains("prefab \"Broken\" not instantiated: 1 fault(s) in its data"));
+    EXPECT_TRUE(tw->world.logHub().contains("prefab \"Nowhere\" not instantiated"));
+    EXPECT_EQ(count("Broken"), 0);
+}
+
 } // namespace
 } // namespace patrol::test

@@ -1,0 +1,119 @@
+#include "NavigationScene.h"
+
+#include <fstream>
+#include <vector>
+
+namespace patrol::test {
+namespace {
+
+nlohmann::json yard(float crateX) {
+    return {{"objects",
+             {ground(30), thing("Crate", {crateX, 1, 0}, {boxCollider({2, 2, 6})}),
+              walker("Guard", {-8, 0, 0})}}};
+}
+
+struct Walk {
+    std::vector<glm::vec3> positions; // of the guard, after every frame
+    DetourNavigation::Stats stats;
+    std::string log;
+};
+
+// The guard walking round the crate for three seconds, in a world keeping meshes in `cache`.
+Walk walkRound(const std::filesystem::path& cache, float crateX = 0) {
+    WorldSettings settings;
+    settings.navigationCache = cache;
+    TestWorld tw(std::move(settings));
+    tw.load(yard(crateX));
+    NavMeshAgent& guard = *tw.object("Guard").getComponent<NavMeshAgent>();
+    guard.setDestination({8, 0, 0});
+    Walk run;
+    for (int frame = 0; frame < 180; ++frame) {
+        tw.world.step();
+        run.positions.push_back(tw.object("Guard").position());
+    }
+    run.stats = tw.world.detourNavigation().stats();
+    run.log = tw.faults();
+    return run;
+}
+
+std::filesystem::path onlyFileIn(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        files.push_back(entry.path());
+    EXPECT_EQ(files.size(), 1u);
+    return files.empty() ? std::filesystem::path() : files.front();
+}
+
+TEST(NavMeshCache, AMeshKeptByOneRunIsLoadedByTheNextAndWalksTheSame) {
+    TempDir cache;
+    const Walk built = walkRound(cache.path());
+    EXPECT_EQ(built.stats.builds, 1u);
+    EXPECT_EQ(built.stats.loads, 0u);
+    const std::filesystem::path file = onlyFileIn(cache.path());
+    EXPECT_EQ(file.extension(), ".navmesh");
+
+    const Walk loaded = walkRound(cache.path());
+    EXPECT_EQ(loaded.stats.builds, 0u);
+    EXPECT_EQ(loaded.stats.loads, 1u);
+    EXPECT_TRUE(loaded.positions == built.positions);
+    EXPECT_GT(glm::length(loaded.positions.back() - loaded.positions.front()), 5.0f);
+    EXPECT_TRUE(loaded.log.empty()) << loaded.log;
+
+    // The crate moved is another geometry: built, and kept beside the first.
+    const Walk moved = walkRound(cache.path(), 1.0f);
+    EXPECT_EQ(moved.stats.builds, 1u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(cache.path()), {}), 2);
+}
+
+struct Damage {
+    const char* name;
+    void (*apply)(std::vector<char>& bytes);
+};
+
+class DamagedCache : public ::testing::TestWithParam<Damage> {};
+
+TEST_P(DamagedCache, IsBuiltAnewAndWrittenOver) {
+    TempDir cache;
+    const Walk first = walkRound(cache.path());
+    const std::filesystem::path file = onlyFileIn(cache.path());
+    std::vector<char> bytes;
+    {
+        std::ifstream in(file, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    GetParam().apply(bytes);
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+
+    const Walk rebuilt = walkRound(cache.path());
+    EXPECT_EQ(rebuilt.stats.builds, 1u);
+    EXPECT_EQ(rebuilt.stats.loads, 0u);
+    EXPECT_NE(rebuilt.log.find("is damaged; the mesh is built anew"), std::string::npos) << rebuilt.log;
+    EXPECT_TRUE(rebuilt.positions == first.positions);
+
+    const Walk loaded = walkRound(cache.path());
+    EXPECT_EQ(loaded.stats.loads, 1u) << "the damaged file was written over";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, DamagedCache,
+    ::testing::Values(Damage{"Empty", [](std::vector<char>& bytes) { bytes.clear(); }},
+                      Damage{"CutShort", [](std::vector<char>& bytes) { bytes.resize(bytes.size() / 2); }},
+                      Damage{"AByteOfATileChanged",
+                             [](std::vector<char>& bytes) { bytes[bytes.size() - 40] ^= 0x5a; }},
+                      Damage{"AByteAdded", [](std::vector<char>& bytes) { bytes.push_back(0); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(NavMeshCache, AFolderThatCannotBeMadeIsReportedAndTheAgentsStillWalk) {
+    TempDir scratch;
+    const std::filesystem::path notAFolder = scratch.path() / "taken";
+    std::ofstream(notAFolder) << "a file where the folder would go";
+    const Walk run = walkRound(notAFolder);
+    EXPECT_EQ(run.stats.builds, 1u);
+    EXPECT_NE(run.log.find("navigation: cannot keep meshes in " + notAFolder.string()), std::string::npos)
+        << run.log;
+    EXPECT_GT(glm::length(run.positions.back() - run.positions.front()), 5.0f);
+}
+
+} // namespace
+} // namespace patrol::test

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "bullet/PhysicsScene.h"
+#include "kits/firstperson/Npc.h"
+#include "kits/firstperson/Walker.h"
+
+#include <string>
+#include <vector>
+
+namespace patrol::test {
+
+// The game's side of an NPC reduced to what the kit calls: it writes down its orders.
+class OrderedNpc : public Npc {
+public:
+    static const ComponentType& componentType() {
+        static const ComponentType type = [] {
+            TypeBuilder<OrderedNpc> builder("OrderedNpc");
+            sharedFields(builder);
+            return builder.build();
+        }();
+        return type;
+    }
+
+    struct Order {
+        glm::vec3 position;
+        bool run;
+    };
+    std::vector<Order> orders;
+    int spawns = 0;
+
+    void SpawnNPC() override { ++spawns; }
+    void GoToPosition(glm::vec3 position, bool runToPos) override { orders.push_back({position, runToPos}); }
+};
+
+inline nlohmann::json npc(const std::string& name, glm::vec3 position, int faction,
+                          nlohmann::json extra = nlohmann::json::array()) {
+    nlohmann::json components = {{{"type", "OrderedNpc"}, {"factionNum", faction}},
+                                 {{"type", "Health"}},
+                                 capsuleCollider(0.4f, 1.8f, 1)};
+    for (auto& component : extra)
+        components.push_back(component);
+    return thing(name, position, components);
+}
+
+// The officer: a walker on a kinematic capsule 2 m tall.
+inline nlohmann::json officer(glm::vec3 position) {
+    nlohmann::json body = thing(
+        "Officer", position, {rigidbody(false, true), capsuleCollider(0.4f, 2.0f, 1), {{"type", "Walker"}}});
+    body["tag"] = "Player";
+    return body;
+}
+
+// A world with the test NPC registered; NPCs know the officer once `meetOfficer` ran.
+class NpcScene : public ::testing::Test {
+protected:
+    NpcScene() { tw.world.components().add<OrderedNpc>(); }
+
+    void load(nlohmann::json objects) { tw.load({{"objects", std::move(objects)}}); }
+    SceneObject& object(std::string_view path) { return tw.object(path); }
+    OrderedNpc& npcAt(std::string_view path) { return *tw.object(path).getComponent<OrderedNpc>(); }
+    template <class T> T& component(std::string_view path) { return *tw.object(path).getComponent<T>(); }
+
+    // What the game's NPC takes from the camera at enable: the officer and his walker.
+    void meetOfficer(OrderedNpc& who) {
+        SceneObject& body = object("Officer");
+        who.playerTransform = &body;
+        who.playerWalker = body.getComponent<Walker>();
+    }
+
+    TestWorld tw;
+};
+
+} // namespace patrol::test
