@@ -214,6 +214,7 @@ const ScenarioVerbs& ScenarioVerbs::standard() {
         addStateChecks(all);
         addAdVerbs(all);
         addDrivingVerbs(all);
+        addOnFootVerbs(all);
         addFrontendVerbs(all);
         addFieldVerbs(all);
         return all;

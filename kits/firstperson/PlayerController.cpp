@@ -42,6 +42,7 @@ const ComponentType& PlayerController::componentType() {
             .field("useLayers", &PlayerController::useLayers)
             .field("carryDistance", &PlayerController::carryDistance)
             .field("carryMass", &PlayerController::carryMass)
+            .listensFor(ComponentType::Contact::Cast, {"Usable"})
             .build();
     return type;
 }
