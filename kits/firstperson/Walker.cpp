@@ -79,6 +79,7 @@ const StanceSettings& Walker::stance() const {
 void Walker::onStarted() {
     if (Rigidbody* body = requireComponent<Rigidbody>()) body->isKinematic = true;
     m_input = getComponent<PlayerControls>();
+    m_controller = getComponent<PlayerController>();
 }
 
 void Walker::onEnabled() {
@@ -341,7 +342,7 @@ void Walker::onFrameUpdate() {
 
     const glm::vec2 wish = input.wish;
     m_sideways = wish.x;
-    const PlayerController* controller = getComponent<PlayerController>();
+    const PlayerController* controller = m_controller.get();
     const bool zoomed = controller && controller->zoomed();
     m_sprinting = input.sprint && wish.y > 0.1f && !crouched && !prone && !m_swimming && !zoomed;
     const glm::vec3 move =
@@ -363,8 +364,15 @@ void Walker::onFrameUpdate() {
     m_leanAmount = lean(input, *body, position);
     self.setPosition(position);
 
-    if (SceneObject* head = leanObject.get())
-        head->setPosition(position + self.rotation() * glm::vec3(leanPosition(), eyeHeight(), 0.0f));
+    if (SceneObject* head = leanObject.get()) {
+        const glm::vec3 leaning(leanPosition(), eyeHeight(), 0.0f);
+        // In the body's own axes when it hangs below the body, as the lean point does.
+        if (head->parent() == &self) {
+            if (head->localPosition() != leaning) head->setLocalPosition(leaning);
+        } else {
+            head->setPosition(position + self.rotation() * leaning);
+        }
+    }
 }
 
 } // namespace patrol
