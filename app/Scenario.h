@@ -56,8 +56,9 @@ struct ScenarioOutcome {
 // What a running scenario works on.
 class ScenarioContext {
 public:
-    ScenarioContext(World& world, std::optional<std::uint64_t> lastFrame)
-        : m_world(world), m_lastFrame(lastFrame) {}
+    ScenarioContext(World& world, std::optional<std::uint64_t> lastFrame,
+                    std::function<void()> afterFrame = {})
+        : m_world(world), m_lastFrame(lastFrame), m_afterFrame(std::move(afterFrame)) {}
 
     World& world() const { return m_world; }
     // The object at a path from a scene root ("Canvas/Skip"), shown or hidden; null if none.
@@ -85,9 +86,12 @@ public:
     // Steps up to `frames` frames; false if not all of them ran because the game quit or the run's
     // length given on the command line was over (then `outOfTime()` stays true).
     bool step(std::uint64_t frames);
+    // Steps one frame of `seconds` of measured time, as a window does; false like `step`.
+    bool stepMeasured(double seconds);
     bool outOfTime() const { return m_outOfTime; }
 
 private:
+    template <class Step> bool stepOne(Step step);
     template <class T> static T* inTree(SceneObject& root) {
         if (T* found = root.getComponent<T>()) return found;
         for (SceneObject* child : root.children())
@@ -97,7 +101,11 @@ private:
 
     World& m_world;
     std::optional<std::uint64_t> m_lastFrame;
+    std::function<void()> m_afterFrame;
     bool m_outOfTime = false;
+    // Checks ask for the same objects frame after frame: what a path found is kept while it is still
+    // alive and at that path, instead of walking every object of the scene again.
+    mutable std::map<std::string, Handle<SceneObject>, std::less<>> m_found;
 };
 
 using ScenarioStep = std::function<ScenarioOutcome(ScenarioContext&)>;
@@ -235,6 +243,8 @@ void addOnFootVerbs(ScenarioVerbs& verbs);  // look, aim, fire, lean, crouch, ..
 
 // The front end's checks: chosen, interactable.
 void addFrontendVerbs(ScenarioVerbs& verbs);
+// The player's held controls of a session recorded in the window: hold, turn.
+void addSessionVerbs(ScenarioVerbs& verbs);
 
 // Any registered field checked, any component switched off and on, the graphics quality level:
 // field, switch, quality.
@@ -264,6 +274,7 @@ public:
         std::optional<std::uint64_t> lastFrame; // the run's length, as a frame count
         Timeline* timeline = nullptr;           // receives each line as it runs
         Stop* stop = nullptr;                   // told where a failed or stopped run stopped
+        std::function<void()> afterFrame;       // called after every frame the script steps
     };
 
     // Parses a whole script. On syntax errors returns nothing and appends one

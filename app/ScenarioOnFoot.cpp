@@ -30,16 +30,12 @@ InputState& input(ScenarioContext& context) {
     return context.world().inputState();
 }
 
-// The frame that sees what a command set.
-ScenarioOutcome oneFrame(ScenarioContext& context) {
-    context.step(1);
-    return ScenarioOutcome::done();
-}
-
 // ---- commands -----------------------------------------------------------------------------------
 
-// `crouch`, `prone`, `jump`, `use`, `camera tap`: a tap of the button, and the two frames that see
-// it down and up again.
+// Each command sets the controls the next frame reads, as `press` and `hold` do; it steps no frame.
+
+// `crouch`, `prone`, `jump`, `use`, `camera tap`: a tap of the button, seen down by the next frame
+// and up by the one after.
 struct Tap {
     std::string_view button;
 
@@ -48,12 +44,11 @@ struct Tap {
     ScenarioOutcome run(ScenarioContext& context) const {
         input(context).setHeld(button, true);
         input(context).setHeld(button, false);
-        context.step(2);
         return ScenarioOutcome::done();
     }
 };
 
-// `aim on|off`, `sprint on|off`: the button held down or let go from the next frame on.
+// `aim on|off`, `sprint on|off`: the button held down or let go.
 struct Hold {
     std::string_view button;
     bool held;
@@ -64,11 +59,28 @@ struct Hold {
 
     ScenarioOutcome run(ScenarioContext& context) const {
         input(context).setHeld(button, held);
-        return oneFrame(context);
+        return ScenarioOutcome::done();
     }
 };
 
-// `fire` taps the trigger; `fire for 1s` holds it that long, then lets go.
+// `button NAME down|up`: any of the officer's buttons by its name going down or up, as a session
+// recorded in the window writes them.
+struct NamedButton {
+    std::string button;
+    bool held;
+
+    static NamedButton parse(ScenarioArguments& arguments) {
+        std::string button = arguments.text("a button's name");
+        return {std::move(button), arguments.choice("down or up", {"down", "up"}) == 0};
+    }
+
+    ScenarioOutcome run(ScenarioContext& context) const {
+        input(context).setHeld(button, held);
+        return ScenarioOutcome::done();
+    }
+};
+
+// `fire` taps the trigger; `fire for 1s` holds it that long (stepping those frames), then lets go.
 struct Fire {
     std::optional<ScenarioDuration> duration;
 
@@ -84,13 +96,9 @@ struct Fire {
 
     ScenarioOutcome run(ScenarioContext& context) const {
         input(context).setHeld(Names::fire, true);
-        if (!duration) {
-            input(context).setHeld(Names::fire, false);
-            return oneFrame(context);
-        }
-        context.step(context.frames(*duration));
+        if (duration) context.step(context.frames(*duration));
         input(context).setHeld(Names::fire, false);
-        return oneFrame(context);
+        return ScenarioOutcome::done();
     }
 };
 
@@ -105,11 +113,11 @@ struct Lean {
     ScenarioOutcome run(ScenarioContext& context) const {
         input(context).setHeld(Names::leanLeft, side < 0);
         input(context).setHeld(Names::leanRight, side > 0);
-        return oneFrame(context);
+        return ScenarioOutcome::done();
     }
 };
 
-// `look RIGHT UP`: turns the view by degrees in one frame, as a drag or a mouse would.
+// `look RIGHT UP`: turns the view by degrees in the next frame, as a drag or a mouse would.
 struct Look {
     float right;
     float up;
@@ -125,11 +133,11 @@ struct Look {
     ScenarioOutcome run(ScenarioContext& context) const {
         input(context).setAxis(Names::lookSideways, right);
         input(context).setAxis(Names::lookUp, up);
-        return oneFrame(context);
+        return ScenarioOutcome::done();
     }
 };
 
-// `scroll N`: the wheel turned by N notches (positive away from the player) in one frame.
+// `scroll N`: the wheel turned by N notches (positive away from the player) in the next frame.
 struct Scroll {
     float notches;
 
@@ -142,19 +150,23 @@ struct Scroll {
 
     ScenarioOutcome run(ScenarioContext& context) const {
         input(context).setAxis(Names::scrollWheel, notches);
-        return oneFrame(context);
+        return ScenarioOutcome::done();
     }
 };
 
 // `camera tap|hold|release`: the camera toggle button tapped, or held down until released.
-ScenarioStep parseCamera(ScenarioArguments& arguments) {
-    const std::size_t which = arguments.choice("tap, hold or release", {"tap", "hold", "release"});
-    arguments.finish();
-    if (!arguments.ok()) return {};
-    if (which == 0) return parseStep<Tap>(arguments, Names::toggleCamera);
-    const bool held = which == 1;
-    return [held](ScenarioContext& context) { return Hold{Names::toggleCamera, held}.run(context); };
-}
+struct CameraToggle {
+    enum class Action { Tap, Hold, Release } action;
+
+    static CameraToggle parse(ScenarioArguments& arguments) {
+        return {static_cast<Action>(arguments.choice("tap, hold or release", {"tap", "hold", "release"}))};
+    }
+
+    ScenarioOutcome run(ScenarioContext& context) const {
+        if (action == Action::Tap) return Tap{Names::toggleCamera}.run(context);
+        return Hold{Names::toggleCamera, action == Action::Hold}.run(context);
+    }
+};
 
 // ---- checks -------------------------------------------------------------------------------------
 
@@ -380,7 +392,8 @@ void addOnFootVerbs(ScenarioVerbs& verbs) {
     verbs.addCommand<Hold>("sprint", "sprint on|off", Names::sprint);
     verbs.addCommand<Tap>("jump", "jump", Names::jump);
     verbs.addCommand<Tap>("use", "use", Names::use);
-    verbs.addCommand("camera", "camera tap|hold|release", parseCamera);
+    verbs.addCommand<CameraToggle>("camera", "camera tap|hold|release");
+    verbs.addCommand<NamedButton>("button", "button NAME down|up");
     verbs.addCommand<Scroll>("scroll", "scroll N");
     verbs.addCheck<ViewCheck>("view", "view PATH first|third|switching");
     verbs.addCheck<CameraMeasure>("camera-distance", "camera-distance PATH [below|above] METRES",

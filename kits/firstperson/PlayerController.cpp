@@ -1,7 +1,6 @@
 #include "kits/firstperson/PlayerController.h"
 
 #include "kits/firstperson/MouseLook.h"
-#include "kits/firstperson/NearestHit.h"
 #include "kits/firstperson/PlayerControls.h"
 #include "kits/firstperson/PlayerView.h"
 #include "kits/firstperson/UseReceiver.h"
@@ -96,8 +95,8 @@ std::optional<RaycastHit> PlayerController::crosshairHit(float reach, std::int32
     const glm::vec3 head = object().position() + glm::vec3(0.0f, walker ? walker->eyeHeight() : 0.0f, 0.0f);
     direction = eyes->forward();
     const float behind = glm::length(head - eyes->position());
-    return nearestHit(runtime().physics(), eyes->position(), direction, reach + behind, layers,
-                      getComponent<Rigidbody>());
+    return runtime().physics().raycast(eyes->position(), direction, reach + behind, layers,
+                                       getComponent<Rigidbody>());
 }
 
 void PlayerController::placeAt(glm::vec3 position) {

@@ -1,7 +1,6 @@
 #include "kits/firstperson/Walker.h"
 
 #include "kits/firstperson/MouseLook.h"
-#include "kits/firstperson/NearestHit.h"
 #include "kits/firstperson/PlayerController.h"
 #include "kits/firstperson/PlayerControls.h"
 #include "kits/firstperson/WaterVolume.h"
@@ -136,10 +135,8 @@ glm::vec3 Walker::sweep(const Rigidbody& body, const Capsule& capsule, glm::vec3
                 spheres == 1 ? low : low + (top - low) * static_cast<float>(i) / (spheres - 1);
             const glm::vec3 origin = capsule.middle + moved + glm::vec3(0.0f, along, 0.0f);
             std::optional<RaycastHit> hit =
-                physics.sphereCast(origin, castRadius, direction, length + skin, collisionLayers);
-            if (hit && hit->collider->attachedRigidbody() != &body &&
-                (!nearest || hit->distance < nearest->distance))
-                nearest = hit;
+                physics.sphereCast(origin, castRadius, direction, length + skin, collisionLayers, &body);
+            if (hit && (!nearest || hit->distance < nearest->distance)) nearest = hit;
         }
         if (!nearest) {
             moved += move;
@@ -166,9 +163,8 @@ bool Walker::roomFor(const Rigidbody& body, const CapsuleCollider& shape, glm::v
     const float grow = position.y + height - (capsule.middle.y + capsule.halfHeight);
     if (!(grow > 0.0f)) return true;
     const glm::vec3 topSphere = capsule.middle + up * (capsule.halfHeight - capsule.radius);
-    std::optional<RaycastHit> hit = runtime().physics().sphereCast(
-        topSphere, std::max(capsule.radius - skin, 0.005f), up, grow + skin, collisionLayers);
-    return !hit || hit->collider->attachedRigidbody() == &body;
+    return !runtime().physics().sphereCast(topSphere, std::max(capsule.radius - skin, 0.005f), up,
+                                           grow + skin, collisionLayers, &body);
 }
 
 void Walker::setCapsule(CapsuleCollider& shape, float height) {
@@ -236,8 +232,8 @@ float Walker::lean(const Controls& input, const Rigidbody& body, glm::vec3 posit
     if (wanted != 0.0f && leanDistance > 0.0f) {
         const glm::vec3 head = position + up * eyeHeight();
         const glm::vec3 side = onLevel(object().right()) * wanted;
-        if (std::optional<RaycastHit> wall = nearestHit(runtime().physics(), head, side,
-                                                        leanDistance + leanClearance, collisionLayers, &body))
+        if (std::optional<RaycastHit> wall =
+                runtime().physics().raycast(head, side, leanDistance + leanClearance, collisionLayers, &body))
             wanted *= std::clamp((wall->distance - leanClearance) / leanDistance, 0.0f, 1.0f);
     }
     return moveTowards(m_leanAmount, wanted, leanSpeed * time().deltaTime);
@@ -259,7 +255,7 @@ glm::vec3 Walker::moveVertically(const Rigidbody& body, const CapsuleCollider& s
     if (m_swimming) {
         // Ground as high as the floating feet: wading out of the water.
         const std::optional<RaycastHit> ground =
-            nearestHit(physics, capsule.middle, down, capsule.halfHeight + skin, collisionLayers, &body);
+            physics.raycast(capsule.middle, down, capsule.halfHeight + skin, collisionLayers, &body);
         if (water && !ground) {
             position.y = moveTowards(position.y, floatingFeet, swimRise * seconds);
             m_fallSpeed = 0.0f;
@@ -278,7 +274,7 @@ glm::vec3 Walker::moveVertically(const Rigidbody& body, const CapsuleCollider& s
     const float fall = m_grounded ? 0.0f : (m_fallSpeed + gravity * seconds) * seconds;
     const float reach = capsule.halfHeight + std::max(std::max(stepHeight, 0.0f), fall) + skin;
     const std::optional<RaycastHit> ground =
-        nearestHit(physics, capsule.middle, down, reach, collisionLayers, &body);
+        physics.raycast(capsule.middle, down, reach, collisionLayers, &body);
     const float footGap = ground ? ground->distance - capsule.halfHeight : 0.0f;
 
     if (ground && m_grounded && footGap <= stepHeight) {
@@ -288,8 +284,8 @@ glm::vec3 Walker::moveVertically(const Rigidbody& body, const CapsuleCollider& s
         float drop = m_fallSpeed * seconds;
         if (drop < 0.0f) {
             // Rising: a ceiling ends the jump.
-            if (std::optional<RaycastHit> ceiling = nearestHit(
-                    physics, capsule.middle, up, capsule.halfHeight - drop + skin, collisionLayers, &body)) {
+            if (std::optional<RaycastHit> ceiling = physics.raycast(
+                    capsule.middle, up, capsule.halfHeight - drop + skin, collisionLayers, &body)) {
                 drop = -std::max(ceiling->distance - capsule.halfHeight - skin, 0.0f);
                 m_fallSpeed = 0.0f;
             }

@@ -2,6 +2,7 @@
 
 #include "platform/object/Component.h"
 #include "platform/object/FieldCodec.h"
+#include "platform/object/Handle.h"
 #include "platform/services/Physics.h"
 
 #include <cstdint>
@@ -163,8 +164,8 @@ private:
     Handle<CapsuleCollider> m_shape;
     Handle<PlayerControls> m_input;
     Handle<PlayerController> m_controller;
-    Handle<MouseLook> m_lookTurner; // on `lookObject`
-    Id m_lookedAt;                  // the look object it was found on
+    Handle<MouseLook> m_lookTurner;           // on `lookObject`
+    Id m_lookedAt;                            // the look object it was found on
     std::vector<Handle<WaterVolume>> m_water; // entered and not yet left
     float m_fallSpeed = 0.0f;                 // m/s downwards; negative while rising
     float m_airTop = 0.0f;                    // highest feet height of the time in the air

@@ -24,8 +24,10 @@ TEST(OnFootScript, TheControlsDriveTheKitAndTheCameraAsAPlayerWould) {
     ASSERT_EQ(w.run(R"(
         wait 1s
         crouch
+        wait 1 frame
         expect kit Player crouched true
         expect kit Player capsule-height 1.2
+        wait 1 frame
         crouch
         sprint on
         walk Player 0 1 for 0.5s
@@ -36,10 +38,12 @@ TEST(OnFootScript, TheControlsDriveTheKitAndTheCameraAsAPlayerWould) {
         expect kit Player lean-position -0.4
         lean none
         look 90 -10
+        wait 1 frame
         expect camera-yaw Player 90
         expect camera-pitch Player -10
         expect kit Player look-yaw 90
         camera tap
+        wait 1 frame
         expect view Player third
         until camera-distance Player above 6.4 within 3s
         camera hold
@@ -49,16 +53,24 @@ TEST(OnFootScript, TheControlsDriveTheKitAndTheCameraAsAPlayerWould) {
         expect camera-distance Player below 2
         camera release
         aim on
+        wait 1 frame
         expect kit Player zoomed true
         aim off
         fire
+        wait 1 frame
         expect kit Player shots 1
         camera tap
+        wait 2 frames
         expect view Player switching
         until view Player first within 2s
-        jump
+        button Jump down
+        wait 1 frame
+        button Jump up
         expect kit Player jumping true
         until kit Player grounded true within 2s
+        button "Lean Right" down
+        wait 0.5s
+        expect kit Player lean-amount 1
     )"),
               Scenario::Result::Passed)
         << w.output.str();
@@ -95,6 +107,8 @@ TEST(OnFootScript, MalformedLinesAreRefusedBeforeTheRun) {
         {"look 10", "expected degrees up"},
         {"scroll 1000", "scroll at most 100 notches at once"},
         {"camera twirl", "(tap|hold|release), found \"twirl\""},
+        {"button Jump sideways", "expected down or up (down|up), found \"sideways\""},
+        {"crouch now", "unexpected \"now\" at the end"},
         {"fire for", "expected how long to hold the trigger"},
         {"expect kit Player bravery 1", "the kit has no value \"bravery\" (grounded, crouched"},
         {"expect kit Player crouched 1", "expected true or false"},
