@@ -1,8 +1,8 @@
 #include "app/PlaySession.h"
 
 #include "engine/Timeline.h"
-#include "engine/adsim/AdSimulation.h"
 #include "engine/World.h"
+#include "engine/adsim/AdSimulation.h"
 #include "platform/object/SceneObject.h"
 #include "platform/object/Text.h"
 
@@ -74,9 +74,16 @@ void PlaySession::walk(SceneObject& officer, float x, float z) {
     run("hold " + scenarioWord(officer.path()) + " move " + shortestText(x) + " " + shortestText(z));
 }
 
-void PlaySession::turn(SceneObject& object, glm::vec3 degrees) {
-    run("turn " + scenarioWord(object.path()) + " " + shortestText(degrees.x) + " " +
-        shortestText(degrees.y) + " " + shortestText(degrees.z));
+void PlaySession::look(float right, float up) {
+    run("look " + shortestText(right) + " " + shortestText(up));
+}
+
+void PlaySession::button(std::string_view name, bool held) {
+    run("button " + scenarioWord(std::string(name)) + (held ? " down" : " up"));
+}
+
+void PlaySession::scroll(float notches) {
+    run("scroll " + shortestText(notches));
 }
 
 void PlaySession::closeAd(bool rewarded, bool watched) {

@@ -28,7 +28,9 @@ public:
     void slide(SceneObject& slider, float value) override;
     void drive(SceneObject& car, float throttle, float brake, float steer) override;
     void walk(SceneObject& officer, float x, float z) override;
-    void turn(SceneObject& object, glm::vec3 degrees) override;
+    void look(float right, float up) override;
+    void button(std::string_view name, bool held) override;
+    void scroll(float notches) override;
     void closeAd(bool rewarded, bool watched) override;
     void tapBanner(AdPosition position) override;
     void applicationPaused(bool paused) override;

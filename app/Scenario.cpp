@@ -237,6 +237,7 @@ const ScenarioVerbs& ScenarioVerbs::standard() {
         addStateChecks(all);
         addAdVerbs(all);
         addDrivingVerbs(all);
+        addOnFootVerbs(all);
         addFrontendVerbs(all);
         addFieldVerbs(all);
         addSessionVerbs(all);

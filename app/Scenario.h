@@ -78,6 +78,15 @@ public:
         if (!component) found = inQuotes(path) + " has no " + T::componentType().name();
         return component;
     }
+    // The first T on the object at a path or below it, depth first, or null with `found` saying what
+    // is missing: a part the object carries (the officer's weapon holder on his weapons).
+    template <class T> T* carried(std::string_view path, std::string& found) const {
+        SceneObject* object = require(path, found);
+        if (!object) return nullptr;
+        T* component = inTree<T>(*object);
+        if (!component) found = inQuotes(path) + " carries no " + T::componentType().name();
+        return component;
+    }
     std::uint64_t frames(const ScenarioDuration& duration) const;
     // Steps up to `frames` frames; false if not all of them ran because the game quit or the run's
     // length given on the command line was over (then `outOfTime()` stays true).
@@ -88,6 +97,12 @@ public:
 
 private:
     template <class Step> bool stepOne(Step step);
+    template <class T> static T* inTree(SceneObject& root) {
+        if (T* found = root.getComponent<T>()) return found;
+        for (SceneObject* child : root.children())
+            if (T* found = inTree<T>(*child)) return found;
+        return nullptr;
+    }
 
     World& m_world;
     std::optional<std::uint64_t> m_lastFrame;
@@ -237,6 +252,7 @@ void addServiceVerbs(ScenarioVerbs& verbs); // device, pref
 void addStateChecks(ScenarioVerbs& verbs);  // active, text, value, pref, log, no-log, scene, ...
 void addAdVerbs(ScenarioVerbs& verbs);      // adnet, consent, ad; ad-status, ad-flag, banner, ...
 void addDrivingVerbs(ScenarioVerbs& verbs); // drive, walk, drive-to, walk-to; engine, drivable, near, ...
+void addOnFootVerbs(ScenarioVerbs& verbs);  // look, aim, fire, lean, crouch, ...; view, camera-distance, kit
 
 // The front end's checks: chosen, interactable.
 void addFrontendVerbs(ScenarioVerbs& verbs);

@@ -1,15 +1,17 @@
 // The commands a session recorded in the window is written in: each frame with the time it took,
-// the player's controls held from one frame to the next, and the officer's turns.
+// and the player's controls held from one frame to the next; and objects turned by hand.
 
 #include "app/Scenario.h"
+#include "engine/InputState.h"
 #include "engine/World.h"
+#include "kits/firstperson/PlayerControls.h"
 #include "kits/firstperson/Walker.h"
 #include "kits/vehicle/VehicleController.h"
+#include "platform/math/Angles.h"
 #include "platform/object/SceneObject.h"
 #include "platform/object/Text.h"
 
 #include <cmath>
-#include <glm/gtx/euler_angles.hpp>
 
 namespace patrol {
 
@@ -44,7 +46,7 @@ struct HoldPedals {
     }
 };
 
-// hold PATH move X Z: the officer's walking input.
+// hold PATH move X Z: the officer's walking input, the movement axes of the controls he walks by.
 struct HoldWalk {
     std::string path;
     float x, z;
@@ -59,10 +61,10 @@ struct HoldWalk {
     }
     ScenarioOutcome run(ScenarioContext& context) const {
         std::string found;
-        Walker* walker = context.component<Walker>(path, found);
-        if (!walker) return ScenarioOutcome::failed("a walker at " + inQuotes(path), found);
-        walker->moveX = x;
-        walker->moveZ = z;
+        if (!context.component<Walker>(path, found))
+            return ScenarioOutcome::failed("a walker at " + inQuotes(path), found);
+        context.world().inputState().setAxis(PlayerControls::Names::moveSideways, x);
+        context.world().inputState().setAxis(PlayerControls::Names::moveAhead, z);
         return ScenarioOutcome::done();
     }
 };
@@ -82,8 +84,7 @@ struct Turn {
         std::string found;
         SceneObject* object = context.require(path, found);
         if (!object) return ScenarioOutcome::failed("an object at " + inQuotes(path), found);
-        const glm::vec3 radians = glm::radians(degrees);
-        object->setLocalRotation(glm::quat_cast(glm::eulerAngleYXZ(radians.y, radians.x, radians.z)));
+        object->setLocalRotation(rotationFromEuler(degrees));
         return ScenarioOutcome::done();
     }
 };

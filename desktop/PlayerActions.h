@@ -2,7 +2,7 @@
 
 #include "platform/services/AdSdk.h"
 
-#include <glm/vec3.hpp>
+#include <string_view>
 
 namespace patrol {
 
@@ -21,8 +21,12 @@ public:
     virtual void drive(SceneObject& car, float throttle, float brake, float steer) = 0;
     // The officer's walking input, -1 to 1 to his right and ahead, held until changed.
     virtual void walk(SceneObject& officer, float x, float z) = 0;
-    // Sets an object's own rotation: degrees about x, y and z (the officer's heading, his gaze).
-    virtual void turn(SceneObject& object, glm::vec3 degrees) = 0;
+    // The officer's look in the next frame: degrees to the right and up.
+    virtual void look(float right, float up) = 0;
+    // One of the officer's buttons ("Jump", "Crouch", ...) going down or up.
+    virtual void button(std::string_view name, bool held) = 0;
+    // Notches of the scroll wheel in the next frame, positive away from the player.
+    virtual void scroll(float notches) = 0;
     // Closes the full-screen ad; a rewarded one counts as watched when `watched`.
     virtual void closeAd(bool rewarded, bool watched) = 0;
     virtual void tapBanner(AdPosition position) = 0;

@@ -3,6 +3,7 @@
 #include "desktop/LiveCamera.h"
 #include "desktop/PlayerActions.h"
 #include "engine/World.h"
+#include "kits/firstperson/PlayerControls.h"
 #include "kits/firstperson/Walker.h"
 #include "kits/vehicle/VehicleController.h"
 #include "platform/components/Button.h"
@@ -11,8 +12,9 @@
 
 #include <SDL.h>
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <glm/gtx/euler_angles.hpp>
+#include <utility>
 
 namespace patrol {
 
@@ -22,16 +24,25 @@ constexpr float mouseDegreesPerPixel = 0.15f;
 constexpr float keyDegreesPerSecond = 90.0f;
 constexpr float stickDegreesPerSecond = 120.0f;
 
+// The officer's buttons on the keyboard, by the names the first-person kit reads them by.
+constexpr std::array<std::pair<SDL_Scancode, std::string_view>, 12> officerButtons{{
+    {SDL_SCANCODE_SPACE, PlayerControls::Names::jump},
+    {SDL_SCANCODE_C, PlayerControls::Names::crouch},
+    {SDL_SCANCODE_X, PlayerControls::Names::prone},
+    {SDL_SCANCODE_LSHIFT, PlayerControls::Names::sprint},
+    {SDL_SCANCODE_Q, PlayerControls::Names::leanLeft},
+    {SDL_SCANCODE_E, PlayerControls::Names::leanRight},
+    {SDL_SCANCODE_LCTRL, PlayerControls::Names::fire},
+    {SDL_SCANCODE_LALT, PlayerControls::Names::aim},
+    {SDL_SCANCODE_F, PlayerControls::Names::use},
+    {SDL_SCANCODE_V, PlayerControls::Names::toggleCamera},
+    {SDL_SCANCODE_R, PlayerControls::Names::switchWeapon},
+    {SDL_SCANCODE_G, PlayerControls::Names::grenade},
+}};
+
 float axis(Sint16 value) {
     const float v = static_cast<float>(value) / 32767.0f;
     return std::fabs(v) < 0.15f ? 0.0f : std::clamp(v, -1.0f, 1.0f);
-}
-
-// Degrees about x, y and z of an object's own rotation, each from -180 to 180.
-glm::vec3 localAngles(const SceneObject& object) {
-    float yaw = 0, pitch = 0, roll = 0;
-    glm::extractEulerAngleYXZ(glm::mat4_cast(object.localRotation()), yaw, pitch, roll);
-    return glm::degrees(glm::vec3(pitch, yaw, roll));
 }
 
 // The first shown button of this name that takes presses.
@@ -87,6 +98,9 @@ void PlayerInput::handle(const SDL_Event& event, World& world, PlayerActions& ac
             const InterfaceTarget target = interfaceTargetAt(world, &world.adSimulation(), m_pointer, screen);
             if (target.object == slider) actions.slide(*slider, target.sliderValue);
         }
+        break;
+    case SDL_MOUSEWHEEL:
+        m_scroll += static_cast<float>(event.wheel.y);
         break;
     case SDL_MOUSEBUTTONDOWN:
         m_pointer = glm::vec2(event.button.x, event.button.y) * toScreen;
@@ -253,18 +267,23 @@ void PlayerInput::act(World& world, PlayerActions& actions, glm::vec2 screen, fl
         m_steer = 0.0f;
     }
 
-    if (SceneObject* last = m_lastWalker.get(); last && (!walker || &walker->object() != last))
-        if (Walker* previous = last->getComponent<Walker>();
-            previous && (previous->moveX != 0.0f || previous->moveZ != 0.0f))
-            actions.walk(*last, 0.0f, 0.0f);
+    // Hands off an officer the camera left: his walking and his buttons let go.
+    if (SceneObject* last = m_lastWalker.get(); last && (!walker || &walker->object() != last)) {
+        if (m_walking != glm::vec2(0.0f)) actions.walk(*last, 0.0f, 0.0f);
+        for (const std::string_view button : m_buttonsDown)
+            actions.button(button, false);
+        m_walking = glm::vec2(0.0f);
+        m_buttonsDown.clear();
+    }
     m_lastWalker = walker ? &walker->object() : nullptr;
 
     if (walker) {
         const float x = float(held(SDL_SCANCODE_D)) - float(held(SDL_SCANCODE_A)) + m_stickX;
         const float z =
             float(held(SDL_SCANCODE_W)) - float(held(SDL_SCANCODE_S)) + m_rightTrigger - m_leftTrigger;
-        const float moveX = std::clamp(x, -1.0f, 1.0f), moveZ = std::clamp(z, -1.0f, 1.0f);
-        if (moveX != walker->moveX || moveZ != walker->moveZ) actions.walk(walker->object(), moveX, moveZ);
+        const glm::vec2 walking(std::clamp(x, -1.0f, 1.0f), std::clamp(z, -1.0f, 1.0f));
+        if (walking != m_walking) actions.walk(walker->object(), walking.x, walking.y);
+        m_walking = walking;
 
         const float keyTurn = (float(held(SDL_SCANCODE_RIGHT)) - float(held(SDL_SCANCODE_LEFT))) *
                               keyDegreesPerSecond * seconds;
@@ -273,15 +292,22 @@ void PlayerInput::act(World& world, PlayerActions& actions, glm::vec2 screen, fl
         const glm::vec2 turn = m_look * mouseDegreesPerPixel +
                                glm::vec2(keyTurn + m_lookStickX * stickDegreesPerSecond * seconds,
                                          keyTilt + m_lookStickY * stickDegreesPerSecond * seconds);
-        if (turn.x != 0.0f) {
-            const glm::vec3 heading = localAngles(walker->object());
-            actions.turn(walker->object(), {0.0f, std::remainder(heading.y + turn.x, 360.0f), 0.0f});
-        }
-        if (turn.y != 0.0f && camera && &camera->object() != &walker->object()) {
-            const glm::vec3 gaze = localAngles(camera->object());
-            actions.turn(camera->object(), {std::clamp(gaze.x + turn.y, -80.0f, 80.0f), 0.0f, 0.0f});
+        // Down the screen is down the view.
+        if (turn != glm::vec2(0.0f)) actions.look(turn.x, -turn.y);
+        if (m_scroll != 0.0f) actions.scroll(m_scroll);
+
+        for (const auto& [key, button] : officerButtons) {
+            const bool down = held(key);
+            const auto known = std::find(m_buttonsDown.begin(), m_buttonsDown.end(), button);
+            if (down == (known != m_buttonsDown.end())) continue;
+            actions.button(button, down);
+            if (down)
+                m_buttonsDown.push_back(button);
+            else
+                m_buttonsDown.erase(known);
         }
     }
+    m_scroll = 0.0f;
     m_look = glm::vec2(0.0f);
 }
 

@@ -7,6 +7,8 @@
 #include <glm/vec2.hpp>
 #include <optional>
 #include <set>
+#include <string_view>
+#include <vector>
 
 union SDL_Event;
 struct _SDL_GameController;
@@ -24,7 +26,9 @@ class World;
 //     brake; the gamepad's triggers and left stick; the on-screen controls of the chosen mobile
 //     control (touch buttons, a wheel to drag, or tilt, which the mouse or the stick stands in for);
 //   - on foot: WASD to walk; the mouse with its right button held (or the pointer locked), or the
-//     arrows, to look;
+//     arrows, to look; the officer's buttons on the keyboard (Space jump, C crouch, X prone, Shift
+//     sprint, Q and E lean, Ctrl fire, Alt aim, F use, V the camera toggle, R switch weapon, G
+//     grenade) and the wheel, all through the input service the first-person kit reads;
 //   - Esc presses the game's own pause (or resume) button.
 class PlayerInput {
 public:
@@ -61,6 +65,9 @@ private:
     float m_steer = 0;                    // the keyboard's steering, eased in and out
     Drive m_shown;                        // what the touch controls show
     Handle<SceneObject> m_lastCar, m_lastWalker;
+    glm::vec2 m_walking{0.0f};                   // the walking input last handed over
+    std::vector<std::string_view> m_buttonsDown; // the officer's buttons handed over as down
+    float m_scroll = 0.0f;                       // wheel notches since the last frame
     float m_stickX = 0, m_leftTrigger = 0, m_rightTrigger = 0, m_lookStickX = 0, m_lookStickY = 0;
     _SDL_GameController* m_controller = nullptr;
     bool m_developerOverlay = false;

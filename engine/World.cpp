@@ -117,8 +117,10 @@ private:
     bool m_saving = true;
 };
 
-World::World(WorldSettings settings, PreferenceOpener openPreferences)
-    : World(std::move(settings), [](HostContext& host) { return headlessServices(host, nullptr); }) {
+World::World(WorldSettings settings, PreferenceOpener openPreferences, const ServiceMaker& makeServices)
+    : World(
+          std::move(settings),
+          makeServices ? makeServices : [](HostContext& host) { return headlessServices(host, nullptr); }) {
     m_preferences = std::make_unique<ObservedPreferences>(*this, std::move(openPreferences));
 }
 

@@ -77,9 +77,10 @@ public:
         std::uint64_t savedLate = 0;
     };
 
-    // A headless world with the store `openPreferences` gives; the store opens on its first use, or
-    // at openPreferences().
-    World(WorldSettings settings, PreferenceOpener openPreferences);
+    // A world with the store `openPreferences` gives, on the services `makeServices` makes (the
+    // headless set when empty; any store they hold is not used). The store opens on its first use,
+    // or at openPreferences().
+    World(WorldSettings settings, PreferenceOpener openPreferences, const ServiceMaker& makeServices = {});
     // A world on the services a host makes; `listeners` hear the log from before they are made.
     // The services must hold a preference store.
     World(WorldSettings settings, const ServiceMaker& makeServices,

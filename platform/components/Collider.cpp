@@ -18,6 +18,11 @@ constexpr double farthest = 10000;
 constexpr double largest = 1000;
 } // namespace
 
+const ComponentType& Collider::componentType() {
+    static const ComponentType type("Collider");
+    return type;
+}
+
 void Collider::onEnabled() {
     runtime().physics().colliderEnabled(*this);
     runtime().navigation().colliderEnabled(*this);

@@ -1,6 +1,7 @@
 #include "ScenarioFixture.h"
 #include "app/CheckCommand.h"
 #include "app/RunCommand.h"
+#include "engine/InputState.h"
 #include "kits/firstperson/Walker.h"
 #include "platform/components/CapsuleCollider.h"
 #include "platform/components/MeshCollider.h"
@@ -109,20 +110,20 @@ std::string tallCapsuleChecked() {
     return out.str();
 }
 
-// A capsule made 1e30 m tall by code, past the loader: the walker's sweep stays a few sphere casts
-// and the frame ends. (Spheres were counted by a float-to-int conversion, undefined that far out.)
+// A standing capsule made 1e30 m tall by code, past the loader: the walker's sweep stays a few sphere
+// casts and the frame ends. (Spheres were counted by a float-to-int conversion, undefined that far out.)
 std::string walkerOnAHugeCapsule() {
     TestWorld tw;
     tw.load({{"objects",
               {{{"name", "Officer"},
                 {"components",
                  {{{"type", "Rigidbody"}},
-                  {{"type", "CapsuleCollider"}, {"radius", 0.4}, {"height", 1.8}},
+                  {{"type", "CapsuleCollider"}, {"radius", 0.01}, {"height", 1.8}},
+                  {{"type", "PlayerControls"}},
                   {{"type", "Walker"}}}}}}}});
     SceneObject& officer = tw.object("Officer");
-    officer.getComponent<CapsuleCollider>()->height = 1e30f;
-    officer.getComponent<CapsuleCollider>()->radius = 0.01f;
-    officer.getComponent<Walker>()->moveZ = 1.0f;
+    officer.getComponent<Walker>()->standing.capsuleHeight = 1e30f;
+    tw.world.inputState().setAxis("Vertical", 1.0f);
     tw.world.stepFrames(3);
     const glm::vec3 at = officer.position();
     return std::isfinite(at.x) && std::isfinite(at.y) && std::isfinite(at.z) ? "a finite position" : "lost";
