@@ -35,7 +35,7 @@ inline nlohmann::json player(glm::vec3 position, nlohmann::json camera = nlohman
     nlohmann::json view = thing(
         "View", {0, 1.65f, 0},
         {{{"type", "MouseLook"}, {"input", "Player"}}, {{"type", "ViewAnimation"}, {"walker", "Player"}}});
-    view["children"] = {thing("Camera", {}, {camera})};
+    view["children"] = nlohmann::json::array({thing("Camera", {}, {camera})});
     nlohmann::json weapons = thing("Weapons", {0.3f, 1.2f, 0.4f},
                                    {{{"type", "WeaponHolder"},
                                      {"carriedWeapons", {0, 1}},

@@ -208,7 +208,7 @@ TEST(PlayerController, TakesThePlayerOutOfThePrefabRootHeWasPlacedUnderWhenToldT
         rig["components"][3]["removePrefabRoot"] = removed;
         nlohmann::json root = thing("Rig", {10, 0, 0}, nlohmann::json::array());
         root["rotation"] = {0, 90, 0};
-        root["children"] = {rig};
+        root["children"] = nlohmann::json::array({rig});
         OnFootWorld w(scenery(root), thing("Elsewhere", {}, nlohmann::json::array()));
         SceneObject& body = w.object("Rig/Player");
         const glm::vec3 placed = body.position();

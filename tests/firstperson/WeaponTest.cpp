@@ -36,7 +36,7 @@ nlohmann::json target(float distance, bool onParent = false) {
     }
     nlohmann::json object =
         thing("Target", {0, 1.65f, distance}, {{{"type", "Target"}}, {{"type", "Health"}}});
-    object["children"] = {box("Plate", {}, {2, 2, 0.5f})};
+    object["children"] = nlohmann::json::array({box("Plate", {}, {2, 2, 0.5f})});
     return object;
 }
 
