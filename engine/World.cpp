@@ -1,6 +1,7 @@
 #include "engine/World.h"
 
 #include "engine/BetweenFrames.h"
+#include "engine/DebugShapes.h"
 #include "engine/InputState.h"
 #include "engine/JsonFile.h"
 #include "engine/Timeline.h"
@@ -119,6 +120,16 @@ InputState& World::inputState() {
 
 DetourNavigation& World::detourNavigation() {
     return dynamic_cast<DetourNavigation&>(*m_services.navigation);
+}
+
+DebugShapes& World::debugShapes() {
+    return dynamic_cast<DebugShapes&>(*m_services.debugDraw);
+}
+
+void World::drawDebugShapes() {
+    Walk walk(*this);
+    for (std::size_t i = 0, count = m_created.size(); i < count; ++i)
+        if (Component* c = m_created[i]; c->isActiveAndEnabled()) LifecycleDriver::debugDraw(*c);
 }
 
 void World::attachTimeline(Timeline* timeline) {

@@ -4,6 +4,7 @@
 #include "kits/firstperson/MoveTrigger.h"
 #include "kits/firstperson/NpcAttack.h"
 #include "kits/firstperson/NpcRegistry.h"
+#include "kits/firstperson/NpcSpawner.h"
 #include "kits/firstperson/Walker.h"
 #include "kits/firstperson/WaypointGroup.h"
 #include "kits/firstperson/WeaponHolder.h"
@@ -20,6 +21,7 @@ void registerKitComponents(ComponentRegistry& registry) {
     registry.add<Walker>();
     registry.add<WeaponHolder>();
     registry.add<NpcRegistry>();
+    registry.add<NpcSpawner>();
     registry.add<NpcAttack>();
     registry.add<Health>();
     registry.add<WaypointGroup>();
