@@ -9,6 +9,8 @@ namespace patrol {
 const ComponentType& AdCallBack::componentType() {
     static const ComponentType type =
         TypeBuilder<AdCallBack>("AdCallBack")
+            .summary("Lets a scene's buttons drive ads: one operation per ad action, passed to the ad "
+                     "service; starting shows an interstitial.")
             .operation("Show_SmallBanner", &AdCallBack::Show_SmallBanner)
             .operation("Load_SmallBanner", &AdCallBack::Load_SmallBanner)
             .operation("Hide_SmallBanner", &AdCallBack::Hide_SmallBanner)

@@ -11,10 +11,19 @@
 
 namespace patrol {
 
+namespace {
+
+constexpr const char* splashScene = "Splash";
+
+} // namespace
+
 const ComponentType& AdmobAdsManager::componentType() {
     using M = AdmobAdsManager;
     static const ComponentType type =
         TypeBuilder<M>("AdmobAdsManager")
+            .summary("The ad manager, created in the first scene and kept for the whole run: initialises the "
+                     "ad SDK, keeps every format loaded by its rules and logs each ad event.")
+            .loadsScene(splashScene)
             .field<bool>("EnableTestModeAds", &M::EnableTestModeAds)
             .field<bool>("DisableDebugLogs", &M::DisableDebugLogs)
             .field<Handle<SceneObject>>("Loading", &M::Loading)
@@ -60,7 +69,7 @@ void AdmobAdsManager::onCreated() {
 
 void AdmobAdsManager::onStarted() {
     // The manager survives the load; the splash runs on beside it.
-    runtime().loadScene("Splash");
+    runtime().loadScene(splashScene);
     InitAdmob();
 }
 

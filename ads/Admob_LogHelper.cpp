@@ -12,7 +12,10 @@ const std::string prefix = "GR >> ";
 }
 
 const ComponentType& Admob_LogHelper::componentType() {
-    static const ComponentType type = TypeBuilder<Admob_LogHelper>("Admob_LogHelper").build();
+    static const ComponentType type =
+        TypeBuilder<Admob_LogHelper>("Admob_LogHelper")
+            .summary("Writes the ad layer's events through the gated log as \"GR >> \" lines.")
+            .build();
     return type;
 }
 

@@ -8,6 +8,7 @@ namespace patrol {
 
 const ComponentType& AdsController::componentType() {
     static const ComponentType type = TypeBuilder<AdsController>("AdsController")
+                                          .summary("Eight button operations passed on to an ad facade.")
                                           .field("adcall", &AdsController::adcall)
                                           .operation("ShowTopLeft", &AdsController::ShowTopLeft)
                                           .operation("HideTopLeft", &AdsController::HideTopLeft)

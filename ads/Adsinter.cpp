@@ -6,7 +6,11 @@
 namespace patrol {
 
 const ComponentType& Adsinter::componentType() {
-    static const ComponentType type = TypeBuilder<Adsinter>("Adsinter").build();
+    static const ComponentType type =
+        TypeBuilder<Adsinter>("Adsinter")
+            .summary("While its object is shown an interstitial goes up and every banner is hidden; hidden "
+                     "again, the top banners come back.")
+            .build();
     return type;
 }
 

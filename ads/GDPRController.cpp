@@ -8,9 +8,12 @@
 namespace patrol {
 
 const ComponentType& GDPRController::componentType() {
-    static const ComponentType type = TypeBuilder<GDPRController>("GDPRController")
-                                          .field("testDeviceHashedId", &GDPRController::testDeviceHashedId)
-                                          .build();
+    static const ComponentType type =
+        TypeBuilder<GDPRController>("GDPRController")
+            .summary("Asks the consent SDK whether the player must agree to personalised ads, shows the form "
+                     "until consent is given, then starts the ads again and removes itself.")
+            .field("testDeviceHashedId", &GDPRController::testDeviceHashedId)
+            .build();
     return type;
 }
 

@@ -6,6 +6,8 @@ namespace patrol {
 
 const ComponentType& LoadingAds::componentType() {
     static const ComponentType type = TypeBuilder<LoadingAds>("LoadingAds")
+                                          .summary("The loading screen in front of an interstitial: asks for "
+                                                   "it, runs the stored callback and goes away by itself.")
                                           .field("handler", &LoadingAds::handler)
                                           .required()
                                           .field("IsTimeScaled", &LoadingAds::IsTimeScaled)

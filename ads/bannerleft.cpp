@@ -6,7 +6,10 @@
 namespace patrol {
 
 const ComponentType& bannerleft::componentType() {
-    static const ComponentType type = TypeBuilder<bannerleft>("bannerleft").build();
+    static const ComponentType type =
+        TypeBuilder<bannerleft>("bannerleft")
+            .summary("Shows the medium banner at bottom-left while its object is shown.")
+            .build();
     return type;
 }
 

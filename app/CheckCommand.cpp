@@ -1,5 +1,6 @@
 #include "app/CheckCommand.h"
 
+#include "app/ContentRules.h"
 #include "app/GameContent.h"
 #include "engine/JsonFile.h"
 #include "engine/SceneList.h"
@@ -70,25 +71,31 @@ int checkContent(const std::filesystem::path& contentDir, std::ostream& out) {
     std::set<std::filesystem::path> listed;
     std::string error;
     const std::optional<SceneList> list = SceneList::read(contentDir, error);
-    if (!list)
+    if (!list) {
         report({error});
-    else
+    } else {
+        ContentRules rules(*list);
         for (const SceneList::Entry& entry : list->entries()) {
             ++scenes;
             const std::filesystem::path file = contentDir / entry.file;
             listed.insert(sameFile(file));
             nlohmann::json scene;
-            if (!readJsonFile(file, scene, error)) {
+            JsonSourceMap positions;
+            if (!readJsonFile(file, scene, error, &positions)) {
                 report({"scene \"" + entry.name + "\": " + error});
                 continue;
             }
-            report(world.buildDetached(scene, file.string()).result().faults);
+            const World::Detached built = world.buildDetached(scene, file.string(), &positions);
+            std::vector<std::string> faults = built.result().faults;
+            rules.checkScene(built.result(), file.string(), faults);
+            report(faults);
         }
+    }
 
     std::size_t prefabs = 0;
     for (const std::filesystem::path& file : jsonFiles(contentDir / "prefabs", false)) {
         ++prefabs;
-        report(world.buildPrefabDetached(file.stem().string()).result().faults);
+        report(world.buildPrefabDetached(file.stem().string(), true).result().faults);
     }
 
     // A scene file nobody lists is not broken, only unreachable: worth a note, not a failure.
@@ -97,7 +104,8 @@ int checkContent(const std::filesystem::path& contentDir, std::ostream& out) {
             if (!listed.contains(sameFile(file)))
                 out << "note: " << file.string() << ": not in the scene list, so no load can reach it\n";
 
-    out << scenes << " scenes, " << prefabs << " prefabs checked: " << faults << " faults\n";
+    out << scenes << " scenes, " << prefabs << " prefabs checked: " << faults
+        << (faults == 1 ? " fault\n" : " faults\n");
     return faults;
 }
 

@@ -9,15 +9,18 @@
 #include "frontend/LevelSelection.h"
 #include "frontend/VehicleSelectionN.h"
 #include "platform/components/BuiltinComponents.h"
+#include "platform/object/NameSuggestion.h"
 #include "platform/object/ProcessState.h"
 
 #include <CLI/CLI.hpp>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <unistd.h>
 
 namespace patrol {
 
@@ -48,10 +51,16 @@ bool checkSettingNames(const FieldOverrides& overrides, const ComponentRegistry&
         const std::string typeName = target.substr(0, dot), fieldName = target.substr(dot + 1);
         const ComponentType* type = registry.find(typeName);
         if (!type) {
-            error = "--set " + target + ": there is no component type \"" + typeName + "\"";
+            error = "--set " + target + ": there is no component type \"" + typeName + "\"" +
+                    didYouMean(typeName, registry.names());
             return false;
         }
         if (!type->field(fieldName)) {
+            if (const std::string closest = closestName(fieldName, type->fieldNames()); !closest.empty()) {
+                error = "--set " + target + ": " + typeName + " has no field \"" + fieldName +
+                        "\" (did you mean \"" + closest + "\"?)";
+                return false;
+            }
             std::string known;
             for (const auto& field : type->fields())
                 known += (known.empty() ? "" : ", ") + field.name;
@@ -67,13 +76,44 @@ std::string counted(std::uint64_t count, const std::string& thing) {
     return std::to_string(count) + " " + thing + (count == 1 ? "" : "s");
 }
 
-std::string formatSeconds(double seconds) {
+std::string formatSeconds(double seconds, const char* format = "%.3f") {
     char text[32];
-    std::snprintf(text, sizeof text, "%.3f", seconds);
+    std::snprintf(text, sizeof text, format, seconds);
     return text;
 }
 
+// The short view of the terminal: stages, scenes, the panels (the objects right under a "Canvas" or
+// "Panels" root), results, stored keys, errors, the script's lines and summaries. The ad and
+// consent SDKs' calls, info log lines, the application's pauses and every other object shown or
+// hidden come with --verbose.
+bool inShortView(std::string_view kind, const nlohmann::json& fields) {
+    if (kind == "shown" || kind == "hidden") {
+        const std::string path = fields.value("path", "");
+        const std::size_t slash = path.find('/');
+        const std::string_view root = std::string_view(path).substr(0, slash);
+        return slash != std::string::npos && path.find('/', slash + 1) == std::string::npos &&
+               (root == "Canvas" || root == "Panels");
+    }
+    return kind != "log" && kind != "adsdk" && kind != "consent" && kind != "app";
+}
+
+// A completed level stores "Level" + its number: the moment a reader of the run looks for.
+std::optional<std::pair<std::string, std::string>> resultOf(const Clock& clock, std::string_view kind,
+                                                            const nlohmann::json& fields) {
+    if (kind != "pref" || !fields.contains("value") || fields["value"] != 1) return std::nullopt;
+    const std::string key = fields.value("key", "");
+    if (!key.starts_with("Level") || key.size() == 5 ||
+        key.find_first_not_of("0123456789", 5) != std::string::npos)
+        return std::nullopt;
+    return std::pair<std::string, std::string>{"result", "level " + key.substr(5) + " complete at " +
+                                                             formatSeconds(clock.now, "%.1f") + " s"};
+}
+
 } // namespace
+
+bool stdoutIsATerminal() {
+    return ::isatty(STDOUT_FILENO) == 1 && std::getenv("NO_COLOR") == nullptr;
+}
 
 int runGame(const RunOptions& options, std::ostream& out, std::ostream& err) {
     if (!(options.framesPerSecond > 0) || !std::isfinite(options.framesPerSecond) ||
@@ -89,6 +129,12 @@ int runGame(const RunOptions& options, std::ostream& out, std::ostream& err) {
 
     WorldSettings settings;
     settings.contentDir = options.contentDir.empty() ? defaultContentDir() : options.contentDir;
+    if (std::error_code error;
+        !std::filesystem::is_regular_file(settings.contentDir / "scenes.json", error)) {
+        err << "run: --content " << settings.contentDir.string()
+            << ": there is no scenes.json there (a content folder holds scenes.json, scenes/ and prefabs/)\n";
+        return 2;
+    }
     settings.framesPerSecond = options.framesPerSecond;
     settings.seed = options.seed;
     // A run is the game's process: it starts from a fresh process's state, then the hand-over fields
@@ -130,21 +176,45 @@ int runGame(const RunOptions& options, std::ostream& out, std::ostream& err) {
         }
     }
 
+    // A fresh run keeps its store in memory: it reads nothing an earlier run saved and leaves nothing.
     const std::filesystem::path dataDir = options.dataDir.empty() ? defaultDataDirectory() : options.dataDir;
-    World world(std::move(settings), [&dataDir](Log& log) {
-        return SqlitePreferenceStore::open(dataDir / preferenceFileName, log);
-    });
+    const std::string storeFile = options.fresh ? ":memory:" : (dataDir / preferenceFileName).string();
+    const nlohmann::json header = {{"version", PATROL_VERSION},
+                                   {"arguments", options.commandLine},
+                                   {"seed", options.seed},
+                                   {"fps", options.framesPerSecond},
+                                   {"content", settings.contentDir.string()},
+                                   {"store", options.fresh ? "fresh" : storeFile},
+                                   {"scene", options.scene},
+                                   {"level", options.level},
+                                   {"vehicle", options.vehicle},
+                                   {"script", options.script.string()}};
+    World world(std::move(settings),
+                [&storeFile](Log& log) { return SqlitePreferenceStore::open(storeFile, log); });
     registerGameComponents(world.components());
 
+    // With the trace on stdout, the terminal's lines (failures, the summary) go to stderr.
+    const bool traceOnOut = options.trace == "-";
+    std::ostream& report = traceOnOut ? err : out;
     Timeline timeline(world.clock());
-    if (!options.trace.empty() && !timeline.traceTo(options.trace.string())) {
+    if (traceOnOut)
+        timeline.traceTo(&out);
+    else if (!options.trace.empty() && !timeline.traceTo(options.trace.string())) {
         err << "run: cannot write the trace file " << options.trace << '\n';
         return 2;
     }
-    if (!options.quiet) timeline.printTo(&out);
-    std::size_t errorsLogged = 0;
-    world.logHub().listen(
-        [&errorsLogged](LogLevel level, std::string_view) { errorsLogged += level == LogLevel::Error; });
+    timeline.traceHeader(header);
+    if (!options.quiet && !traceOnOut)
+        timeline.printTo(&out, options.verbose ? Timeline::Filter{} : Timeline::Filter(inShortView),
+                         options.colour);
+    timeline.annotate([&world](std::string_view kind, const nlohmann::json& fields) {
+        return resultOf(world.clock(), kind, fields);
+    });
+    std::size_t errorsLogged = 0, sceneFaults = 0;
+    world.logHub().listen([&](LogLevel level, std::string_view text) {
+        errorsLogged += level == LogLevel::Error;
+        sceneFaults += level == LogLevel::Error && text.find("scene data fault") != std::string_view::npos;
+    });
     // Scenario checks on the log look back over the whole run, boot included.
     world.logHub().capture();
     world.attachTimeline(&timeline);
@@ -165,9 +235,12 @@ int runGame(const RunOptions& options, std::ostream& out, std::ostream& err) {
             booted = world.loadSceneNow(boot->name);
     }
 
+    std::string result = "passed";
+    Scenario::Stop stop;
     if (!booted) {
         exitCode = 1;
         ending = "; the boot scene was not loaded";
+        result = "not booted";
     } else {
         const double fps = options.framesPerSecond;
         const std::optional<std::uint64_t> lastFrame =
@@ -175,13 +248,16 @@ int runGame(const RunOptions& options, std::ostream& out, std::ostream& err) {
                                   static_cast<std::uint64_t>(std::llround(*options.seconds * fps)))
                             : std::nullopt;
         if (scenario) {
-            const Scenario::Result result =
-                scenario->run(world, out, {lastFrame, options.scriptLines ? &timeline : nullptr});
-            if (result == Scenario::Result::Failed) {
+            const Scenario::Result ran =
+                scenario->run(world, report, {lastFrame, options.scriptLines ? &timeline : nullptr, &stop});
+            if (ran == Scenario::Result::Failed) {
                 exitCode = 1;
                 ending = "; the scenario failed";
-            } else if (result == Scenario::Result::OutOfTime)
+                result = "failed";
+            } else if (ran == Scenario::Result::OutOfTime) {
                 ending = "; the run's time was over before the scenario ended";
+                result = "out of time";
+            }
         }
         const std::uint64_t frames =
             lastFrame.value_or(scenario ? 0 : static_cast<std::uint64_t>(std::llround(10 * fps)));
@@ -189,14 +265,31 @@ int runGame(const RunOptions& options, std::ostream& out, std::ostream& err) {
             world.step();
         if (world.quitRequested()) ending += "; the game quit";
     }
+    if (options.strict && sceneFaults > 0) {
+        ending += "; " + counted(sceneFaults, "scene data fault") + " with --strict";
+        if (exitCode == 0) result = "scene data fault";
+        exitCode = 1;
+    }
 
-    out << "run: " << counted(world.clock().frameCount, "frame") << ", " << formatSeconds(world.clock().now)
-        << " s of game time, " << counted(timeline.events(), "event") << ", "
-        << counted(errorsLogged, "error") << " logged" << ending << '\n';
+    const std::string summary = "run: " + counted(world.clock().frameCount, "frame") + ", " +
+                                formatSeconds(world.clock().now) + " s of game time, " +
+                                counted(timeline.events(), "event") + ", " + counted(errorsLogged, "error") +
+                                " logged" + ending;
+    nlohmann::json end = {
+        {"result", result}, {"summary", summary}, {"errors", errorsLogged}, {"sceneDataFaults", sceneFaults}};
+    if (stop.line > 0) {
+        end["stop"] = {{"script", options.script.string()}, {"line", stop.line}, {"source", stop.source}};
+        if (!stop.expected.empty()) {
+            end["stop"]["expected"] = stop.expected;
+            end["stop"]["found"] = stop.found;
+        }
+    }
+    timeline.traceEnd(end);
+    report << summary << '\n';
     return exitCode;
 }
 
-void addRunCommand(CLI::App& app, int& exitCode) {
+void addRunCommand(CLI::App& app, int& exitCode, const std::vector<std::string>& commandLine) {
     auto options = std::make_shared<RunOptions>();
     auto content = std::make_shared<std::string>(defaultContentDir().string());
     auto data = std::make_shared<std::string>(defaultDataDirectory().string());
@@ -205,10 +298,17 @@ void addRunCommand(CLI::App& app, int& exitCode) {
     auto seconds = std::make_shared<double>(10);
 
     CLI::App* run = app.add_subcommand("run", "Boot the game headless and print its timeline");
+    options->commandLine = commandLine;
     run->add_option("--scene", options->scene,
                     "Boot this scene (name or alias) instead of the first of the list");
     run->add_option("--content", *content, "Content folder holding scenes.json")->capture_default_str();
-    run->add_option("--data-dir", *data, "Folder of the preference store")->capture_default_str();
+    CLI::Option* dataOption =
+        run->add_option("--data-dir", *data, "Folder of the preference store")->capture_default_str();
+    run->add_flag(
+           "--fresh", options->fresh,
+           "Run on an empty preference store of its own, kept in memory: nothing saved before is read, "
+           "nothing is kept")
+        ->excludes(dataOption);
     CLI::Option* secondsOption = run->add_option(
         "--seconds", *seconds, "Game time to run (default 10; with --script, until the script ends)");
     run->add_option("--fps", options->framesPerSecond, "Fixed frame rate")->capture_default_str();
@@ -220,11 +320,16 @@ void addRunCommand(CLI::App& app, int& exitCode) {
         ->check(CLI::Range(0, std::numeric_limits<std::int32_t>::max()))
         ->capture_default_str();
     run->add_option("--script", *script, "Scenario file that drives the run (see docs/scenarios.md)");
-    run->add_option("--trace", *trace, "Also write the timeline to FILE as JSON lines");
+    run->add_option("--trace", *trace,
+                    "Also write every event to FILE as JSON lines (\"-\": to stdout, the summary to stderr)");
     run->add_option("--set", options->settings,
                     "Replace a field of every component of a type: Type.field=value")
         ->allow_extra_args(false);
     run->add_flag("--quiet", options->quiet, "Print no timeline, only failures and the summary");
+    run->add_flag("--verbose", options->verbose,
+                  "Print every event: also the ad and consent SDKs' calls, info log lines, pauses and every "
+                  "object shown or hidden");
+    run->add_flag("--strict", options->strict, "Exit 1 when the run logged a scene data fault");
     run->callback([=, &exitCode] {
         RunOptions chosen = *options;
         chosen.contentDir = *content;
@@ -232,6 +337,7 @@ void addRunCommand(CLI::App& app, int& exitCode) {
         chosen.script = *script;
         chosen.trace = *trace;
         if (secondsOption->count() > 0) chosen.seconds = *seconds;
+        chosen.colour = stdoutIsATerminal();
         exitCode = runGame(chosen, std::cout, std::cerr);
     });
 }

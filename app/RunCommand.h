@@ -26,19 +26,30 @@ struct RunOptions {
     // them to the next scene.
     std::int32_t level = 0;
     std::int32_t vehicle = 0;
-    std::filesystem::path script;      // a scenario to drive the run
-    std::filesystem::path trace;       // the timeline again, as JSON lines
-    std::vector<std::string> settings; // "Type.field=value" items replacing scene data
-    bool quiet = false;                // no timeline on `out`; failures and the summary still
-    bool scriptLines = true;           // the timeline shows each script line as it runs
+    std::filesystem::path script;         // a scenario to drive the run
+    std::filesystem::path trace;          // the timeline again, as JSON lines
+    std::vector<std::string> settings;    // "Type.field=value" items replacing scene data
+    bool quiet = false;                   // no timeline on `out`; failures and the summary still
+    bool scriptLines = true;              // the timeline shows each script line as it runs
+    bool verbose = false;                 // the timeline on `out` shows every event, not the short view
+    bool colour = false;                  // the timeline's kinds in terminal colours
+    bool fresh = false;                   // an empty store in memory instead of the one in dataDir
+    bool strict = false;                  // a scene data fault logged fails the run
+    std::vector<std::string> commandLine; // as typed, for the trace's header
 };
 
-// Boots the game headless and runs it. The timeline, scenario failures and the summary go to `out`;
-// bad input is explained on `err`. Returns 0, 1 (an expectation failed, or the boot scene did not
-// load) or 2 (bad input: an option, the script's syntax, an unreadable or unwritable file).
+// Whether stdout is a terminal (and NO_COLOR is not set), so that colours may be used.
+bool stdoutIsATerminal();
+
+// Boots the game headless and runs it. The timeline, scenario failures and the summary go to `out`
+// (with the trace "-" the trace goes there and the rest to `err`); bad input is explained on `err`.
+// Returns 0, 1 (an expectation failed, the boot scene did not load, or --strict and a scene data
+// fault) or 2 (bad input: an option, the script's syntax, an unreadable or unwritable file, a
+// content folder without scenes.json).
 int runGame(const RunOptions& options, std::ostream& out, std::ostream& err);
 
 // `patrol run`: boots the game headless and prints its timeline, optionally driven by a scenario.
-void addRunCommand(CLI::App& app, int& exitCode);
+// `commandLine` is the whole command as typed.
+void addRunCommand(CLI::App& app, int& exitCode, const std::vector<std::string>& commandLine);
 
 } // namespace patrol

@@ -215,6 +215,7 @@ const ScenarioVerbs& ScenarioVerbs::standard() {
         addAdVerbs(all);
         addDrivingVerbs(all);
         addFrontendVerbs(all);
+        addFieldVerbs(all);
         return all;
     }();
     return verbs;
@@ -351,10 +352,12 @@ Scenario::Result Scenario::run(World& world, std::ostream& out, const Settings& 
         const std::string where = m_origin + ":" + std::to_string(line.number) + ": " + line.source;
         if (context.outOfTime()) {
             out << where << "\n  stopped here: the run's length given with --seconds was over\n";
+            if (settings.stop) *settings.stop = {line.number, line.source, {}, {}};
             return Result::OutOfTime;
         }
         if (!outcome.ok) {
             out << where << "\n  expected: " << outcome.expected << "\n  found: " << outcome.found << '\n';
+            if (settings.stop) *settings.stop = {line.number, line.source, outcome.expected, outcome.found};
             return Result::Failed;
         }
     }

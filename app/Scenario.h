@@ -219,6 +219,10 @@ void addDrivingVerbs(ScenarioVerbs& verbs); // drive, walk, drive-to, walk-to; e
 // The front end's checks: chosen, interactable.
 void addFrontendVerbs(ScenarioVerbs& verbs);
 
+// Any registered field checked, any component switched off and on, the graphics quality level:
+// field, switch, quality.
+void addFieldVerbs(ScenarioVerbs& verbs);
+
 // Splits one line into tokens, dropping its comment; false with `error` set on an unclosed quote
 // or a bad escape. `contentEnd` receives where the comment starts (or the line's length).
 bool tokenizeScenarioLine(std::string_view line, std::vector<ScenarioToken>& tokens, std::string& error,
@@ -232,9 +236,17 @@ public:
         ScenarioStep step;
     };
     enum class Result { Passed, Failed, OutOfTime };
+    // The line where a run stopped, and why.
+    struct Stop {
+        int line = 0;
+        std::string source;
+        std::string expected; // empty when the run's time was over
+        std::string found;
+    };
     struct Settings {
         std::optional<std::uint64_t> lastFrame; // the run's length, as a frame count
         Timeline* timeline = nullptr;           // receives each line as it runs
+        Stop* stop = nullptr;                   // told where a failed or stopped run stopped
     };
 
     // Parses a whole script. On syntax errors returns nothing and appends one

@@ -5,12 +5,17 @@
 namespace patrol {
 
 const ComponentType& CourseContacts::componentType() {
-    static const ComponentType type = TypeBuilder<CourseContacts>("CourseContacts")
-                                          .field("finishTag", &CourseContacts::finishTag)
-                                          .field("hurdleTag", &CourseContacts::hurdleTag)
-                                          .field("onFinish", &CourseContacts::onFinish)
-                                          .field("onHurdle", &CourseContacts::onHurdle)
-                                          .build();
+    static const ComponentType type =
+        TypeBuilder<CourseContacts>("CourseContacts")
+            .summary("On a course vehicle: entering a trigger tagged `finishTag` calls `onFinish`, hitting a "
+                     "collider tagged `hurdleTag` calls `onHurdle`, the first of them only.")
+            .field("finishTag", &CourseContacts::finishTag)
+            .listensFor(ComponentType::Contact::Trigger)
+            .field("hurdleTag", &CourseContacts::hurdleTag)
+            .listensFor(ComponentType::Contact::Collision)
+            .field("onFinish", &CourseContacts::onFinish)
+            .field("onHurdle", &CourseContacts::onHurdle)
+            .build();
     return type;
 }
 

@@ -18,6 +18,9 @@ namespace patrol {
 
 namespace {
 
+constexpr const char* levelScene = "LevelSelection";
+constexpr const char* menuScene = "MainManu";
+
 // How many hurdle props a start point clears before a hurdle is put there.
 constexpr int clearedHurdleProps = 6;
 
@@ -39,63 +42,76 @@ std::string indexed(std::string_view name, int position) {
 } // namespace
 
 const ComponentType& Gamemanager::componentType() {
-    static const ComponentType type = TypeBuilder<Gamemanager>("Gamemanager")
-                                          .field("Caspostion", &Gamemanager::Caspostion)
-                                          .field("sound0", &Gamemanager::sound0)
-                                          .required()
-                                          .field("sound1", &Gamemanager::sound1)
-                                          .required()
-                                          .field("sound2", &Gamemanager::sound2)
-                                          .required()
-                                          .field("rightindicator", &Gamemanager::rightindicator)
-                                          .field("leftindicator", &Gamemanager::leftindicator)
-                                          .field("TotalCoins", &Gamemanager::TotalCoins)
-                                          .required()
-                                          .field("CreateButton", &Gamemanager::CreateButton)
-                                          .required()
-                                          .field("StartCamera", &Gamemanager::StartCamera)
-                                          .required()
-                                          .field("loding", &Gamemanager::loding)
-                                          .required()
-                                          .field("Gameplaybuttons", &Gamemanager::Gameplaybuttons)
-                                          .required()
-                                          .field("DrvCam", &Gamemanager::DrvCam)
-                                          .required()
-                                          .field("panels", &Gamemanager::panels)
-                                          .atLeast(3)
-                                          .field("levels", &Gamemanager::levels)
-                                          .field("Player", &Gamemanager::Player)
-                                          .field("LevelRange", &Gamemanager::LevelRange)
-                                          .field("Finishpoint", &Gamemanager::Finishpoint)
-                                          .field("Startpoint", &Gamemanager::Startpoint)
-                                          .field("Driverman", &Gamemanager::Driverman)
-                                          .field("Roads", &Gamemanager::Roads)
-                                          .field("Startpoints", &Gamemanager::Startpoints)
-                                          .field("LockButtons", &Gamemanager::LockButtons)
-                                          .operation("mans", &Gamemanager::mans)
-                                          .operation("Startpointfunction", &Gamemanager::Startpointfunction)
-                                          .operation("Hurdlesfunction", &Gamemanager::Hurdlesfunction)
-                                          .operation("Levels", &Gamemanager::Levels)
-                                          .operation("LetsPlay", &Gamemanager::LetsPlay)
-                                          .operation("RaceUp", &Gamemanager::RaceUp)
-                                          .operation("RaceDown", &Gamemanager::RaceDown)
-                                          .operation("RI", &Gamemanager::RI)
-                                          .operation("LI", &Gamemanager::LI)
-                                          .operation("indicatoroff", &Gamemanager::indicatoroff)
-                                          .operation("steeering", &Gamemanager::steeering)
-                                          .operation("Bouttons", &Gamemanager::Bouttons)
-                                          .operation("Titlt", &Gamemanager::Titlt)
-                                          .operation("SoundChanger", &Gamemanager::SoundChanger)
-                                          .operation("Fail", &Gamemanager::Fail)
-                                          .operation("Pause", &Gamemanager::Pause)
-                                          .operation("Resume", &Gamemanager::Resume)
-                                          .operation("HAP", &Gamemanager::HAP)
-                                          .operation("Complete", &Gamemanager::Complete)
-                                          .operation("Next", &Gamemanager::Next)
-                                          .operation("Restart", &Gamemanager::Restart)
-                                          .operation("Home", &Gamemanager::Home)
-                                          .operation("levelscene", &Gamemanager::levelscene)
-                                          .build();
+    static const ComponentType type =
+        TypeBuilder<Gamemanager>("Gamemanager")
+            .summary("The course mode's controller: the course set up press by press, driven, paid 500 coins "
+                     "when completed, and its panels and exits.")
+            .loadsScene(levelScene)
+            .loadsScene(menuScene)
+            .field("Caspostion", &Gamemanager::Caspostion)
+            .field("sound0", &Gamemanager::sound0)
+            .required()
+            .field("sound1", &Gamemanager::sound1)
+            .required()
+            .field("sound2", &Gamemanager::sound2)
+            .required()
+            .field("rightindicator", &Gamemanager::rightindicator)
+            .sameLengthAs("Player")
+            .field("leftindicator", &Gamemanager::leftindicator)
+            .sameLengthAs("Player")
+            .field("TotalCoins", &Gamemanager::TotalCoins)
+            .required()
+            .field("CreateButton", &Gamemanager::CreateButton)
+            .required()
+            .field("StartCamera", &Gamemanager::StartCamera)
+            .required()
+            .field("loding", &Gamemanager::loding)
+            .required()
+            .field("Gameplaybuttons", &Gamemanager::Gameplaybuttons)
+            .required()
+            .field("DrvCam", &Gamemanager::DrvCam)
+            .required()
+            .field("panels", &Gamemanager::panels)
+            .atLeast(3)
+            .field("levels", &Gamemanager::levels)
+            .field("Player", &Gamemanager::Player)
+            .sharedList("vehicles")
+            .field("LevelRange", &Gamemanager::LevelRange)
+            .sameLengthAs("levels")
+            .field("Finishpoint", &Gamemanager::Finishpoint)
+            .sameLengthAs("levels")
+            .field("Startpoint", &Gamemanager::Startpoint)
+            .field("Driverman", &Gamemanager::Driverman)
+            .field("Roads", &Gamemanager::Roads)
+            .sameLengthAs("levels")
+            .field("Startpoints", &Gamemanager::Startpoints)
+            .sameLengthAs("Startpoint")
+            .field("LockButtons", &Gamemanager::LockButtons)
+            .sameLengthAs("levels")
+            .operation("mans", &Gamemanager::mans)
+            .operation("Startpointfunction", &Gamemanager::Startpointfunction)
+            .operation("Hurdlesfunction", &Gamemanager::Hurdlesfunction)
+            .operation("Levels", &Gamemanager::Levels)
+            .operation("LetsPlay", &Gamemanager::LetsPlay)
+            .operation("RaceUp", &Gamemanager::RaceUp)
+            .operation("RaceDown", &Gamemanager::RaceDown)
+            .operation("RI", &Gamemanager::RI)
+            .operation("LI", &Gamemanager::LI)
+            .operation("indicatoroff", &Gamemanager::indicatoroff)
+            .operation("steeering", &Gamemanager::steeering)
+            .operation("Bouttons", &Gamemanager::Bouttons)
+            .operation("Titlt", &Gamemanager::Titlt)
+            .operation("SoundChanger", &Gamemanager::SoundChanger)
+            .operation("Fail", &Gamemanager::Fail)
+            .operation("Pause", &Gamemanager::Pause)
+            .operation("Resume", &Gamemanager::Resume)
+            .operation("HAP", &Gamemanager::HAP)
+            .operation("Complete", &Gamemanager::Complete)
+            .operation("Next", &Gamemanager::Next)
+            .operation("Restart", &Gamemanager::Restart)
+            .operation("Home", &Gamemanager::Home)
+            .operation("levelscene", &Gamemanager::levelscene)
+            .build();
     return type;
 }
 
@@ -266,7 +282,7 @@ void Gamemanager::Home() {
 
 void Gamemanager::levelscene() {
     runtime().audio().setMasterVolume(1.0f);
-    runtime().loadScene("LevelSelection");
+    runtime().loadScene(levelScene);
 }
 
 Sequence Gamemanager::NDly() {
@@ -275,7 +291,7 @@ Sequence Gamemanager::NDly() {
         ++LevelSelection::LevelNo;
         runtime().reloadScene();
     } else {
-        runtime().loadScene("LevelSelection");
+        runtime().loadScene(levelScene);
     }
 }
 
@@ -286,7 +302,7 @@ Sequence Gamemanager::RDlay() {
 
 Sequence Gamemanager::HDly() {
     co_await waitSeconds(3.0);
-    runtime().loadScene("MainManu");
+    runtime().loadScene(menuScene);
 }
 
 SceneObject* Gamemanager::hurdleVariants(const SceneObject* holder, const std::string& site) const {

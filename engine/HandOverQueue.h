@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <iterator>
 #include <mutex>
 #include <vector>
 
@@ -18,15 +20,30 @@ public:
         m_arrived.push_back(std::move(work));
     }
 
+    // A work item that throws is not run again: the exception leaves `runAll` and the items after
+    // it run first in the next call, before anything that arrived since. Returns the items run.
     std::size_t runAll() {
         {
             std::lock_guard lock(m_mutex);
-            m_running.swap(m_arrived);
+            if (m_running.empty())
+                m_running.swap(m_arrived); // keeps both capacities for the next frames
+            else {
+                m_running.insert(m_running.end(), std::make_move_iterator(m_arrived.begin()),
+                                 std::make_move_iterator(m_arrived.end()));
+                m_arrived.clear();
+            }
         }
-        for (Work& work : m_running)
+        std::size_t ran = 0;
+        // Whatever happens, what ran (the item that threw too) leaves the queue.
+        struct DropRan {
+            std::vector<Work>& running;
+            const std::size_t& ran;
+            ~DropRan() { running.erase(running.begin(), running.begin() + static_cast<std::ptrdiff_t>(ran)); }
+        } dropRan{m_running, ran};
+        while (ran < m_running.size()) {
+            Work work = std::move(m_running[ran++]);
             work();
-        const std::size_t ran = m_running.size();
-        m_running.clear(); // keeps its capacity for the next frame
+        }
         return ran;
     }
 

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string_view>
 
 namespace patrol {
@@ -47,8 +48,8 @@ struct HostContext {
     HandOverQueue& handOver;
     // The application going to the background (true) or returning, delivered at the next frame.
     std::function<void(bool paused)> setApplicationPaused;
-    // One line of the run's timeline: (kind, text).
-    std::function<void(std::string_view, std::string_view)> record;
+    // One line of the run's timeline: (kind, text, the event's own fields or null).
+    std::function<void(std::string_view, std::string_view, const nlohmann::json&)> record;
     // The World's objects, for a service made from what is loaded (the navigation mesh).
     Runtime& runtime;
 };

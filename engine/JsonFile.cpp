@@ -34,7 +34,8 @@ bool parseJsonText(const std::string& text, const std::string& origin, nlohmann:
     }
 }
 
-bool readJsonFile(const std::filesystem::path& path, nlohmann::json& json, std::string& error) {
+bool readJsonFile(const std::filesystem::path& path, nlohmann::json& json, std::string& error,
+                  JsonSourceMap* positions) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = path.string() + ": cannot be read";
@@ -42,7 +43,19 @@ bool readJsonFile(const std::filesystem::path& path, nlohmann::json& json, std::
     }
     std::ostringstream text;
     text << in.rdbuf();
-    return parseJsonText(text.str(), path.string(), json, error);
+    const std::string content = text.str();
+    if (!parseJsonText(content, path.string(), json, error)) return false;
+    if (positions) positions->record(content, json);
+    return true;
+}
+
+bool recordJsonPositions(const std::filesystem::path& path, const nlohmann::json& document,
+                         JsonSourceMap& positions) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return positions.record(text.str(), document);
 }
 
 } // namespace patrol

@@ -4,6 +4,7 @@
 #include "platform/object/Component.h"
 #include "platform/object/ComponentType.h"
 #include "platform/object/LifecycleDriver.h"
+#include "platform/object/NameSuggestion.h"
 #include "platform/object/ObjectStore.h"
 #include "platform/object/SceneObject.h"
 #include "platform/object/Text.h"
@@ -25,6 +26,48 @@ constexpr int maxPrefabDepth = 16;
 // loader and the object model both walk hierarchies recursively.
 constexpr int maxObjectDepth = 128;
 
+// The object at `path` ("Canvas/Levels/Level3"), its first name looked up among `top`, each next one
+// among the children of the last. Null, with `error` saying why, when a name is not there, or when
+// two siblings carry it: then the path could mean either, and the scene would depend on their order.
+SceneObject* followPath(const std::vector<SceneObject*>& top, std::string_view path, std::string& error) {
+    const std::vector<SceneObject*>* level = &top;
+    std::string walked;
+    std::string_view rest = path;
+    while (true) {
+        const std::size_t slash = rest.find('/');
+        const std::string_view name = rest.substr(0, slash);
+        SceneObject* match = nullptr;
+        int named = 0;
+        for (SceneObject* candidate : *level)
+            if (candidate->name() == name) {
+                if (!match) match = candidate;
+                ++named;
+            }
+        const std::string under = walked.empty() ? " at the top" : " under \"" + walked + "\"";
+        if (!match) {
+            std::vector<std::string> siblings;
+            for (const SceneObject* candidate : *level)
+                siblings.push_back(candidate->name());
+            const std::string closest = closestName(name, siblings);
+            error = "no object at \"" + std::string(path) + "\"";
+            if (!closest.empty())
+                error += " (did you mean \"" + (walked.empty() ? "" : walked + "/") + closest +
+                         std::string(slash == std::string_view::npos ? "" : rest.substr(slash)) + "\"?)";
+            return nullptr;
+        }
+        if (named > 1) {
+            error = "\"" + std::string(path) + "\" could mean any of " + std::to_string(named) +
+                    " objects named \"" + std::string(name) + "\"" + under +
+                    " (give them names of their own)";
+            return nullptr;
+        }
+        if (slash == std::string_view::npos) return match;
+        walked += (walked.empty() ? "" : "/") + std::string(name);
+        level = &match->children();
+        rest = rest.substr(slash + 1);
+    }
+}
+
 // Where references of one piece of scene data are looked up: from the scene's root objects, or
 // (inside a prefab file) from the prefab instance's root.
 class Scope : public ReferenceResolver {
@@ -35,20 +78,12 @@ public:
     SceneObject* resolve(std::string_view path, std::string& error) const override {
         if (m_prefabRoot) {
             if (path.empty() || path == ".") return m_prefabRoot;
-            if (SceneObject* found = m_prefabRoot->find(path)) return found;
-            error = "no object at " + inQuotes(path) + " inside the prefab";
-            return nullptr;
+            SceneObject* found = followPath(m_prefabRoot->children(), path, error);
+            if (!found) error += " inside the prefab";
+            return found;
         }
-        const std::size_t slash = path.find('/');
-        const std::string_view rootName = path.substr(0, slash);
-        if (m_sceneRoots)
-            for (SceneObject* root : *m_sceneRoots) {
-                if (root->name() != rootName) continue;
-                if (slash == std::string_view::npos) return root;
-                if (SceneObject* found = root->find(path.substr(slash + 1))) return found;
-            }
-        error = "no object at " + inQuotes(path);
-        return nullptr;
+        static const std::vector<SceneObject*> none;
+        return followPath(m_sceneRoots ? *m_sceneRoots : none, path, error);
     }
 
 private:
@@ -85,14 +120,19 @@ public:
 
     Result result;
 
-    void sceneObjects(const nlohmann::json& scene, const std::string& origin) {
+    void sceneObjects(const nlohmann::json& scene, const std::string& origin,
+                      const JsonSourceMap* positions) {
+        if (positions) m_positions[origin] = positions;
         if (!scene.is_object() || !scene.contains("objects") || !scene["objects"].is_array()) {
-            fault(origin, "", "expected an object with an \"objects\" array");
+            fault(origin, "", "expected an object with an \"objects\" array", &scene);
             return;
         }
         for (const auto& [key, value] : scene.items())
             if (key != "objects")
-                fault(origin, "", "unknown key " + inQuotes(key) + " (expected \"objects\")");
+                fault(origin, "",
+                      "unknown key " + inQuotes(key) + " (expected \"objects\")" +
+                          didYouMean(key, {"objects"}),
+                      &value);
         const Scope* scope = &m_scopes.emplace_back(&result.roots, nullptr);
         const nlohmann::json& list = scene["objects"];
         for (std::size_t i = 0; i < list.size(); ++i)
@@ -122,11 +162,23 @@ private:
         std::string origin;
     };
     using FieldSite = std::pair<const Component*, const ComponentType::Field*>;
+    // Where a value came from: its file, and the value itself for its line (null for --set).
+    struct Source {
+        std::string origin;
+        const nlohmann::json* at;
+    };
 
-    void fault(const std::string& origin, const std::string& objectPath, const std::string& message) {
-        std::string line = origin.empty() ? "" : origin + ": ";
+    // `at` is the value the message is about, for its line and column in the file.
+    void fault(const std::string& origin, const std::string& objectPath, const std::string& message,
+               const nlohmann::json* at = nullptr) {
+        std::string line = origin.empty() ? "" : place(origin, at) + ": ";
         if (!objectPath.empty()) line += "object " + inQuotes(objectPath) + ": ";
         result.faults.push_back(line + message);
+    }
+
+    std::string place(const std::string& origin, const nlohmann::json* at) const {
+        auto positions = m_positions.find(origin);
+        return at && positions != m_positions.end() ? positions->second->place(origin, *at) : origin;
     }
 
     SceneObject* newObject(const std::string& name, SceneObject* parent) {
@@ -142,14 +194,15 @@ private:
         auto vector3 = [&](glm::vec3& out) {
             if (!value.is_array() || value.size() != 3 ||
                 !std::all_of(value.begin(), value.end(), [](auto& v) { return v.is_number(); })) {
-                fault(origin, object.path(), inQuotes(key) + ": expected an array of 3 numbers");
+                fault(origin, object.path(), inQuotes(key) + ": expected an array of 3 numbers", &value);
                 return false;
             }
             for (std::size_t i = 0; i < 3; ++i) {
                 // A double beyond the float range has no float to become.
                 const double component = value[i].get<double>();
                 if (!(std::abs(component) <= std::numeric_limits<float>::max())) {
-                    fault(origin, object.path(), inQuotes(key) + ": " + value[i].dump() + " is out of range");
+                    fault(origin, object.path(), inQuotes(key) + ": " + value[i].dump() + " is out of range",
+                          &value[i]);
                     return false;
                 }
                 out[static_cast<glm::length_t>(i)] = static_cast<float>(component);
@@ -159,16 +212,17 @@ private:
         glm::vec3 v{};
         if (key == "name") {
             if (!value.is_string())
-                fault(origin, object.path(), "\"name\": expected a text");
+                fault(origin, object.path(), "\"name\": expected a text", &value);
             else if (std::string problem = nameProblem(value.get<std::string>()); !problem.empty())
-                fault(origin, object.path(), problem);
+                fault(origin, object.path(), problem, &value);
             else
                 object.setName(value.get<std::string>());
         } else if (key == "tag") {
-            if (value.is_string())
+            if (value.is_string()) {
                 object.setTag(value.get<std::string>());
-            else
-                fault(origin, object.path(), "\"tag\": expected a text");
+                m_tagSources[&object] = {origin, &value};
+            } else
+                fault(origin, object.path(), "\"tag\": expected a text", &value);
         } else if (key == "layer") {
             const bool fits =
                 value.is_number_unsigned()
@@ -179,12 +233,12 @@ private:
             if (fits)
                 object.setLayer(static_cast<int>(value.get<std::int64_t>()));
             else
-                fault(origin, object.path(), "\"layer\": expected a 32-bit integer");
+                fault(origin, object.path(), "\"layer\": expected a 32-bit integer", &value);
         } else if (key == "active") {
             if (value.is_boolean())
                 LifecycleDriver::setActiveSelfQuietly(object, value.get<bool>());
             else
-                fault(origin, object.path(), "\"active\": expected true or false");
+                fault(origin, object.path(), "\"active\": expected true or false", &value);
         } else if (key == "position") {
             if (vector3(v)) object.setLocalPosition(v);
         } else if (key == "rotation") {
@@ -206,12 +260,14 @@ private:
         if (!description.is_object()) {
             fault(origin, parentPath,
                   slotted(slot,
-                          "expected an object description, found " + std::string(description.type_name())));
+                          "expected an object description, found " + std::string(description.type_name())),
+                  &description);
             return nullptr;
         }
         if (depth.objects >= maxObjectDepth) {
             fault(origin, parentPath,
-                  slotted(slot, "objects nest more than " + std::to_string(maxObjectDepth) + " deep"));
+                  slotted(slot, "objects nest more than " + std::to_string(maxObjectDepth) + " deep"),
+                  &description);
             return nullptr;
         }
         if (description.contains("prefab"))
@@ -220,14 +276,15 @@ private:
         if (instanceName) {
             name = *instanceName;
         } else if (!description.contains("name") || !description["name"].is_string()) {
-            fault(origin, parentPath, slotted(slot, "an object needs a \"name\" text"));
+            fault(origin, parentPath, slotted(slot, "an object needs a \"name\" text"), &description);
             return nullptr;
         } else {
             name = description["name"].get<std::string>();
             if (std::string problem = nameProblem(name); !problem.empty())
-                fault(origin, childPath(parent, name), problem);
+                fault(origin, childPath(parent, name), problem, &description["name"]);
         }
         SceneObject* built = newObject(name, parent);
+        m_objectSources[built] = {origin, &description};
         for (const auto& [key, value] : description.items()) {
             if (key == "name" || key == "components" || key == "children" ||
                 placement(*built, key, value, origin))
@@ -235,13 +292,16 @@ private:
             fault(origin, built->path(),
                   "unknown key " + inQuotes(key) +
                       " (expected name, tag, layer, active, position, rotation, scale, "
-                      "components, children or prefab)");
+                      "components, children or prefab)" +
+                      didYouMean(key, {"name", "tag", "layer", "active", "position", "rotation", "scale",
+                                       "components", "children", "prefab"}),
+                  &value);
         }
         if (description.contains("components")) components(*built, description["components"], scope, origin);
         if (description.contains("children")) {
             const nlohmann::json& children = description["children"];
             if (!children.is_array()) {
-                fault(origin, built->path(), "\"children\": expected an array");
+                fault(origin, built->path(), "\"children\": expected an array", &children);
             } else {
                 const Depth below{depth.objects + 1, depth.prefabs};
                 for (std::size_t i = 0; i < children.size(); ++i)
@@ -254,24 +314,27 @@ private:
     void components(SceneObject& owner, const nlohmann::json& list, const Scope& scope,
                     const std::string& origin) {
         if (!list.is_array()) {
-            fault(origin, owner.path(), "\"components\": expected an array");
+            fault(origin, owner.path(), "\"components\": expected an array", &list);
             return;
         }
         for (std::size_t i = 0; i < list.size(); ++i) {
             const nlohmann::json& entry = list[i];
             if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string()) {
                 fault(origin, owner.path(),
-                      "components[" + std::to_string(i) + "]: a component needs a \"type\" text");
+                      "components[" + std::to_string(i) + "]: a component needs a \"type\" text", &entry);
                 continue;
             }
             const std::string typeName = entry["type"].get<std::string>();
             const ComponentType* type = m_loader.m_registry.find(typeName);
             if (!type) {
-                fault(origin, owner.path(), "unknown component type " + inQuotes(typeName));
+                fault(origin, owner.path(),
+                      "unknown component type " + inQuotes(typeName) +
+                          didYouMean(typeName, m_loader.m_registry.names()),
+                      &entry["type"]);
                 continue;
             }
             Component& component = owner.addComponent(*type);
-            m_declaredIn[&component] = origin;
+            m_declaredIn[&component] = {origin, &entry};
             enabled(component, entry, origin);
             m_pending.push_back({&component, &entry, true, &scope, origin});
         }
@@ -283,31 +346,41 @@ private:
             component.setEnabled(fields["enabled"].get<bool>());
         else
             fault(origin, component.object().path(),
-                  component.type().name() + ".enabled: expected true or false");
+                  component.type().name() + ".enabled: expected true or false", &fields["enabled"]);
     }
 
-    const nlohmann::json* prefab(const std::string& name, const std::string& origin,
-                                 const std::string& where) {
+    // `at` is the instance's "prefab" value, if there is an instance.
+    const nlohmann::json* prefab(const std::string& name, const std::string& origin, const std::string& where,
+                                 const nlohmann::json* at) {
         // Prefabs are named, not addressed: a name never reaches outside content/prefabs/.
         if (name.empty() || name.find_first_of(std::string("/\\\0", 3)) != std::string::npos ||
             name.starts_with(".")) {
-            fault(origin, where, "prefab " + inQuotes(name) + ": expected a prefab name without folders");
+            fault(origin, where, "prefab " + inQuotes(name) + ": expected a prefab name without folders", at);
             return nullptr;
         }
         PrefabCache& cache = m_loader.m_prefabs;
+        const std::string path = m_loader.prefabPath(name).string();
         auto cached = cache.find(name);
-        if (cached != cache.end()) return &cached->second;
-        nlohmann::json json;
-        std::string error;
-        if (!readJsonFile(m_loader.prefabPath(name), json, error)) {
-            fault(origin, where, origin.empty() ? error : "prefab " + inQuotes(name) + ": " + error);
-            return nullptr;
+        const nlohmann::json* json = cached != cache.end() ? &cached->second : nullptr;
+        if (!json) {
+            nlohmann::json read;
+            std::string error;
+            if (!readJsonFile(path, read, error)) {
+                fault(origin, where, origin.empty() ? error : "prefab " + inQuotes(name) + ": " + error, at);
+                return nullptr;
+            }
+            json = &cache.emplace(name, std::move(read)).first->second;
         }
-        return &cache.emplace(name, std::move(json)).first->second;
+        // The positions of the values where the cache keeps them.
+        if (m_loader.m_withPositions && !m_positions.contains(path)) {
+            JsonSourceMap& positions = m_prefabPositions[path];
+            if (recordJsonPositions(path, *json, positions)) m_positions[path] = &positions;
+        }
+        return json;
     }
 
     SceneObject* prefabInstance(const std::string& name, SceneObject* parent, const std::string* instanceName,
-                                const std::string& origin, Depth depth) {
+                                const std::string& origin, Depth depth, const nlohmann::json* at = nullptr) {
         // Checked alone, the prefab has no instance to point at; the file names itself.
         const std::string where =
             origin.empty() ? "" : childPath(parent, instanceName ? *instanceName : name);
@@ -315,16 +388,16 @@ private:
             std::string chain;
             for (const std::string& outer : m_prefabChain)
                 chain += outer + " -> ";
-            fault(origin, where, "prefab " + inQuotes(name) + " contains itself (" + chain + name + ")");
+            fault(origin, where, "prefab " + inQuotes(name) + " contains itself (" + chain + name + ")", at);
             return nullptr;
         }
         if (depth.prefabs >= maxPrefabDepth) {
             fault(origin, where,
-                  "prefab " + inQuotes(name) + " nests more than " + std::to_string(maxPrefabDepth) +
-                      " deep");
+                  "prefab " + inQuotes(name) + " nests more than " + std::to_string(maxPrefabDepth) + " deep",
+                  at);
             return nullptr;
         }
-        const nlohmann::json* description = prefab(name, origin, where);
+        const nlohmann::json* description = prefab(name, origin, where, at);
         if (!description) return nullptr;
         // References inside the prefab file resolve from the instance's root, which exists only
         // once built; the scope learns it then.
@@ -344,7 +417,8 @@ private:
         if (!description["prefab"].is_string()) {
             fault(origin, parentPath,
                   slotted(slot, "\"prefab\": expected a prefab name, found " +
-                                    std::string(description["prefab"].type_name())));
+                                    std::string(description["prefab"].type_name())),
+                  &description["prefab"]);
             return nullptr;
         }
         // The instance's name is given before the prefab is built, so that every line about its
@@ -355,20 +429,24 @@ private:
         if (namedHere) {
             ownName = description["name"].get<std::string>();
             if (std::string problem = nameProblem(ownName); !problem.empty())
-                fault(origin, childPath(parent, ownName), problem);
+                fault(origin, childPath(parent, ownName), problem, &description["name"]);
             instanceName = &ownName;
         }
         const bool nameGiven = instanceName != nullptr;
-        SceneObject* root =
-            prefabInstance(description["prefab"].get<std::string>(), parent, instanceName, origin, depth);
+        SceneObject* root = prefabInstance(description["prefab"].get<std::string>(), parent, instanceName,
+                                           origin, depth, &description["prefab"]);
         if (!root) return nullptr;
+        m_objectSources[root] = {origin, &description};
         for (const auto& [key, value] : description.items()) {
             if (key == "prefab" || key == "overrides" || (key == "name" && nameGiven)) continue;
             if (placement(*root, key, value, origin)) continue;
             fault(origin, root->path(),
                   "unknown key " + inQuotes(key) +
                       " for a prefab instance (expected prefab, name, tag, layer, active, "
-                      "position, rotation, scale or overrides)");
+                      "position, rotation, scale or overrides)" +
+                      didYouMean(key, {"prefab", "name", "tag", "layer", "active", "position", "rotation",
+                                       "scale", "overrides"}),
+                  &value);
         }
         if (description.contains("overrides")) overrides(*root, description["overrides"], scope, origin);
         return root;
@@ -379,19 +457,21 @@ private:
                    const std::string& origin) {
         if (!list.is_object()) {
             fault(origin, root.path(),
-                  "\"overrides\": expected an object keyed by object paths inside the prefab");
+                  "\"overrides\": expected an object keyed by object paths inside the prefab", &list);
             return;
         }
         for (const auto& [path, changes] : list.items()) {
-            SceneObject* target = path.empty() || path == "." ? &root : root.find(path);
+            std::string error;
+            SceneObject* target =
+                path.empty() || path == "." ? &root : followPath(root.children(), path, error);
             if (!target) {
                 fault(origin, root.path(),
-                      "override of " + inQuotes(path) + ": no such object inside the prefab");
+                      "override of " + inQuotes(path) + ": " + error + " inside the prefab", &changes);
                 continue;
             }
             if (!changes.is_object()) {
                 fault(origin, target->path(),
-                      "override: expected an object, found " + std::string(changes.type_name()));
+                      "override: expected an object, found " + std::string(changes.type_name()), &changes);
                 continue;
             }
             for (const auto& [key, value] : changes.items()) {
@@ -401,7 +481,10 @@ private:
                     fault(
                         origin, target->path(),
                         "unknown override key " + inQuotes(key) +
-                            " (expected name, tag, layer, active, position, rotation, scale or components)");
+                            " (expected name, tag, layer, active, position, rotation, scale or components)" +
+                            didYouMean(key, {"name", "tag", "layer", "active", "position", "rotation",
+                                             "scale", "components"}),
+                        &value);
                 }
             }
         }
@@ -411,7 +494,7 @@ private:
                             const std::string& origin) {
         if (!byType.is_object()) {
             fault(origin, target.path(),
-                  "override \"components\": expected an object keyed by component type");
+                  "override \"components\": expected an object keyed by component type", &byType);
             return;
         }
         for (const auto& [typeName, fields] : byType.items()) {
@@ -422,8 +505,13 @@ private:
                     break;
                 }
             if (!component) {
+                std::vector<std::string> carried;
+                for (const auto& candidate : target.components())
+                    carried.push_back(candidate->type().name());
                 fault(origin, target.path(),
-                      "override of " + typeName + ": the object has no " + typeName + " component");
+                      "override of " + typeName + ": the object has no " + typeName + " component" +
+                          didYouMean(typeName, carried),
+                      &fields);
                 continue;
             }
             enabled(*component, fields, origin);
@@ -433,10 +521,11 @@ private:
 
     void assign(Component& component, const ComponentType::Field& field, const nlohmann::json& value,
                 const ReferenceResolver& scope, const std::string& origin) {
-        m_assignedIn[{&component, &field}] = origin;
+        const bool fromFile = !origin.starts_with("--set ");
+        m_assignedIn[{&component, &field}] = {origin, fromFile ? &value : nullptr};
         if (std::string error = field.read(component, value, scope); !error.empty()) {
             fault(origin, component.object().path(),
-                  component.type().name() + "." + field.name + ": " + error);
+                  component.type().name() + "." + field.name + ": " + error, &value);
             m_failedReads.insert({&component, &field});
         }
     }
@@ -447,19 +536,24 @@ private:
             const std::string path = pending.component->object().path();
             if (!pending.fields->is_object()) {
                 fault(pending.origin, path,
-                      type.name() + ": expected an object of fields, found " + pending.fields->type_name());
+                      type.name() + ": expected an object of fields, found " + pending.fields->type_name(),
+                      pending.fields);
                 continue;
             }
             for (const auto& [key, value] : pending.fields->items()) {
                 if (key == "enabled" || (pending.componentEntry && key == "type")) continue;
                 const ComponentType::Field* field = type.field(key);
                 if (!field) {
+                    const std::string closest = closestName(key, type.fieldNames());
                     std::string known;
                     for (const auto& f : type.fields())
                         known += (known.empty() ? "" : ", ") + f.name;
                     fault(pending.origin, path,
-                          type.name() + "." + key + ": unknown field (" + type.name() +
-                              (known.empty() ? " has none" : " has " + known) + ")");
+                          type.name() + "." + key + ": unknown field " +
+                              (!closest.empty() ? "(did you mean \"" + closest + "\"?)"
+                                                : "(" + type.name() +
+                                                      (known.empty() ? " has none" : " has " + known) + ")"),
+                          &value);
                     continue;
                 }
                 assign(*pending.component, *field, value, *pending.scope, pending.origin);
@@ -467,6 +561,18 @@ private:
         }
         applyRunOverrides();
         checkContracts();
+        if (m_loader.m_withPositions) notePlaces();
+    }
+
+    void notePlaces() {
+        for (const auto& [object, source] : m_objectSources)
+            result.objectPlaces[object] = place(source.origin, source.at);
+        for (const auto& [object, source] : m_tagSources)
+            result.tagPlaces[object] = place(source.origin, source.at);
+        for (const auto& [component, source] : m_declaredIn)
+            result.componentPlaces[component] = place(source.origin, source.at);
+        for (const auto& [site, source] : m_assignedIn)
+            result.fieldPlaces[{site.first, site.second->name}] = place(source.origin, source.at);
     }
 
     void applyRunOverrides() {
@@ -492,52 +598,66 @@ private:
                 const ComponentType& type = component->type();
                 for (const ComponentType::Field& field : type.fields()) {
                     if (m_failedReads.contains({component, &field})) continue;
-                    const std::string& origin = originOf(*component, field);
+                    const Source& source = sourceOf(*component, field);
+                    auto report = [&](const std::string& message) {
+                        fault(source.origin, object->path(), type.name() + "." + field.name + ": " + message,
+                              source.at);
+                    };
                     const std::size_t length = field.length(*component);
-                    const std::string where = type.name() + "." + field.name + ": ";
                     const std::string uses = field.minLength > 0 ? type.name() + " uses positions up to " +
                                                                        std::to_string(field.minLength - 1)
                                                                  : "";
                     if (field.minLength > 0 && length < field.minLength) {
-                        fault(origin, object->path(),
-                              where + "has " + std::to_string(length) + " elements, but " + uses +
-                                  " (expected at least " + std::to_string(field.minLength) + ")");
+                        report("has " + std::to_string(length) + " elements, but " + uses +
+                               " (expected at least " + std::to_string(field.minLength) + ")");
                     } else if (field.minLength > 0 && field.isArray) {
                         // An empty reference at a used position fails at that step just as a
                         // missing one would.
                         const nlohmann::json written = field.write(*component);
                         for (std::size_t i = 0; i < field.minLength && i < written.size(); ++i)
                             if (written[i].is_null())
-                                fault(origin, object->path(),
-                                      where + "element " + std::to_string(i) + " is empty, but " + uses);
+                                report("element " + std::to_string(i) + " is empty, but " + uses);
                     }
-                    if (field.required && length == 0)
-                        fault(origin, object->path(), where + "is empty, but " + type.name() + " needs it");
+                    if (field.required && length == 0) report("is empty, but " + type.name() + " needs it");
+                    const ComponentType::Field* partner =
+                        field.sameLengthAs.empty() ? nullptr : type.field(field.sameLengthAs);
+                    if (partner && !m_failedReads.contains({component, partner})) {
+                        const std::size_t partnerLength = partner->length(*component);
+                        if (length != partnerLength)
+                            report("has " + std::to_string(length) + " elements, but " + type.name() + "." +
+                                   partner->name + " has " + std::to_string(partnerLength) +
+                                   " (one for each, so the two must be as long)");
+                    }
                 }
             }
     }
 
-    // The file that last set the field, else the one that declared the component.
-    const std::string& originOf(const Component& component, const ComponentType::Field& field) const {
+    // The file and value that last set the field, else the component's entry that declared it.
+    const Source& sourceOf(const Component& component, const ComponentType::Field& field) const {
         if (auto set = m_assignedIn.find({&component, &field}); set != m_assignedIn.end()) return set->second;
         if (auto declared = m_declaredIn.find(&component); declared != m_declaredIn.end())
             return declared->second;
-        static const std::string unknown = "(scene)";
+        static const Source unknown{"(scene)", nullptr};
         return unknown;
     }
 
     SceneLoader& m_loader;
     std::deque<Scope> m_scopes; // stable addresses: pending fields point at them
     std::vector<PendingFields> m_pending;
-    std::vector<std::string> m_prefabChain; // the prefabs being built, outermost first
-    std::map<const Component*, std::string> m_declaredIn;
-    std::map<FieldSite, std::string> m_assignedIn;
+    std::map<std::string, JsonSourceMap> m_prefabPositions;  // by file, when asked for
+    std::map<std::string, const JsonSourceMap*> m_positions; // by origin: scene and prefabs
+    std::vector<std::string> m_prefabChain;                  // the prefabs being built, outermost first
+    std::map<const SceneObject*, Source> m_objectSources;
+    std::map<const SceneObject*, Source> m_tagSources;
+    std::map<const Component*, Source> m_declaredIn;
+    std::map<FieldSite, Source> m_assignedIn;
     std::set<FieldSite> m_failedReads;
 };
 
-SceneLoader::Result SceneLoader::buildScene(const nlohmann::json& scene, const std::string& origin) {
+SceneLoader::Result SceneLoader::buildScene(const nlohmann::json& scene, const std::string& origin,
+                                            const JsonSourceMap* positions) {
     Build build(*this);
-    build.sceneObjects(scene, origin);
+    build.sceneObjects(scene, origin, positions);
     return std::move(build.result);
 }
 

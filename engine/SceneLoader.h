@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/JsonSourceMap.h"
+
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -9,6 +11,7 @@
 
 namespace patrol {
 
+class Component;
 class ComponentRegistry;
 class ObjectStore;
 class SceneObject;
@@ -29,6 +32,14 @@ public:
         std::vector<SceneObject*> objects; // parents before their children
         std::vector<SceneObject*> roots;   // in file order
         std::vector<std::string> faults;
+        // With reportPositions(): where each object's description (and its tag), each
+        // component's entry and each field's value stand in the files
+        // ("scenes/Gameplay.json:64:22"). A field never set has none; a value given by --set has
+        // its option instead.
+        std::map<const SceneObject*, std::string> objectPlaces;
+        std::map<const SceneObject*, std::string> tagPlaces;
+        std::map<const Component*, std::string> componentPlaces;
+        std::map<std::pair<const Component*, std::string>, std::string> fieldPlaces;
     };
 
     SceneLoader(ObjectStore& store, const ComponentRegistry& registry, std::filesystem::path contentDir,
@@ -36,12 +47,16 @@ public:
         : m_store(store), m_registry(registry), m_contentDir(std::move(contentDir)), m_overrides(overrides),
           m_prefabs(prefabs) {}
 
-    // `origin` names the scene data in messages (its file path).
-    Result buildScene(const nlohmann::json& scene, const std::string& origin);
+    // `origin` names the scene data in messages (its file path); with `positions` of the scene's
+    // text, each line also gives the line and column of the value it is about.
+    Result buildScene(const nlohmann::json& scene, const std::string& origin,
+                      const JsonSourceMap* positions = nullptr);
     // Builds a prefab file on its own: to check it, and to make a new copy of it in play.
     Result buildPrefab(const std::string& prefabName);
 
     std::filesystem::path prefabPath(const std::string& prefabName) const;
+    // Lines about prefab files give the line and column too (it costs a second reading of each).
+    void reportPositions() { m_withPositions = true; }
 
 private:
     class Build;
@@ -50,6 +65,7 @@ private:
     const ComponentRegistry& m_registry;
     std::filesystem::path m_contentDir;
     const FieldOverrides& m_overrides;
+    bool m_withPositions = false;
     PrefabCache& m_prefabs;
 };
 

@@ -1,20 +1,42 @@
 #include "engine/Timeline.h"
 
+#include <cmath>
 #include <cstdio>
-#include <nlohmann/json.hpp>
 #include <ostream>
 #include <utility>
 
 namespace patrol {
+
+namespace {
+
+// ANSI colours for the kinds a reader looks for first.
+const char* colourOf(std::string_view kind) {
+    if (kind == "stage") return "\033[1m";
+    if (kind == "result") return "\033[1;32m";
+    if (kind == "error") return "\033[31m";
+    if (kind == "scene") return "\033[36m";
+    if (kind == "pref") return "\033[33m";
+    return nullptr;
+}
+
+} // namespace
+
+void Timeline::printTo(std::ostream* out, Filter filter, bool colour) {
+    m_out = out;
+    m_filter = std::move(filter);
+    m_colour = colour;
+}
 
 bool Timeline::traceTo(const std::string& path) {
     m_trace.open(path, std::ios::out | std::ios::trunc);
     return m_trace.good();
 }
 
-void Timeline::record(std::string_view kind, std::string_view text) {
+void Timeline::record(std::string_view kind, std::string_view text, const nlohmann::json& fields) {
     flushVisibility();
-    write(kind, text);
+    write(kind, text, fields);
+    if (!m_annotator) return;
+    if (auto derived = m_annotator(kind, fields)) write(derived->first, derived->second, nullptr);
 }
 
 void Timeline::visibilityChanged(Id object, std::string path, bool shown) {
@@ -29,24 +51,47 @@ void Timeline::visibilityChanged(Id object, std::string path, bool shown) {
 void Timeline::flushVisibility() {
     for (const VisibilityChange& change : std::exchange(m_visibility, {}))
         if (change.after != change.before)
-            write(change.after ? "shown" : "hidden", change.path, change.object);
+            write(change.after ? "shown" : "hidden", change.path,
+                  {{"path", change.path}, {"object", change.object.text()}});
 }
 
-void Timeline::write(std::string_view kind, std::string_view text, Id object) {
+void Timeline::traceHeader(const nlohmann::json& fields) {
+    traceLine(nlohmann::ordered_json{{"kind", "header"}}, fields);
+}
+
+void Timeline::traceEnd(const nlohmann::json& fields) {
+    flushVisibility();
+    traceLine({{"t", std::round(m_clock.now * 1e6) / 1e6}, {"frame", m_clock.frameCount}, {"kind", "end"}},
+              fields);
+}
+
+void Timeline::traceLine(nlohmann::ordered_json line, const nlohmann::json& fields) {
+    std::ostream* stream = trace();
+    if (!stream) return;
+    if (fields.is_object())
+        for (const auto& [key, value] : fields.items())
+            line[key] = value;
+    *stream << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+}
+
+void Timeline::write(std::string_view kind, std::string_view text, const nlohmann::json& fields) {
     ++m_events;
-    if (m_out) {
+    if (m_out && (!m_filter || m_filter(kind, fields))) {
         char stamp[48];
-        std::snprintf(stamp, sizeof stamp, "%9.3fs  f%-6llu %-7.*s ", m_clock.now,
-                      static_cast<unsigned long long>(m_clock.frameCount), static_cast<int>(kind.size()),
-                      kind.data());
-        *m_out << stamp << text << '\n';
+        std::snprintf(stamp, sizeof stamp, "%9.3fs  f%-6llu ", m_clock.now,
+                      static_cast<unsigned long long>(m_clock.frameCount));
+        char column[16];
+        std::snprintf(column, sizeof column, "%-7.*s", static_cast<int>(kind.size()), kind.data());
+        const char* colour = m_colour ? colourOf(kind) : nullptr;
+        *m_out << stamp << (colour ? colour : "") << column << (colour ? "\033[0m" : "") << ' ' << text
+               << '\n';
     }
-    if (m_trace.is_open()) {
-        nlohmann::json line = {
-            {"t", m_clock.now}, {"frame", m_clock.frameCount}, {"kind", kind}, {"text", text}};
-        if (object) line["object"] = object.text();
-        m_trace << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
-    }
+    if (!trace()) return;
+    traceLine({{"t", std::round(m_clock.now * 1e6) / 1e6},
+               {"frame", m_clock.frameCount},
+               {"kind", kind},
+               {"text", text}},
+              fields);
 }
 
 } // namespace patrol

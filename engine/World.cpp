@@ -26,20 +26,22 @@ public:
     float getFloat(std::string_view key) const override { return m_store->getFloat(key); }
     void setInt(std::string_view key, std::int32_t value) override {
         m_store->setInt(key, value);
-        m_world.record("pref", std::string(key) + " = " + std::to_string(value));
+        m_world.record("pref", std::string(key) + " = " + std::to_string(value),
+                       {{"key", key}, {"value", value}});
     }
     void setFloat(std::string_view key, float value) override {
         m_store->setFloat(key, value);
-        m_world.record("pref", std::string(key) + " = " + shortestText(value) + "f");
+        m_world.record("pref", std::string(key) + " = " + shortestText(value) + "f",
+                       {{"key", key}, {"value", value}});
     }
     void deleteKey(std::string_view key) override {
         m_store->deleteKey(key);
-        m_world.record("pref", std::string(key) + " deleted");
+        m_world.record("pref", std::string(key) + " deleted", {{"key", key}, {"deleted", true}});
     }
     std::vector<Entry> entries() const override { return m_store->entries(); }
     void reset() override {
         m_store->reset();
-        m_world.record("pref", "all keys deleted");
+        m_world.record("pref", "all keys deleted", {{"deleted", "all"}});
     }
 
 private:
@@ -54,7 +56,8 @@ World::World(WorldSettings settings, const PreferenceOpener& openPreferences)
 
 World::World(WorldSettings settings, const ServiceMaker& makeServices,
              std::vector<LogHub::Listener> listeners)
-    : m_settings(std::move(settings)), m_random(m_settings.seed), m_identities(IdentityTable::acquire()) {
+    : m_settings(std::move(settings)), m_random(m_settings.seed), m_objectIds(IdentityTable::acquire()),
+      m_componentIds(IdentityTable::acquire()) {
     for (LogHub::Listener& listener : listeners)
         m_log.listen(std::move(listener));
     HostContext host{m_settings,
@@ -62,7 +65,9 @@ World::World(WorldSettings settings, const ServiceMaker& makeServices,
                      m_clock,
                      m_handOver,
                      [this](bool paused) { setApplicationPaused(paused); },
-                     [this](std::string_view kind, std::string_view text) { record(kind, text); },
+                     [this](std::string_view kind, std::string_view text, const nlohmann::json& fields) {
+                         record(kind, text, fields);
+                     },
                      *this};
     adoptServices(makeServices(host));
     registerBuiltinComponents(m_registry);
@@ -99,7 +104,8 @@ World::~World() {
     for (SceneObject* object : m_objects)
         freeObject(*object);
     m_objects.clear();
-    IdentityTable::release(m_identities);
+    IdentityTable::release(m_objectIds);
+    IdentityTable::release(m_componentIds);
 }
 
 AdSimulation& World::adSimulation() {
@@ -142,8 +148,8 @@ void World::attachTimeline(Timeline* timeline) {
     m_timeline = timeline;
 }
 
-void World::record(std::string_view kind, std::string_view text) {
-    if (m_timeline) m_timeline->record(kind, text);
+void World::record(std::string_view kind, std::string_view text, const nlohmann::json& fields) {
+    if (m_timeline) m_timeline->record(kind, text, fields);
 }
 
 bool World::readSceneList() {
@@ -175,13 +181,16 @@ SceneLoader World::sceneLoader() {
     return SceneLoader(*this, m_registry, m_settings.contentDir, m_settings.fieldOverrides, m_prefabs);
 }
 
-World::Detached World::buildDetached(const nlohmann::json& scene, const std::string& origin) {
+World::Detached World::buildDetached(const nlohmann::json& scene, const std::string& origin,
+                                     const JsonSourceMap* positions) {
     SceneLoader loader = sceneLoader();
-    return Detached(*this, loader.buildScene(scene, origin));
+    if (positions) loader.reportPositions();
+    return Detached(*this, loader.buildScene(scene, origin, positions));
 }
 
-World::Detached World::buildPrefabDetached(const std::string& prefabName) {
+World::Detached World::buildPrefabDetached(const std::string& prefabName, bool withPositions) {
     SceneLoader loader = sceneLoader();
+    if (withPositions) loader.reportPositions();
     return Detached(*this, loader.buildPrefab(prefabName));
 }
 
@@ -253,8 +262,11 @@ bool World::replaceScene(SceneLoader::Result built, ActiveScene scene) {
         LifecycleDriver::setSceneLoad(*object, m_sceneLoads);
         m_objects.push_back(object);
     }
-    record("scene", "loaded \"" + m_activeScene.name + "\" (index " + std::to_string(m_activeScene.index) +
-                        ", " + std::to_string(built.objects.size()) + " objects)");
+    record(
+        "scene",
+        "loaded \"" + m_activeScene.name + "\" (index " + std::to_string(m_activeScene.index) + ", " +
+            std::to_string(built.objects.size()) + " objects)",
+        {{"scene", m_activeScene.name}, {"index", m_activeScene.index}, {"objects", built.objects.size()}});
     Walk walk(*this);
     for (SceneObject* root : built.roots)
         LifecycleDriver::bringIntoScene(*root);
@@ -414,7 +426,7 @@ void World::forEachObject(const std::function<void(SceneObject&)>& visit) {
 SceneObject& World::newObject(std::string name) {
     void* memory = m_pool.allocate(sizeof(SceneObject));
     // The slot is entered before the object exists; nothing can look it up in between.
-    const Identity identity = m_identities.add(memory);
+    const Identity identity = m_objectIds.add(memory);
     SceneObject& object = *new (memory) SceneObject(*this, identity, std::move(name));
     if (!m_spareComponentLists.empty()) {
         LifecycleDriver::giveComponentList(object, std::move(m_spareComponentLists.back()));
@@ -426,7 +438,7 @@ SceneObject& World::newObject(std::string name) {
 Component& World::newComponent(const ComponentType& type) {
     void* memory = m_pool.allocate(type.size());
     Component& component = type.construct(memory);
-    LifecycleDriver::setIdentity(component, m_identities.add(&component));
+    LifecycleDriver::setIdentity(component, m_componentIds.add(&component));
     return component;
 }
 
@@ -524,12 +536,12 @@ void World::freeDestroyed() {
 
 void World::freeObject(SceneObject& object) {
     for (Component* component : object.components()) {
-        if (component->identity().find()) m_identities.remove(component->id());
+        if (component->identity().find()) m_componentIds.remove(component->id());
         const std::size_t size = component->type().size();
         component->~Component();
         m_pool.release(component, size);
     }
-    if (object.identity().find()) m_identities.remove(object.id());
+    if (object.identity().find()) m_objectIds.remove(object.id());
     m_spareComponentLists.push_back(LifecycleDriver::takeComponentList(object));
     object.~SceneObject();
     m_pool.release(&object, sizeof(SceneObject));

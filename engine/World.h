@@ -64,7 +64,7 @@ struct WorldSettings {
 // join the scene there (ObjectStore). No loop walks a list that a hook can change: lists only grow
 // while walked, and shrink only where the frame frees what was destroyed.
 //
-// Objects and components live in the world's pool and are named by ids of its identity table,
+// Objects and components live in the world's pool and are named by ids of its identity tables,
 // which handles keep; nothing outlives the world pointing into it.
 class World final : public Runtime, private ObjectStore {
 public:
@@ -106,9 +106,11 @@ public:
         World& m_world;
         SceneLoader::Result m_result;
     };
-    // `origin` names the data in fault lines (its file).
-    Detached buildDetached(const nlohmann::json& scene, const std::string& origin);
-    Detached buildPrefabDetached(const std::string& prefabName);
+    // `origin` names the data in fault lines (its file); with the `positions` of its text, and for
+    // a prefab `withPositions`, each line gives the line and column too, and the result the places.
+    Detached buildDetached(const nlohmann::json& scene, const std::string& origin,
+                           const JsonSourceMap* positions = nullptr);
+    Detached buildPrefabDetached(const std::string& prefabName, bool withPositions = false);
 
     // One frame of the fixed frame time (1 / framesPerSecond): headless runs, scenarios and tests.
     void step();
@@ -143,8 +145,8 @@ public:
     LogHub& logHub() { return m_log; }
     const LogHub& logHub() const { return m_log; }
     void attachTimeline(Timeline* timeline);
-    // One event on the attached timeline, if any.
-    void record(std::string_view kind, std::string_view text);
+    // One event on the attached timeline, if any, with its own fields (see Timeline).
+    void record(std::string_view kind, std::string_view text, const nlohmann::json& fields = nullptr);
     std::size_t objectCount() const { return m_objects.size(); }
     bool quitRequested() const { return m_services.device->quitRequested(); }
 
@@ -191,7 +193,6 @@ private:
 
     // ObjectStore
     Runtime& runtime() override { return *this; }
-    IdentityTable& identities() override { return m_identities; }
     SceneObject& newObject(std::string name) override;
     Component& newComponent(const ComponentType& type) override;
     bool defersJoins() const override { return m_walks > 0; }
@@ -222,7 +223,10 @@ private:
     LogHub m_log;
     HandOverQueue m_handOver;
     Random m_random;
-    IdentityTable& m_identities;
+    // Objects and components are numbered apart, so that what an object carries never moves the
+    // ids by which traces name the objects.
+    IdentityTable& m_objectIds;
+    IdentityTable& m_componentIds;
     SlotPool m_pool;
     HostServices m_services;
     std::vector<BetweenFrames*> m_betweenFrames;

@@ -9,9 +9,18 @@
 
 namespace patrol {
 
+namespace {
+
+constexpr const char* gameplayScene = "Gameplay";
+
+} // namespace
+
 const ComponentType& LevelSelection::componentType() {
     using L = LevelSelection;
     static const ComponentType type = TypeBuilder<L>("LevelSelection")
+                                          .summary("The level screen: unlocks the level buttons of completed "
+                                                   "levels and loads the chosen level 3 s after the choice.")
+                                          .loadsScene(gameplayScene)
                                           .field("LevelButton", &L::LevelButton)
                                           .field("Loading", &L::Loading)
                                           .required()
@@ -48,7 +57,7 @@ void LevelSelection::SelectLevel(int LevelS) {
 void LevelSelection::Next_Scene() {
     // A second press within the three seconds scheduled another call; the first one to run wins.
     cancelInvoke("Next_Scene");
-    runtime().loadScene("Gameplay");
+    runtime().loadScene(gameplayScene);
 }
 
 void LevelSelection::Back() {

@@ -6,8 +6,18 @@
 
 namespace patrol {
 
+namespace {
+
+constexpr const char* menuScene = "ManiMenu";
+
+} // namespace
+
 const ComponentType& Splash::componentType() {
-    static const ComponentType type = TypeBuilder<Splash>("Splash").build();
+    static const ComponentType type =
+        TypeBuilder<Splash>("Splash")
+            .summary("The splash screen: an interstitial 2 s after it starts, the main menu 2 s later.")
+            .loadsScene(menuScene)
+            .build();
     return type;
 }
 
@@ -20,7 +30,7 @@ Sequence Splash::WAit() {
     requestAds(runtime(), "the splash interstitial",
                {&AdmobAdsManager::LoadInterstitialAd, &AdmobAdsManager::ShowInterstitialAd});
     co_await waitSeconds(2);
-    runtime().loadScene("ManiMenu");
+    runtime().loadScene(menuScene);
 }
 
 } // namespace patrol

@@ -12,6 +12,9 @@ namespace patrol {
 
 namespace {
 
+constexpr const char* levelScene = "LevelSelection";
+constexpr const char* menuScene = "MainMenu";
+
 enum Message { NotEnoughCoins = 0, Bought = 1 };
 
 } // namespace
@@ -19,39 +22,57 @@ enum Message { NotEnoughCoins = 0, Bought = 1 };
 const ComponentType& VehicleSelectionN::componentType() {
     using V = VehicleSelectionN;
     // Vehicle 0 is always shown when the screen starts.
-    static const ComponentType type = TypeBuilder<V>("VehicleSelectionN")
-                                          .field("Panel", &V::Panel)
-                                          .atLeast(2)
-                                          .field("Vehicle", &V::Vehicle)
-                                          .atLeast(1)
-                                          .field("Spec", &V::Spec)
-                                          .atLeast(1)
-                                          .field("VehiclePrice", &V::VehiclePrice)
-                                          .atLeast(1)
-                                          .field("buyButton", &V::buyButton)
-                                          .required()
-                                          .field("selectButton", &V::selectButton)
-                                          .required()
-                                          .field("totalCoins", &V::totalCoins)
-                                          .required()
-                                          .field("price", &V::price)
-                                          .required()
-                                          .field("music", &V::music)
-                                          .required()
-                                          .field("sound", &V::sound)
-                                          .required()
-                                          .operation("Left", &V::Left)
-                                          .operation("Right", &V::Right)
-                                          .operation("Buy", &V::Buy)
-                                          .operation("Ok", &V::Ok)
-                                          .operation("SelectVehicle", &V::SelectVehicle)
-                                          .operation("Back", &V::Back)
-                                          .operation("SetVehicle", &V::SetVehicle)
-                                          .build();
+    static const ComponentType type =
+        TypeBuilder<V>("VehicleSelectionN")
+            .summary("The vehicle screen: steps through the vehicles, shows each one's model, spec sheet and "
+                     "price, buys with coins and chooses an owned one.")
+            .loadsScene(levelScene)
+            .loadsScene(menuScene)
+            .field("Panel", &V::Panel)
+            .atLeast(2)
+            .field("Vehicle", &V::Vehicle)
+            .atLeast(1)
+            .sharedList("vehicles")
+            .field("Spec", &V::Spec)
+            .atLeast(1)
+            .sameLengthAs("Vehicle")
+            .field("VehiclePrice", &V::VehiclePrice)
+            .atLeast(1)
+            .sameLengthAs("Vehicle")
+            .field("buyButton", &V::buyButton)
+            .required()
+            .field("selectButton", &V::selectButton)
+            .required()
+            .field("totalCoins", &V::totalCoins)
+            .required()
+            .field("price", &V::price)
+            .required()
+            .field("music", &V::music)
+            .required()
+            .field("sound", &V::sound)
+            .required()
+            .operation("Left", &V::Left)
+            .operation("Right", &V::Right)
+            .operation("Buy", &V::Buy)
+            .operation("Ok", &V::Ok)
+            .operation("SelectVehicle", &V::SelectVehicle)
+            .operation("Back", &V::Back)
+            .operation("SetVehicle", &V::SetVehicle)
+            .build();
     return type;
 }
 
 void VehicleSelectionN::onStarted() {
+    open();
+}
+
+// The screen is a panel of the menu that is hidden and shown again without a scene load: each
+// showing starts over at vehicle 0, as the first one does.
+void VehicleSelectionN::onEnabled() {
+    if (started()) open();
+}
+
+void VehicleSelectionN::open() {
     runtime().setTimeScale(1);
     _index = 0;
     runtime().device().setScreenSleepTimeout(Device::neverSleep);
@@ -89,12 +110,12 @@ void VehicleSelectionN::Ok() {
 }
 
 void VehicleSelectionN::SelectVehicle() {
-    runtime().loadScene("LevelSelection");
+    runtime().loadScene(levelScene);
     playSound();
 }
 
 void VehicleSelectionN::Back() {
-    runtime().loadScene("MainMenu");
+    runtime().loadScene(menuScene);
     playSound();
 }
 

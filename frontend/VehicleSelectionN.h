@@ -12,7 +12,8 @@ namespace patrol {
 
 // The vehicle screen: steps through the vehicles one at a time, shows each one's model, spec sheet
 // and price, buys it with coins and chooses an owned one to drive. Vehicle n is owned when
-// "Vehicle" + n reads 1; vehicle 0 is made owned every time the screen starts.
+// "Vehicle" + n reads 1; vehicle 0 is made owned every time the screen opens. Only the buttons under
+// `selectButton` lead on, so only an owned vehicle reaches a level or the course mode.
 //
 // `_index` hands the chosen vehicle index to the next scene: it starts at 0 with the process,
 // survives every scene load and is never stored. The gameplay and course-mode scenes list their
@@ -48,8 +49,11 @@ public:
 
 protected:
     void onStarted() override;
+    void onEnabled() override;
 
 private:
+    // What the screen does each time it opens: vehicle 0 shown, the balance and prices refreshed.
+    void open();
     void purchase();
     void playSound();
     int vehicleCount() const { return static_cast<int>(Vehicle.size()); }

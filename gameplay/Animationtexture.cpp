@@ -6,9 +6,11 @@
 namespace patrol {
 
 const ComponentType& Animationtexture::componentType() {
-    static const ComponentType type = TypeBuilder<Animationtexture>("Animationtexture")
-                                          .field("Animationspeed", &Animationtexture::Animationspeed)
-                                          .build();
+    static const ComponentType type =
+        TypeBuilder<Animationtexture>("Animationtexture")
+            .summary("Scrolls the main texture of its object's first material every frame.")
+            .field("Animationspeed", &Animationtexture::Animationspeed)
+            .build();
     return type;
 }
 

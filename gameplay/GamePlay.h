@@ -121,8 +121,14 @@ private:
     Sequence leaveThroughInterstitial(std::string scene);
     Sequence NDly();
 
+    // Where Home, and Next after the last level, lead.
+    static constexpr const char* menuScene = "ManiMenu";
+
     std::int32_t me = 0;  // closing latch: 1 once the closing sequence has begun
     std::int32_t mee = 0; // progress counter
+    // Set by Home, Next and Restart: once the loading overlay is up the scene is on its way out,
+    // and Skip must not stop the sequence that takes it there.
+    bool m_leaving = false;
 };
 
 } // namespace patrol

@@ -46,7 +46,8 @@ void GamePlay::resume() {
 void GamePlay::Home() {
     runtime().audio().setMasterVolume(1);
     show(loading);
-    startSequence("HDly", leaveThroughInterstitial("ManiMenu"));
+    m_leaving = true;
+    startSequence("HDly", leaveThroughInterstitial(menuScene));
 }
 
 // Home's and Restart's way out: an interstitial after 1 s, the load 2 s later. An empty `scene` is
@@ -64,6 +65,7 @@ Sequence GamePlay::leaveThroughInterstitial(std::string scene) {
 
 void GamePlay::Next() {
     show(loading);
+    m_leaving = true;
     startSequence("NDly", NDly());
     runtime().audio().setMasterVolume(1);
 }
@@ -74,12 +76,13 @@ Sequence GamePlay::NDly() {
         ++LevelSelection::LevelNo;
         runtime().loadScene(runtime().activeScene().index);
     } else {
-        runtime().loadScene("ManiMenu");
+        runtime().loadScene(menuScene);
     }
 }
 
 void GamePlay::Restart() {
     show(loading);
+    m_leaving = true;
     startSequence("RDlay", leaveThroughInterstitial({}));
 }
 

@@ -9,6 +9,8 @@ namespace patrol {
 
 const ComponentType& LevelBoundary::componentType() {
     static const ComponentType type = TypeBuilder<LevelBoundary>("LevelBoundary")
+                                          .summary("A level's area: the first shown `watched` object outside "
+                                                   "the box of `size` fails the level, once.")
                                           .field("watched", &LevelBoundary::watched)
                                           .atLeast(1)
                                           .field("size", &LevelBoundary::size)

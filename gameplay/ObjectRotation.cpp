@@ -5,7 +5,10 @@
 namespace patrol {
 
 const ComponentType& ObjectRotation::componentType() {
-    static const ComponentType type = TypeBuilder<ObjectRotation>("ObjectRotation").build();
+    static const ComponentType type =
+        TypeBuilder<ObjectRotation>("ObjectRotation")
+            .summary("Spins its object about its own x axis by a fixed angle per frame.")
+            .build();
     return type;
 }
 

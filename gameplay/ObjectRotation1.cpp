@@ -5,7 +5,10 @@
 namespace patrol {
 
 const ComponentType& ObjectRotation1::componentType() {
-    static const ComponentType type = TypeBuilder<ObjectRotation1>("ObjectRotation1").build();
+    static const ComponentType type =
+        TypeBuilder<ObjectRotation1>("ObjectRotation1")
+            .summary("Spins its object about its own y axis by a fixed angle per frame.")
+            .build();
     return type;
 }
 

@@ -8,9 +8,13 @@
 namespace patrol {
 
 const ComponentType& ObjectiveVolume::componentType() {
-    static const ComponentType type = TypeBuilder<ObjectiveVolume>("ObjectiveVolume")
-                                          .field("enteredBy", &ObjectiveVolume::enteredBy)
-                                          .build();
+    static const ComponentType type =
+        TypeBuilder<ObjectiveVolume>("ObjectiveVolume")
+            .summary("A level's objective: the first time an object tagged one of `enteredBy` enters it, the "
+                     "progress counter goes up once and the volume hides.")
+            .field("enteredBy", &ObjectiveVolume::enteredBy)
+            .listensFor(ComponentType::Contact::Entrant)
+            .build();
     return type;
 }
 

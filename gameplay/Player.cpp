@@ -102,11 +102,42 @@ void hideTrigger(const Handle<SceneObject>& trigger) {
     if (SceneObject* volume = trigger.get()) volume->setActive(false);
 }
 
+constexpr std::string_view pickUpTag = "PickMan";
+constexpr std::string_view barrierTag = "Barrior";
+constexpr std::string_view ambushTag = "theefAttack";
+constexpr std::string_view ambushEscapeTag = "theefAttack1";
+constexpr std::string_view chaseEndTag = "Chase";
+
+// The trigger volumes and the cars the sequences below answer to, for the checks of the content.
+std::vector<std::string> triggerTags() {
+    std::vector<std::string> tags{std::string(pickUpTag), std::string(barrierTag), std::string(ambushTag),
+                                  std::string(ambushEscapeTag)};
+    for (const GetOutSteps& row : getOuts)
+        tags.emplace_back(row.tag);
+    for (const CheckpointReveal& row : checkpointReveals)
+        tags.emplace_back(row.tag);
+    return tags;
+}
+
+std::vector<std::string> collisionTags() {
+    std::vector<std::string> tags{std::string(chaseEndTag)};
+    for (const ChaseStopSteps& row : chaseStops)
+        tags.emplace_back(row.tag);
+    return tags;
+}
+
 } // namespace
 
 const ComponentType& Player::componentType() {
     static const ComponentType type =
-        TypeBuilder<Player>("Player").field("players", &Player::players).required().build();
+        TypeBuilder<Player>("Player")
+            .summary("The player's car: driving into a tagged trigger volume or hitting a tagged car starts "
+                     "that tag's sequence (get out, checkpoints, pick-up, barrier, ambush, chase).")
+            .field("players", &Player::players)
+            .required()
+            .listensFor(ComponentType::Contact::Trigger, triggerTags())
+            .listensFor(ComponentType::Contact::Collision, collisionTags())
+            .build();
     return type;
 }
 
@@ -129,19 +160,19 @@ void Player::onTriggerEntered(SceneObject& trigger) {
         startSequence(GetOut(*steps, &trigger));
     else if (const CheckpointReveal* reveal = rowOf(checkpointReveals, tag))
         revealCheckpoints(reveal->checkpoints, trigger);
-    else if (tag == "PickMan")
+    else if (tag == pickUpTag)
         startSequence(PickUp(&trigger));
-    else if (tag == "Barrior")
+    else if (tag == barrierTag)
         openBarrier();
-    else if (tag == "theefAttack")
+    else if (tag == ambushTag)
         startSequence(Ambush());
-    else if (tag == "theefAttack1")
+    else if (tag == ambushEscapeTag)
         startSequence(AmbushEscape(&trigger));
 }
 
 void Player::onCollisionEntered(SceneObject& hit) {
     const std::string& tag = hit.tag();
-    if (tag == "Chase")
+    if (tag == chaseEndTag)
         startSequence(ChaseEnd(&hit));
     else if (const ChaseStopSteps* steps = rowOf(chaseStops, tag))
         startSequence(ChaseStop(*steps, &hit));

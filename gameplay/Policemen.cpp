@@ -36,7 +36,16 @@ constexpr std::array<GetInSteps, 8> getIns{{
 } // namespace
 
 const ComponentType& Policemen::componentType() {
-    static const ComponentType type = TypeBuilder<Policemen>("Policemen").build();
+    static const ComponentType type = [] {
+        std::vector<std::string> tags;
+        for (const GetInSteps& row : getIns)
+            tags.emplace_back(row.tag);
+        return TypeBuilder<Policemen>("Policemen")
+            .summary("The officer on foot: walking into a get-in volume plays the get-in and gives the car "
+                     "back to the player.")
+            .listensFor(ComponentType::Contact::Trigger, tags)
+            .build();
+    }();
     return type;
 }
 

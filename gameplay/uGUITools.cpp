@@ -5,7 +5,9 @@
 namespace patrol {
 
 const ComponentType& uGUITools::componentType() {
-    static const ComponentType type = TypeBuilder<uGUITools>("uGUITools").build();
+    static const ComponentType type = TypeBuilder<uGUITools>("uGUITools")
+                                          .summary("A marker that scenes place on canvases; it does nothing.")
+                                          .build();
     return type;
 }
 

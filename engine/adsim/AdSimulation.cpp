@@ -81,7 +81,10 @@ struct AdSimulation::Core : std::enable_shared_from_this<Core> {
             std::string line = (answer ? "answer " : "call ") + name;
             if (!adUnitId.empty()) line += " " + std::string(adUnitId);
             if (!detail.empty()) line += " (" + detail + ")";
-            host.record("adsdk", line);
+            nlohmann::json fields = {{"direction", answer ? "answer" : "call"}, {"event", name}};
+            if (!adUnitId.empty()) fields["unit"] = adUnitId;
+            if (!detail.empty()) fields["detail"] = detail;
+            host.record("adsdk", line, fields);
         }
         events.push_back({now(), answer, std::move(name), std::string(adUnitId), std::move(detail)});
     }

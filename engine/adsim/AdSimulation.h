@@ -105,8 +105,8 @@ struct SimHost {
     const Clock& clock;
     std::function<bool()> deviceNetworkReachable;
     std::function<void(bool paused)> setApplicationPaused;
-    // Timeline lines: (kind, text); may be empty.
-    std::function<void(std::string_view, std::string_view)> record;
+    // Timeline lines: (kind, text, the event's fields); may be empty.
+    std::function<void(std::string_view, std::string_view, const nlohmann::json&)> record;
 };
 
 // One entry of the simulation's record: a call the game made, or an answer handed to it.

@@ -3,6 +3,7 @@
 #include "engine/adsim/SettingsReader.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 namespace patrol {
 
@@ -24,7 +25,12 @@ struct ConsentSimulation::Core : std::enable_shared_from_this<Core> {
     void log(bool answer, std::string name, std::string detail = {}) {
         if (host.record)
             host.record("consent",
-                        (answer ? "answer " : "call ") + name + (detail.empty() ? "" : " (" + detail + ")"));
+                        (answer ? "answer " : "call ") + name + (detail.empty() ? "" : " (" + detail + ")"),
+                        detail.empty()
+                            ? nlohmann::json{{"direction", answer ? "answer" : "call"}, {"event", name}}
+                            : nlohmann::json{{"direction", answer ? "answer" : "call"},
+                                             {"event", name},
+                                             {"detail", detail}});
         events.push_back({schedule.now(), answer, std::move(name), {}, std::move(detail)});
     }
 

@@ -12,6 +12,8 @@ namespace patrol {
 
 const ComponentType& Health::componentType() {
     static const ComponentType type = TypeBuilder<Health>("Health")
+                                          .summary("An NPC's or the officer's health: hits lower it, and an "
+                                                   "NPC hit hard enough turns against its attacker.")
                                           .field("hitPoints", &Health::hitPoints)
                                           .field("fromBehindFactor", &Health::fromBehindFactor)
                                           .build();

@@ -11,6 +11,8 @@ namespace patrol {
 
 const ComponentType& MoveTrigger::componentType() {
     static const ComponentType type = TypeBuilder<MoveTrigger>("MoveTrigger")
+                                          .summary("A trigger volume that sends NPCs to a destination when "
+                                                   "the officer walks into it, once each.")
                                           .field("npcs", &MoveTrigger::npcs)
                                           .field("destination", &MoveTrigger::destination)
                                           .required()

@@ -29,15 +29,17 @@ Health* healthOf(SceneObject& object) {
 } // namespace
 
 const ComponentType& NpcAttack::componentType() {
-    static const ComponentType type = TypeBuilder<NpcAttack>("NpcAttack")
-                                          .field("damage", &NpcAttack::damage)
-                                          .field("burstShots", &NpcAttack::burstShots)
-                                          .field("shotInterval", &NpcAttack::shotInterval)
-                                          .field("fireInterval", &NpcAttack::fireInterval)
-                                          .field("range", &NpcAttack::range)
-                                          .field("hitLayers", &NpcAttack::hitLayers)
-                                          .operation("fire", &NpcAttack::fire)
-                                          .build();
+    static const ComponentType type =
+        TypeBuilder<NpcAttack>("NpcAttack")
+            .summary("An NPC's weapon: fires bursts of shots along physics rays at the NPC's target.")
+            .field("damage", &NpcAttack::damage)
+            .field("burstShots", &NpcAttack::burstShots)
+            .field("shotInterval", &NpcAttack::shotInterval)
+            .field("fireInterval", &NpcAttack::fireInterval)
+            .field("range", &NpcAttack::range)
+            .field("hitLayers", &NpcAttack::hitLayers)
+            .operation("fire", &NpcAttack::fire)
+            .build();
     return type;
 }
 

@@ -28,7 +28,11 @@ bool fights(std::int32_t faction, std::int32_t other) {
 } // namespace
 
 const ComponentType& NpcRegistry::componentType() {
-    static const ComponentType type = TypeBuilder<NpcRegistry>("NpcRegistry").build();
+    static const ComponentType type =
+        TypeBuilder<NpcRegistry>("NpcRegistry")
+            .summary(
+                "The NPCs of a scene, on its object named \"NPC Manager\": finds the closest enemy for each.")
+            .build();
     return type;
 }
 

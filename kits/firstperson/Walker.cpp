@@ -33,12 +33,15 @@ glm::vec3 onLevel(glm::vec3 direction) {
 } // namespace
 
 const ComponentType& Walker::componentType() {
-    static const ComponentType type = TypeBuilder<Walker>("Walker")
-                                          .field("speed", &Walker::speed)
-                                          .field("stepHeight", &Walker::stepHeight)
-                                          .field("gravity", &Walker::gravity)
-                                          .field("collisionLayers", &Walker::collisionLayers)
-                                          .build();
+    static const ComponentType type =
+        TypeBuilder<Walker>("Walker")
+            .summary("The first-person kit's walker: moves a kinematic capsule on the level by the walking "
+                     "input, sliding along what it meets.")
+            .field("speed", &Walker::speed)
+            .field("stepHeight", &Walker::stepHeight)
+            .field("gravity", &Walker::gravity)
+            .field("collisionLayers", &Walker::collisionLayers)
+            .build();
     return type;
 }
 

@@ -5,10 +5,12 @@
 namespace patrol {
 
 const ComponentType& WaypointGroup::componentType() {
-    static const ComponentType type = TypeBuilder<WaypointGroup>("WaypointGroup")
-                                          .field("waypoints", &WaypointGroup::waypoints)
-                                          .atLeast(1)
-                                          .build();
+    static const ComponentType type =
+        TypeBuilder<WaypointGroup>("WaypointGroup")
+            .summary("The waypoints an NPC patrols, in the order it walks them.")
+            .field("waypoints", &WaypointGroup::waypoints)
+            .atLeast(1)
+            .build();
     return type;
 }
 

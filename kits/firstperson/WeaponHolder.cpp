@@ -8,6 +8,8 @@ namespace patrol {
 
 const ComponentType& WeaponHolder::componentType() {
     static const ComponentType type = TypeBuilder<WeaponHolder>("WeaponHolder")
+                                          .summary("The officer's weapon slots and the one in hand; the "
+                                                   "weapon in hand is shown, the others hidden.")
                                           .field("firstWeapon", &WeaponHolder::firstWeapon)
                                           .field("carriedWeapons", &WeaponHolder::carriedWeapons)
                                           .field("weaponObjects", &WeaponHolder::weaponObjects)

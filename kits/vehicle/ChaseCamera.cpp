@@ -25,6 +25,8 @@ float wrapAngle(float radians) {
 
 const ComponentType& ChaseCamera::componentType() {
     static const ComponentType type = TypeBuilder<ChaseCamera>("ChaseCamera")
+                                          .summary("The vehicle package's chase camera: follows the shown "
+                                                   "target car from behind at `distance` and `height`.")
                                           .field("targets", &ChaseCamera::targets)
                                           .atLeast(1)
                                           .field("distance", &ChaseCamera::distance)

@@ -38,6 +38,8 @@ glm::vec3 alignSpin(glm::vec3 from, glm::vec3 to, float rate) {
 const ComponentType& VehicleController::componentType() {
     static const ComponentType type =
         TypeBuilder<VehicleController>("VehicleController")
+            .summary("The vehicle package's controller: drives its object's body on wheel rays from the "
+                     "throttle, brake and steering.")
             .field("engineRunning", &VehicleController::engineRunning)
             .field("topSpeed", &VehicleController::topSpeed)
             .field("reverseSpeed", &VehicleController::reverseSpeed)

@@ -9,12 +9,14 @@
 namespace patrol {
 
 const ComponentType& WaypointFollower::componentType() {
-    static const ComponentType type = TypeBuilder<WaypointFollower>("WaypointFollower")
-                                          .field("waypoints", &WaypointFollower::waypoints)
-                                          .atLeast(1)
-                                          .field("speed", &WaypointFollower::speed)
-                                          .field("faceTheWay", &WaypointFollower::faceTheWay)
-                                          .build();
+    static const ComponentType type =
+        TypeBuilder<WaypointFollower>("WaypointFollower")
+            .summary("Walks its figure along a path of markers at `speed` while enabled.")
+            .field("waypoints", &WaypointFollower::waypoints)
+            .atLeast(1)
+            .field("speed", &WaypointFollower::speed)
+            .field("faceTheWay", &WaypointFollower::faceTheWay)
+            .build();
     return type;
 }
 

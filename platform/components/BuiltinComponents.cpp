@@ -13,6 +13,7 @@
 #include "platform/components/Slider.h"
 #include "platform/components/SphereCollider.h"
 #include "platform/object/Runtime.h"
+#include "platform/object/Text.h"
 #include "platform/object/TypeBuilder.h"
 
 #include <algorithm>
@@ -35,17 +36,22 @@ void registerBuiltinComponents(ComponentRegistry& registry) {
 }
 
 const ComponentType& Label::componentType() {
-    static const ComponentType type = TypeBuilder<Label>("Label").field("text", &Label::text).build();
+    static const ComponentType type = TypeBuilder<Label>("Label")
+                                          .summary("A text label of the user interface.")
+                                          .field("text", &Label::text)
+                                          .build();
     return type;
 }
 
 const ComponentType& Slider::componentType() {
-    static const ComponentType type = TypeBuilder<Slider>("Slider")
-                                          .field("value", &Slider::m_value)
-                                          .field("minValue", &Slider::minValue)
-                                          .field("maxValue", &Slider::maxValue)
-                                          .field("onValueChanged", &Slider::onValueChanged)
-                                          .build();
+    static const ComponentType type =
+        TypeBuilder<Slider>("Slider")
+            .summary("A slider of the user interface: a change of value calls its bindings.")
+            .field("value", &Slider::m_value)
+            .field("minValue", &Slider::minValue)
+            .field("maxValue", &Slider::maxValue)
+            .field("onValueChanged", &Slider::onValueChanged)
+            .build();
     return type;
 }
 
@@ -58,10 +64,12 @@ void Slider::setValue(float value) {
 }
 
 const ComponentType& Button::componentType() {
-    static const ComponentType type = TypeBuilder<Button>("Button")
-                                          .field("interactable", &Button::interactable)
-                                          .field("onClick", &Button::onClick)
-                                          .build();
+    static const ComponentType type =
+        TypeBuilder<Button>("Button")
+            .summary("A button of the user interface: a press calls its bindings, while it is interactable.")
+            .field("interactable", &Button::interactable)
+            .field("onClick", &Button::onClick)
+            .build();
     return type;
 }
 
@@ -85,30 +93,60 @@ void Material::setTextureOffset(std::string_view property, glm::vec2 offset) {
 
 std::string FieldCodec<Material>::read(const nlohmann::json& json, Material& value,
                                        const ReferenceResolver&) {
-    if (!json.is_string()) return "expected a material name, found " + std::string(json.type_name());
-    value = Material{json.get<std::string>(), {}};
+    if (json.is_string()) {
+        value = Material{json.get<std::string>(), {}};
+        return {};
+    }
+    if (!json.is_object() || !json.contains("name") || !json["name"].is_string())
+        return "expected a material name, or {\"name\": ..., \"offsets\": {...}}, found " +
+               std::string(json.type_name());
+    Material material{json["name"].get<std::string>(), {}};
+    for (const auto& [key, item] : json.items()) {
+        if (key == "name") continue;
+        if (key != "offsets" || !item.is_object())
+            return "a material has a \"name\" and \"offsets\", not " + inQuotes(key);
+        for (const auto& [property, offset] : item.items()) {
+            if (!offset.is_array() || offset.size() != 2 || !offset[0].is_number() || !offset[1].is_number())
+                return "offsets." + property + ": expected [x, y]";
+            material.setTextureOffset(property, {offset[0].get<float>(), offset[1].get<float>()});
+        }
+    }
+    value = std::move(material);
     return {};
+}
+
+nlohmann::json FieldCodec<Material>::write(const Material& value) {
+    if (value.textureOffsets.empty()) return value.name;
+    nlohmann::json offsets = nlohmann::json::object();
+    for (const auto& [property, offset] : value.textureOffsets)
+        offsets[property] = {offset.x, offset.y};
+    return {{"name", value.name}, {"offsets", offsets}};
 }
 
 const ComponentType& Renderer::componentType() {
     static const ComponentType type =
-        TypeBuilder<Renderer>("Renderer").field("materials", &Renderer::materials).build();
+        TypeBuilder<Renderer>("Renderer")
+            .summary("What draws an object: its materials and their texture offsets.")
+            .field("materials", &Renderer::materials)
+            .build();
     return type;
 }
 
 const ComponentType& AudioSource::componentType() {
-    static const ComponentType type = TypeBuilder<AudioSource>("AudioSource")
-                                          .field("clip", &AudioSource::clip)
-                                          .field("volume", &AudioSource::volume)
-                                          .field("pitch", &AudioSource::pitch)
-                                          .field("loop", &AudioSource::loop)
-                                          .field("playOnAwake", &AudioSource::playOnAwake)
-                                          .field("spatialBlend", &AudioSource::spatialBlend)
-                                          .field("minDistance", &AudioSource::minDistance)
-                                          .field("maxDistance", &AudioSource::maxDistance)
-                                          .operation("Play", &AudioSource::play)
-                                          .operation("Stop", &AudioSource::stop)
-                                          .build();
+    static const ComponentType type =
+        TypeBuilder<AudioSource>("AudioSource")
+            .summary("A source of sound: clip, volume, pitch, loop and play state.")
+            .field("clip", &AudioSource::clip)
+            .field("volume", &AudioSource::volume)
+            .field("pitch", &AudioSource::pitch)
+            .field("loop", &AudioSource::loop)
+            .field("playOnAwake", &AudioSource::playOnAwake)
+            .field("spatialBlend", &AudioSource::spatialBlend)
+            .field("minDistance", &AudioSource::minDistance)
+            .field("maxDistance", &AudioSource::maxDistance)
+            .operation("Play", &AudioSource::play)
+            .operation("Stop", &AudioSource::stop)
+            .build();
     return type;
 }
 
@@ -150,7 +188,9 @@ bool AudioSource::isPlaying() const {
 }
 
 const ComponentType& Animator::componentType() {
-    static const ComponentType type = TypeBuilder<Animator>("Animator").build();
+    static const ComponentType type = TypeBuilder<Animator>("Animator")
+                                          .summary("An animation state machine's parameters and triggers.")
+                                          .build();
     return type;
 }
 

@@ -30,6 +30,8 @@ Rigidbody* Collider::attachedRigidbody() const {
 const ComponentType& BoxCollider::componentType() {
     static const ComponentType type = [] {
         TypeBuilder<BoxCollider> builder("BoxCollider");
+        builder.summary("A box collider of `size` (full edge lengths) centred on `center`, in the object's "
+                        "axes; a trigger volume with `isTrigger`.");
         sharedFields(builder).field("center", &BoxCollider::center).field("size", &BoxCollider::size);
         return builder.build();
     }();
@@ -39,6 +41,7 @@ const ComponentType& BoxCollider::componentType() {
 const ComponentType& SphereCollider::componentType() {
     static const ComponentType type = [] {
         TypeBuilder<SphereCollider> builder("SphereCollider");
+        builder.summary("A sphere collider of `radius` centred on `center`.");
         sharedFields(builder)
             .field("center", &SphereCollider::center)
             .field("radius", &SphereCollider::radius);
@@ -50,6 +53,8 @@ const ComponentType& SphereCollider::componentType() {
 const ComponentType& CapsuleCollider::componentType() {
     static const ComponentType type = [] {
         TypeBuilder<CapsuleCollider> builder("CapsuleCollider");
+        builder.summary("A capsule collider along one of the object's axes; `height` is its whole length, "
+                        "caps included.");
         sharedFields(builder)
             .field("center", &CapsuleCollider::center)
             .field("radius", &CapsuleCollider::radius)
@@ -63,6 +68,7 @@ const ComponentType& CapsuleCollider::componentType() {
 const ComponentType& MeshCollider::componentType() {
     static const ComponentType type = [] {
         TypeBuilder<MeshCollider> builder("MeshCollider");
+        builder.summary("A static triangle mesh collider for level geometry.");
         sharedFields(builder)
             .field("vertices", &MeshCollider::vertices)
             .field("triangles", &MeshCollider::triangles);

@@ -7,13 +7,16 @@
 namespace patrol {
 
 const ComponentType& NavMeshAgent::componentType() {
-    static const ComponentType type = TypeBuilder<NavMeshAgent>("NavMeshAgent")
-                                          .field("speed", &NavMeshAgent::speed)
-                                          .field("acceleration", &NavMeshAgent::acceleration)
-                                          .field("angularSpeed", &NavMeshAgent::angularSpeed)
-                                          .field("radius", &NavMeshAgent::radius)
-                                          .field("isStopped", &NavMeshAgent::isStopped)
-                                          .build();
+    static const ComponentType type =
+        TypeBuilder<NavMeshAgent>("NavMeshAgent")
+            .summary("A navigation-mesh agent: walks its object to a destination over the scene's navigation "
+                     "mesh, moved by the crowd.")
+            .field("speed", &NavMeshAgent::speed)
+            .field("acceleration", &NavMeshAgent::acceleration)
+            .field("angularSpeed", &NavMeshAgent::angularSpeed)
+            .field("radius", &NavMeshAgent::radius)
+            .field("isStopped", &NavMeshAgent::isStopped)
+            .build();
     return type;
 }
 

@@ -19,10 +19,11 @@ struct Material {
     void setTextureOffset(std::string_view property, glm::vec2 offset);
 };
 
+// In scene data a material is its name, or {"name": "Road", "offsets": {"_MainTex": [0, 0.5]}}.
 template <> struct FieldCodec<Material> {
-    static std::string typeName() { return "material name"; }
+    static std::string typeName() { return "material"; }
     static std::string read(const nlohmann::json& json, Material& value, const ReferenceResolver&);
-    static nlohmann::json write(const Material& value) { return value.name; }
+    static nlohmann::json write(const Material& value);
     static std::size_t length(const Material&) { return 1; }
 };
 

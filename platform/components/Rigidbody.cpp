@@ -7,13 +7,15 @@
 namespace patrol {
 
 const ComponentType& Rigidbody::componentType() {
-    static const ComponentType type = TypeBuilder<Rigidbody>("Rigidbody")
-                                          .field("mass", &Rigidbody::mass)
-                                          .field("drag", &Rigidbody::drag)
-                                          .field("angularDrag", &Rigidbody::angularDrag)
-                                          .field("useGravity", &Rigidbody::useGravity)
-                                          .field("isKinematic", &Rigidbody::isKinematic)
-                                          .build();
+    static const ComponentType type =
+        TypeBuilder<Rigidbody>("Rigidbody")
+            .summary("A physics body: dynamic (gravity, contacts, drag) or kinematic (follows its object).")
+            .field("mass", &Rigidbody::mass)
+            .field("drag", &Rigidbody::drag)
+            .field("angularDrag", &Rigidbody::angularDrag)
+            .field("useGravity", &Rigidbody::useGravity)
+            .field("isKinematic", &Rigidbody::isKinematic)
+            .build();
     return type;
 }
 

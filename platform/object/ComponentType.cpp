@@ -21,6 +21,20 @@ const ComponentType::Field* ComponentType::field(std::string_view name) const {
     return found == m_fields.end() ? nullptr : &*found;
 }
 
+std::vector<std::string> ComponentType::fieldNames() const {
+    std::vector<std::string> names;
+    for (const Field& field : m_fields)
+        names.push_back(field.name);
+    return names;
+}
+
+std::vector<std::string> ComponentType::operationNames() const {
+    std::vector<std::string> names;
+    for (const Operation& operation : m_operations)
+        names.push_back(operation.name);
+    return names;
+}
+
 const ComponentType::Operation* ComponentType::operation(std::string_view name) const {
     auto found = std::find_if(m_operations.begin(), m_operations.end(),
                               [name](const Operation& o) { return o.name == name; });
@@ -31,6 +45,13 @@ const ComponentType::Field* ComponentType::fieldAt(const Component& component, c
     auto found = std::find_if(m_fields.begin(), m_fields.end(),
                               [&](const Field& f) { return f.address(component) == member; });
     return found == m_fields.end() ? nullptr : &*found;
+}
+
+std::vector<std::string> ComponentRegistry::names() const {
+    std::vector<std::string> names;
+    for (const auto& [name, type] : m_types)
+        names.push_back(name);
+    return names;
 }
 
 const ComponentType* ComponentRegistry::find(std::string_view name) const {

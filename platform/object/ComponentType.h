@@ -33,6 +33,8 @@ public:
         std::size_t minLength = 0; // arrays: the positions the component's operations use
         bool required = false;     // references that the component's operations follow
         bool isArray = false;
+        std::string sameLengthAs; // arrays: another field with one element for each of this one's
+        std::string sharedList;   // arrays of objects: the list all scenes give in one order ("vehicles")
         // Sets the field from scene data; returns an empty text or what is wrong.
         std::function<std::string(Component&, const nlohmann::json&, const ReferenceResolver&)> read;
         std::function<nlohmann::json(const Component&)> write;
@@ -43,6 +45,15 @@ public:
         std::string name;
         bool takesInt = false;
         std::function<void(Component&, int)> call;
+    };
+
+    // Which contacts a tag is listened for on: the trigger volumes the component's object enters,
+    // the colliders it hits, or the objects entering the component's own trigger.
+    enum class Contact { Trigger, Collision, Entrant };
+    struct TagUse {
+        Contact contact;
+        std::vector<std::string> tags; // listened for by every component of the type
+        std::string field;             // or the tags held in this field (a text or texts)
     };
 
     // `construct` builds a component of the type in `size` bytes of suitably aligned memory.
@@ -70,11 +81,22 @@ public:
         m_hasLateFrameUpdate = lateFrameUpdate;
     }
     const Field* field(std::string_view name) const;
+    std::vector<std::string> fieldNames() const;
+    std::vector<std::string> operationNames() const;
     const Operation* operation(std::string_view name) const;
     // The registered field whose storage is at `member` within `component`, or null.
     const Field* fieldAt(const Component& component, const void* member) const;
 
+    // What the type is for, in a sentence or two, for `patrol describe`.
+    const std::string& summary() const { return m_summary; }
+    // The scenes the type's operations load by name.
+    const std::vector<std::string>& scenesLoaded() const { return m_scenesLoaded; }
+    const std::vector<TagUse>& tagUses() const { return m_tagUses; }
+
     void addField(Field field) { m_fields.push_back(std::move(field)); }
+    void setSummary(std::string summary) { m_summary = std::move(summary); }
+    void addSceneLoaded(std::string scene) { m_scenesLoaded.push_back(std::move(scene)); }
+    void addTagUse(TagUse use) { m_tagUses.push_back(std::move(use)); }
     void addOperation(Operation operation) { m_operations.push_back(std::move(operation)); }
     Field& lastField() { return m_fields.back(); }
 
@@ -84,6 +106,9 @@ private:
     Construct m_construct;
     std::vector<Field> m_fields;
     std::vector<Operation> m_operations;
+    std::string m_summary;
+    std::vector<std::string> m_scenesLoaded;
+    std::vector<TagUse> m_tagUses;
     bool m_hasFrameUpdate = true;
     bool m_hasLateFrameUpdate = true;
 };
@@ -95,6 +120,7 @@ public:
     void add(const ComponentType& type) { m_types[type.name()] = &type; }
     template <class T> void add() { add(T::componentType()); }
     const ComponentType* find(std::string_view name) const;
+    std::vector<std::string> names() const;
     const std::map<std::string, const ComponentType*, std::less<>>& types() const { return m_types; }
 
 private:

@@ -1,6 +1,7 @@
 #include "platform/object/ControlBinding.h"
 
 #include "platform/object/Component.h"
+#include "platform/object/NameSuggestion.h"
 #include "platform/object/Runtime.h"
 
 #include <cstdint>
@@ -54,11 +55,18 @@ std::string FieldCodec<ControlBinding>::read(const nlohmann::json& json, Control
         if (component->type().name() != typeName) continue;
         binding.operation = component->type().operation(operationName);
         if (!binding.operation)
-            return typeName + " has no operation \"" + operationName + "\" that controls may call";
+            return typeName + " has no operation \"" + operationName + "\" that controls may call" +
+                   didYouMean(operationName, component->type().operationNames());
         binding.target = Handle<Component>(component);
         break;
     }
-    if (!binding.target) return "object \"" + object.get()->path() + "\" has no " + typeName + " component";
+    if (!binding.target) {
+        std::vector<std::string> carried;
+        for (const auto& component : object.get()->components())
+            carried.push_back(component->type().name());
+        return "object \"" + object.get()->path() + "\" has no " + typeName + " component" +
+               didYouMean(typeName, carried);
+    }
     if (json.contains("argument")) {
         if (!binding.operation->takesInt) return typeName + "." + operationName + " takes no argument";
         const nlohmann::json& argument = json["argument"];

@@ -6,10 +6,11 @@
 
 namespace patrol {
 
-// Which object or component of a world something is: a slot of the world's identity table and the
-// version the slot had when it was handed out. A slot is handed out again only with a new version,
-// so the id of something destroyed never finds what came after it. Ids are given in a fixed order,
-// so the same run names its objects the same way every time. Version 0 is no id at all.
+// Which object or component of a world something is: a slot of one of the world's identity tables
+// (objects and components have one each) and the version the slot had when it was handed out. A
+// slot is handed out again only with a new version, so the id of something destroyed never finds
+// what came after it. Ids are given in a fixed order, so the same run names its objects the same
+// way every time. Version 0 is no id at all.
 struct Id {
     std::uint32_t index = 0;
     std::uint32_t version = 0;

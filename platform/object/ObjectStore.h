@@ -7,7 +7,6 @@ namespace patrol {
 
 class Component;
 class ComponentType;
-class IdentityTable;
 class Runtime;
 class SceneObject;
 
@@ -25,7 +24,6 @@ public:
     virtual ~ObjectStore() = default;
 
     virtual Runtime& runtime() = 0;
-    virtual IdentityTable& identities() = 0;
 
     // A new object, not yet in any scene: it joins one when the world places it.
     virtual SceneObject& newObject(std::string name) = 0;

@@ -15,6 +15,7 @@ namespace patrol {
 //
 //   const ComponentType& AutoTypeText::componentType() {
 //       static const ComponentType type = TypeBuilder<AutoTypeText>("AutoTypeText")
+//           .summary("Types its object's label text back one character at a time.")
 //           .field("letterPause", &AutoTypeText::letterPause)
 //           .build();
 //       return type;
@@ -63,9 +64,37 @@ public:
         m_type.lastField().minLength = length;
         return *this;
     }
+    // The last field is an array with one element for each element of the array `field` (one skip
+    // button for each level): the two must be as long as each other.
+    TypeBuilder& sameLengthAs(std::string field) {
+        m_type.lastField().sameLengthAs = std::move(field);
+        return *this;
+    }
     // The last field is a reference the operations follow.
     TypeBuilder& required() {
         m_type.lastField().required = true;
+        return *this;
+    }
+    // The last field lists one object for each entry of a list the whole game shares, in its order
+    // (`name` "vehicles": one vehicle per vehicle index): every scene gives the same entries.
+    TypeBuilder& sharedList(std::string name) {
+        m_type.lastField().sharedList = std::move(name);
+        return *this;
+    }
+    // The type reacts to contacts with objects carrying these tags; with no tags, to those held in
+    // the last field.
+    TypeBuilder& listensFor(ComponentType::Contact contact, std::vector<std::string> tags = {}) {
+        const bool fromField = tags.empty();
+        m_type.addTagUse({contact, std::move(tags), fromField ? m_type.lastField().name : std::string()});
+        return *this;
+    }
+    // The type's operations load this scene by name.
+    TypeBuilder& loadsScene(std::string scene) {
+        m_type.addSceneLoaded(std::move(scene));
+        return *this;
+    }
+    TypeBuilder& summary(std::string text) {
+        m_type.setSummary(std::move(text));
         return *this;
     }
     TypeBuilder& operation(std::string name, void (T::*call)()) {

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <gtest/gtest.h>
 #include <latch>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -24,6 +25,23 @@ TEST(HandOverQueueTest, WorkPostedWhileTheQueueRunsWaitsForTheNextFrame) {
     EXPECT_EQ(ran, (std::vector<int>{1, 2}));
     EXPECT_EQ(queue.runAll(), 1u);
     EXPECT_EQ(ran, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(queue.runAll(), 0u);
+}
+
+TEST(HandOverQueueTest, AnItemThatThrowsRunsOnceAndTheRestRunNextTimeBeforeNewArrivals) {
+    HandOverQueue queue;
+    std::vector<int> ran;
+    queue.post([&] { ran.push_back(1); });
+    queue.post([&] {
+        ran.push_back(2);
+        throw std::runtime_error("answer handler failed");
+    });
+    queue.post([&] { ran.push_back(3); });
+    EXPECT_THROW(queue.runAll(), std::runtime_error);
+    EXPECT_EQ(ran, (std::vector<int>{1, 2}));
+    queue.post([&] { ran.push_back(4); });
+    EXPECT_EQ(queue.runAll(), 2u);
+    EXPECT_EQ(ran, (std::vector<int>{1, 2, 3, 4})) << "nothing twice, nothing lost, order kept";
     EXPECT_EQ(queue.runAll(), 0u);
 }
 

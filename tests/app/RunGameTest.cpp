@@ -53,7 +53,7 @@ TEST(RunGame, RunsTenSecondsOrTheGivenLengthAtTheFixedRate) {
     EXPECT_EQ(plain.run(), 0) << plain.err.str();
     EXPECT_EQ(plain.summary(), "run: 600 frames, 10.000 s of game time, 1 event, 0 errors logged");
     EXPECT_THAT(plain.out.str(),
-                HasSubstr("    0.000s  f0      scene   loaded \"Menu\" (index 0, 11 objects)\n"));
+                HasSubstr("    0.000s  f0      scene   loaded \"Menu\" (index 0, 12 objects)\n"));
 
     GameRun shorter;
     shorter.options.seconds = 0.5;
@@ -91,8 +91,8 @@ TEST(RunGame, ExitCodesTellBadInputFromAFailedRun) {
          "expected Type.field=value"},
         {"a setting of an unknown type", [](GameRun& r) { r.options.settings = {"Lable.text=1"}; }, 2,
          "run: --set Lable.text: there is no component type \"Lable\""},
-        {"a setting of an unknown field", [](GameRun& r) { r.options.settings = {"Slider.volume=1"}; }, 2,
-         "run: --set Slider.volume: Slider has no field \"volume\" (fields: value, minValue, maxValue, "
+        {"a setting of an unknown field", [](GameRun& r) { r.options.settings = {"Slider.colour=1"}; }, 2,
+         "run: --set Slider.colour: Slider has no field \"colour\" (fields: value, minValue, maxValue, "
          "onValueChanged)"},
         {"a frame rate of 0", [](GameRun& r) { r.options.framesPerSecond = 0; }, 2,
          "--fps 0 is not a frame rate"},
@@ -124,7 +124,7 @@ TEST(RunGame, ExitCodesTellBadInputFromAFailedRun) {
         {"a setting whose value the field refuses",
          [](GameRun& r) { r.options.settings = {"Slider.value=loud"}; }, 1, "--set Slider.value"},
         {"a content folder without a scene list", [](GameRun& r) { r.options.contentDir = r.folder.path(); },
-         1, "scenes.json"},
+         2, "there is no scenes.json there"},
     };
     for (const Case& c : cases) {
         GameRun run;
@@ -183,34 +183,116 @@ TEST(RunGame, TheSameArgumentsPrintTheSameTimelineAndTrace) {
     std::string outputs[2], traces[2];
     for (int i = 0; i < 2; ++i) {
         GameRun run(script);
+        run.options.verbose = true;
         run.options.trace = run.folder.path() / "trace.jsonl";
         EXPECT_EQ(run.run(), 0) << run.out.str();
         outputs[i] = run.out.str();
         traces[i] = readFile(run.options.trace);
     }
     EXPECT_EQ(outputs[0], outputs[1]);
-    EXPECT_EQ(traces[0], traces[1]);
+    // The header names the run's own files; the events after it are the same.
+    EXPECT_EQ(traces[0].substr(traces[0].find('\n')), traces[1].substr(traces[1].find('\n')));
     EXPECT_THAT(outputs[0], HasSubstr("pref    Volume = 0.75f\n"));
     EXPECT_THAT(outputs[0], HasSubstr("error   cannot load scene \"Moon\": it is not in the scene list\n"));
     EXPECT_THAT(outputs[0],
                 HasSubstr("    1.817s  f109    scene   loaded \"Garage\" (index 1, 3 objects)\n"));
 
-    // The trace holds the printed timeline line for line.
+    // The trace holds the printed timeline line for line, between its header and its end.
     std::istringstream lines(traces[0]);
     std::string line, rebuilt;
     std::size_t count = 0;
+    nlohmann::json header, end;
     while (std::getline(lines, line)) {
         const nlohmann::json event = nlohmann::json::parse(line, nullptr, false);
         ASSERT_TRUE(event.is_object()) << line;
+        if (event["kind"] == "header") {
+            header = event;
+            continue;
+        }
+        if (event["kind"] == "end") {
+            end = event;
+            continue;
+        }
         char stamp[64];
         std::snprintf(stamp, sizeof stamp, "%9.3fs  f%-6llu %-7s ", event["t"].get<double>(),
                       event["frame"].get<unsigned long long>(), event["kind"].get<std::string>().c_str());
         rebuilt += stamp + event["text"].get<std::string>() + "\n";
         ++count;
     }
-    EXPECT_EQ(rebuilt + "run: 140 frames, 2.333 s of game time, " + std::to_string(count) +
-                  " events, 1 error logged\n",
-              outputs[0]);
+    const std::string summary =
+        "run: 140 frames, 2.333 s of game time, " + std::to_string(count) + " events, 1 error logged";
+    EXPECT_EQ(rebuilt + summary + "\n", outputs[0]);
+    EXPECT_EQ(header.value("seed", 0), 1);
+    EXPECT_EQ(header.value("content", ""), scenarioContent().string());
+    EXPECT_EQ(end.value("result", ""), "passed");
+    EXPECT_EQ(end.value("summary", ""), summary);
+    EXPECT_THAT(traces[0], HasSubstr(R"("kind":"pref","text":"Volume = 0.75f","key":"Volume","value":0.75)"));
+}
+
+// The terminal's short view leaves out what only --verbose shows; the trace has everything.
+TEST(RunGame, TheShortViewKeepsScenesPanelsResultsAndStoredKeys) {
+    GameRun run("pref set-int Level4 1\nload Garage\nwait 1 frame\n");
+    run.options.trace = run.folder.path() / "trace.jsonl";
+    ASSERT_EQ(run.run(), 0) << run.err.str();
+    const std::string shortView = run.out.str();
+    EXPECT_THAT(shortView, HasSubstr("pref    Level4 = 1\n"));
+    EXPECT_THAT(shortView, HasSubstr("result  level 4 complete at 0.0 s\n"));
+    EXPECT_THAT(shortView, HasSubstr("scene   loaded \"Garage\""));
+    EXPECT_THAT(readFile(run.options.trace),
+                HasSubstr(R"("kind":"result","text":"level 4 complete at 0.0 s")"));
+
+    GameRun verbose("pause\nwait 1 frame\n");
+    verbose.options.verbose = true;
+    GameRun terse("pause\nwait 1 frame\n");
+    ASSERT_EQ(verbose.run(), 0);
+    ASSERT_EQ(terse.run(), 0);
+    EXPECT_THAT(verbose.out.str(), HasSubstr("app     paused\n"));
+    EXPECT_EQ(terse.out.str().find("app     paused"), std::string::npos);
+    EXPECT_EQ(terse.out.str().find("\033["), std::string::npos) << "no colours unless asked for";
+    terse.options.colour = true;
+    ASSERT_EQ(terse.run(), 0);
+    EXPECT_THAT(terse.out.str(), HasSubstr("\033[36mscene  \033[0m loaded"));
+}
+
+// --fresh reads nothing an earlier run stored and leaves nothing; --strict fails on a scene data
+// fault; "--trace -" writes only JSON lines to stdout.
+TEST(RunGame, FreshStrictAndTraceToStdoutDoWhatTheySay) {
+    GameRun stored("pref set-int Level 3\n");
+    ASSERT_EQ(stored.run(), 0);
+    GameRun fresh("expect pref Level absent\npref set-int Level 5\n");
+    fresh.options.dataDir = stored.options.dataDir;
+    fresh.options.fresh = true;
+    EXPECT_EQ(fresh.run(), 0) << fresh.out.str();
+    GameRun after("expect pref Level 3\n");
+    after.options.dataDir = stored.options.dataDir;
+    EXPECT_EQ(after.run(), 0) << after.out.str() << "the fresh run left the stored store alone";
+
+    // A typewriter without its label: a scene data fault as the caption is shown.
+    for (const bool strict : {false, true}) {
+        GameRun faulty("wait 1 frame\n");
+        const std::filesystem::path content = faulty.folder.path() / "content";
+        std::filesystem::create_directories(content / "scenes");
+        std::ofstream(content / "scenes.json")
+            << R"({"scenes": [{"name": "Faulty", "file": "scenes/Faulty.json"}]})";
+        std::ofstream(content / "scenes" / "Faulty.json")
+            << R"({"objects": [{"name": "Caption", "components": [{"type": "AutoTypeText"}]}]})";
+        faulty.options.contentDir = content;
+        faulty.options.strict = strict;
+        EXPECT_EQ(faulty.run(), strict ? 1 : 0) << faulty.out.str();
+        EXPECT_THAT(faulty.summary(),
+                    HasSubstr(strict ? "1 scene data fault with --strict" : "1 error logged"));
+        GameRun clean("wait 1 frame\n");
+        clean.options.strict = strict;
+        EXPECT_EQ(clean.run(), 0) << clean.out.str();
+    }
+
+    GameRun piped("wait 1 frame\n");
+    piped.options.trace = "-";
+    ASSERT_EQ(piped.run(), 0);
+    std::istringstream lines(piped.out.str());
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_TRUE(nlohmann::json::parse(line, nullptr, false).is_object()) << line;
+    EXPECT_THAT(piped.err.str(), ::testing::StartsWith("run: "));
 }
 
 TEST(RunGame, QuietPrintsOnlyFailuresAndTheSummary) {
@@ -248,6 +330,14 @@ TEST(PatrolCommand, BadCommandLinesExitWithTwoAndSayWhy) {
          "run: 6 frames, 0.100 s of game time, 1 event, 0 errors logged\n"},
         {"run --quiet --content " + content + " --data-dir " + data + " --scene Moon --seconds 1", 1, "",
          "the boot scene was not loaded"},
+        {"rnu --seconds 1", 2,
+         "patrol: there is no command \"rnu\" (did you mean \"run\"?) (commands: run, tour", ""},
+        {"--version", 0, "", "patrol " PATROL_VERSION "\n"},
+        {"run --fresh --data-dir " + data, 2, "--data-dir excludes --fresh", ""},
+        {"run --content " + folder.path().string(), 2, "there is no scenes.json there", ""},
+        {"describe Lable", 2, "describe: there is no component type \"Lable\" (did you mean \"Label\"?)", ""},
+        {"describe Label", 0, "",
+         "Label\n  A text label of the user interface.\n  field text: text, default \"\"\n"},
     };
     for (const Case& c : cases) {
         const std::filesystem::path out = folder.path() / "out.txt", err = folder.path() / "err.txt";

@@ -60,6 +60,14 @@ TEST(ScenarioParse, SyntaxErrorsNameTheLineAndTheProblem) {
          "s:1: until: expected a time limit such as 2.5s or 30 frames, found \"soon\"..."},
         {"until scene within 2s", "s:1: until: expected a scene name (usage: until scene NAME within 10s)"},
         {"\"press\" Canvas/Play", "s:1: unknown command \"press\"..."},
+        {"expect field Car Rigidbody 2", "s:1: expect: expected Type.field, found \"Rigidbody\"..."},
+        {"expect field Car Rigidbdy.drag 2",
+         "s:1: expect: there is no component type \"Rigidbdy\" (did you mean \"Rigidbody\"?)..."},
+        {"expect field Car Rigidbody.dragg 2",
+         "s:1: expect: Rigidbody has no field \"dragg\" (did you mean \"drag\"?)..."},
+        {"expect field Car Renderer.materials/~9 x", "s:1: expect: \"/~9\" is not a part of a value..."},
+        {"switch Car Rigidbody maybe",
+         "s:1: switch: expected on or off (false|true|off|on|no|yes), found \"maybe\"..."},
     };
     for (const SyntaxCase& c : cases) {
         std::vector<std::string> errors;

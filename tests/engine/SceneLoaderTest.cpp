@@ -228,7 +228,7 @@ TEST_F(SceneLoading, EachFaultKindIsOneLineNamingFileObjectFieldAndExpectation) 
          "layer, active, position, rotation, scale or overrides)"},
         {"override of a missing object",
          {{"objects", {{{"prefab", "Lamp"}, {"name", "L"}, {"overrides", {{"Wick", {{"active", false}}}}}}}}},
-         "scene.json: object \"L\": override of \"Wick\": no such object inside the prefab"},
+         "scene.json: object \"L\": override of \"Wick\": no object at \"Wick\" inside the prefab"},
         {"override of a missing component",
          {{"objects",
            {{{"prefab", "Lamp"},
@@ -240,7 +240,7 @@ TEST_F(SceneLoading, EachFaultKindIsOneLineNamingFileObjectFieldAndExpectation) 
            {{{"prefab", "Lamp"},
              {"name", "L"},
              {"overrides", {{"Bulb", {{"components", {{"Label", {{"txt", "x"}}}}}}}}}}}}},
-         "scene.json: object \"L/Bulb\": Label.txt: unknown field (Label has text)"},
+         "scene.json: object \"L/Bulb\": Label.txt: unknown field (did you mean \"text\"?)"},
         {"fault inside a prefab names the instance path",
          {{"objects",
            {{{"prefab", "Lamp"},
@@ -453,11 +453,14 @@ TEST_F(SceneLoading, CheckReportsEveryFaultOfAContentFolderAndNotesUnlistedScene
         lines.push_back(line);
     const std::string at = root.string();
     ASSERT_EQ(lines.size(), 5u) << out.str();
-    EXPECT_EQ(lines[0], at + "/scenes/Bad.json: object \"Title\": Label.txt: unknown field (Label has text)");
+    EXPECT_EQ(
+        lines[0],
+        at + "/scenes/Bad.json:1:72: object \"Title\": Label.txt: unknown field (did you mean \"text\"?)");
     EXPECT_THAT(lines[1], ::testing::StartsWith("scene \"Broken\": " + at +
                                                 "/scenes/Broken.json:2:16: malformed JSON: "));
-    EXPECT_EQ(lines[2],
-              at + "/prefabs/Cracked.json: object \"Cracked\": Label.text: expected a text, found number");
+    EXPECT_EQ(
+        lines[2],
+        at + "/prefabs/Cracked.json:1:62: object \"Cracked\": Label.text: expected a text, found number");
     EXPECT_EQ(lines[3],
               "note: " + at + "/scenes/extra/Stray.json: not in the scene list, so no load can reach it");
     EXPECT_EQ(lines[4], "3 scenes, 2 prefabs checked: 3 faults");

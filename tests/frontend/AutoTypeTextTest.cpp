@@ -3,6 +3,9 @@
 #include "platform/components/Label.h"
 #include "support/TestWorld.h"
 
+#include <string>
+#include <vector>
+
 namespace patrol::test {
 namespace {
 
@@ -80,6 +83,25 @@ TEST_F(Typewriter, TextPutOnTheLabelMeanwhileStaysAndTheRestIsAppended) {
     label->text += "!";
     framesLater(30);
     EXPECT_EQ(label->text, "P!a");
+}
+
+TEST_F(Typewriter, TypesWholeCharactersOfAnyLength) {
+    // Two, three and four bytes, a stray continuation byte and a character cut off at the end.
+    label->text = "\xC2\xA1"
+                  "a\xE2\x82\xAC"
+                  "\xF0\x9F\x9A\x93"
+                  "\x80"
+                  "\xE2\x82";
+    caption->setActive(true);
+    const std::vector<std::string> typed{"\xC2\xA1",         "a",    "\xE2\x82\xAC",
+                                         "\xF0\x9F\x9A\x93", "\x80", "\xE2\x82"};
+    std::string expected;
+    for (const std::string& character : typed) {
+        expected += character;
+        EXPECT_EQ(label->text, expected);
+        framesLater(12);
+    }
+    EXPECT_EQ(typer->runningSequences(), 0u) << "one pause per character, not per byte";
 }
 
 } // namespace

@@ -41,6 +41,19 @@ TEST_F(VehicleScreen, AFreshInstallOwnsVehicle0AndShowsItFreeWithSilentSounds) {
     EXPECT_EQ(click().volume, 0.0f) << "\"Sound\" is never written";
 }
 
+// The screen is a panel: hidden and shown again without a scene load, it still starts over.
+TEST_F(VehicleScreen, ShowingTheScreenAgainStartsOverAtVehicle0) {
+    open();
+    goTo(2);
+    expectShowing(2);
+    EXPECT_FALSE(shown("Vehicles/Select")) << "vehicle 2 is not owned";
+    tw.object("Vehicles").setActive(false);
+    tw.object("Vehicles").setActive(true);
+    EXPECT_EQ(VehicleSelectionN::_index, 0);
+    expectShowing(0);
+    EXPECT_TRUE(shown("Vehicles/Select"));
+}
+
 // Stepping stops at both ends, and still refreshes the screen and plays the button sound.
 struct Step {
     const char* name;

@@ -48,13 +48,15 @@ TEST_P(ShortenedArray, IsAFaultThatTheCheckNames) {
     array.erase(array.begin() + static_cast<std::ptrdiff_t>(c.required) - 1, array.end());
     std::ofstream(file) << scene;
 
+    // An array that goes with another (one skip button per level) also differs from it now.
     std::ostringstream out;
-    EXPECT_EQ(checkContent(content.path(), out), 1) << out.str();
+    EXPECT_GE(checkContent(content.path(), out), 1) << out.str();
     const std::string expected = std::string(c.type) + "." + c.field + ": has " +
                                  std::to_string(c.required - 1) + " elements, but " + c.type +
                                  " uses positions up to " + std::to_string(c.required - 1) +
                                  " (expected at least " + std::to_string(c.required) + ")";
-    EXPECT_THAT(out.str(), ::testing::HasSubstr("scenes/Gameplay.json: object \""));
+    // The scene was written back on one line.
+    EXPECT_THAT(out.str(), ::testing::HasSubstr("scenes/Gameplay.json:1:"));
     EXPECT_THAT(out.str(), ::testing::HasSubstr(expected));
 }
 

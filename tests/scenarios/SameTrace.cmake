@@ -1,5 +1,5 @@
 # Plays one scenario twice, each on a fresh preference store, and fails unless both runs pass and
-# write the same trace byte for byte.
+# write the same trace byte for byte after its header.
 #   cmake -DPATROL=patrol -DWORK=dir -DSCRIPT=file.scenario "-DARGUMENTS=--scene;Gameplay" -P SameTrace.cmake
 foreach(run IN ITEMS first second)
     file(REMOVE_RECURSE ${WORK}/${run})
@@ -10,9 +10,14 @@ foreach(run IN ITEMS first second)
         message(FATAL_ERROR "the ${run} run of ${SCRIPT} did not pass (exit ${failed})")
     endif()
 endforeach()
-execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK}/first.trace ${WORK}/second.trace
-                RESULT_VARIABLE different)
-if(different)
+# The header names each run's own files; every event after it must be the same.
+foreach(run IN ITEMS first second)
+    file(READ ${WORK}/${run}.trace text)
+    string(FIND "${text}" "\n" headerEnd)
+    math(EXPR eventsStart "${headerEnd} + 1")
+    string(SUBSTRING "${text}" ${eventsStart} -1 ${run}Events)
+endforeach()
+if(NOT firstEvents STREQUAL secondEvents)
     message(FATAL_ERROR "the two traces differ: ${WORK}/first.trace and ${WORK}/second.trace")
 endif()
 file(SIZE ${WORK}/first.trace size)

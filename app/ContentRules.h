@@ -1,0 +1,42 @@
+#pragma once
+
+#include "engine/SceneList.h"
+#include "engine/SceneLoader.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace patrol {
+
+// The checks of `patrol check` that look past a single component: every scene name the game loads
+// is in the scene list, every tagged trigger volume and collider has a component that answers to
+// its tag, every tag a component waits for is carried by some object, and the lists the whole
+// game shares (the vehicles) come in one order in every scene. Each fault is one line, placed at
+// the file, line and column of the value it is about.
+class ContentRules {
+public:
+    explicit ContentRules(const SceneList& list) : m_list(list) {}
+
+    // One scene, built with its places (SceneLoader::reportPositions); the shared lists are held
+    // against those of the scenes checked before.
+    void checkScene(const SceneLoader::Result& scene, const std::string& file,
+                    std::vector<std::string>& faults);
+
+private:
+    struct ListSeen {
+        std::string where;              // "VehicleSelectionN.Vehicle in scenes/MainMenu.json"
+        std::vector<std::string> looks; // what each entry looks like, in order
+    };
+
+    void sceneNames(const SceneLoader::Result& scene, const std::string& file,
+                    std::vector<std::string>& faults);
+    void tags(const SceneLoader::Result& scene, const std::string& file, std::vector<std::string>& faults);
+    void sharedLists(const SceneLoader::Result& scene, const std::string& file,
+                     std::vector<std::string>& faults);
+
+    const SceneList& m_list;
+    std::map<std::string, ListSeen> m_lists; // by list name, as the first scene gives it
+};
+
+} // namespace patrol
