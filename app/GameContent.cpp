@@ -1,6 +1,7 @@
 #include "app/GameContent.h"
 
 #include "ads/AdsComponents.h"
+#include "camera/CameraComponents.h"
 #include "coursemode/CourseModeComponents.h"
 #include "frontend/FrontendComponents.h"
 #include "gameplay/GameplayComponents.h"
@@ -13,6 +14,7 @@ namespace patrol {
 void registerGameComponents(ComponentRegistry& registry) {
     registerKitComponents(registry);
     registerGameplayComponents(registry);
+    registerCameraComponents(registry);
     registerFrontendComponents(registry);
     registerCourseModeComponents(registry);
     registerAdsComponents(registry);

@@ -72,6 +72,15 @@ public:
         if (!component) found = inQuotes(path) + " has no " + T::componentType().name();
         return component;
     }
+    // The first T on the object at a path or below it, depth first, or null with `found` saying what
+    // is missing: a part the object carries (the officer's weapon holder on his weapons).
+    template <class T> T* carried(std::string_view path, std::string& found) const {
+        SceneObject* object = require(path, found);
+        if (!object) return nullptr;
+        T* component = inTree<T>(*object);
+        if (!component) found = inQuotes(path) + " carries no " + T::componentType().name();
+        return component;
+    }
     std::uint64_t frames(const ScenarioDuration& duration) const;
     // Steps up to `frames` frames; false if not all of them ran because the game quit or the run's
     // length given on the command line was over (then `outOfTime()` stays true).
@@ -79,6 +88,13 @@ public:
     bool outOfTime() const { return m_outOfTime; }
 
 private:
+    template <class T> static T* inTree(SceneObject& root) {
+        if (T* found = root.getComponent<T>()) return found;
+        for (SceneObject* child : root.children())
+            if (T* found = inTree<T>(*child)) return found;
+        return nullptr;
+    }
+
     World& m_world;
     std::optional<std::uint64_t> m_lastFrame;
     bool m_outOfTime = false;

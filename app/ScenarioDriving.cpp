@@ -3,7 +3,10 @@
 // package and the officer's kit.
 
 #include "app/Scenario.h"
+#include "engine/InputState.h"
 #include "engine/World.h"
+#include "kits/firstperson/MouseLook.h"
+#include "kits/firstperson/PlayerControls.h"
 #include "kits/firstperson/Walker.h"
 #include "kits/firstperson/WeaponHolder.h"
 #include "kits/vehicle/MobileControllerType.h"
@@ -37,20 +40,27 @@ float bearing(const SceneObject& object, glm::vec3 target) {
     return glm::degrees(std::atan2(local.x, local.z));
 }
 
-void release(VehicleController& car) {
+// The officer walks by the player's controls: the scenario holds the movement axes of the input the
+// kit reads.
+void setWalking(ScenarioContext& context, float x, float z) {
+    context.world().inputState().setAxis(PlayerControls::Names::moveSideways, x);
+    context.world().inputState().setAxis(PlayerControls::Names::moveAhead, z);
+}
+
+void release(ScenarioContext&, VehicleController& car) {
     car.throttle = 0.0f;
     car.steer = 0.0f;
     car.brake = 0.0f;
 }
 
-void release(Walker& walker) {
-    walker.moveX = 0.0f;
-    walker.moveZ = 0.0f;
+void release(ScenarioContext& context, Walker&) {
+    setWalking(context, 0.0f, 0.0f);
 }
 
 // One frame of steering the car at the target: full throttle while it may still stop in time,
 // the wheel turned in proportion to how far off the target lies.
-void moveTowards(VehicleController& car, glm::vec3 target, float radius, float /*frame time*/) {
+void moveTowards(ScenarioContext&, VehicleController& car, glm::vec3 target, float radius,
+                 float /*frame time*/) {
     const SceneObject& body = car.object();
     const float angle = bearing(body, target);
     car.steer = car.maxSteerAngle > 0.0f ? std::clamp(angle / car.maxSteerAngle, -1.0f, 1.0f) : 0.0f;
@@ -63,33 +73,39 @@ void moveTowards(VehicleController& car, glm::vec3 target, float radius, float /
     car.brake = speed > allowed + 1.0f ? 1.0f : 0.0f;
 }
 
-// One frame of walking the officer at the target, ending the last stride on it.
-void moveTowards(Walker& walker, glm::vec3 target, float /*radius*/, float seconds) {
+// One frame of walking the officer at the target, ending the last stride on it. The walker turns
+// the body to the look before it walks (but while the camera orbits him idle), so the input is given
+// in the axes it will walk by.
+void moveTowards(ScenarioContext& context, Walker& walker, glm::vec3 target, float /*radius*/,
+                 float seconds) {
     const SceneObject& body = walker.object();
+    const SceneObject* look = walker.lookObject.get();
     glm::vec3 toTarget = target - body.position();
     toTarget.y = 0.0f;
     const float distance = glm::length(toTarget);
-    const float stride = walker.speed * seconds;
+    const float stride = walker.speed() * seconds;
     if (!(distance > 1e-4f) || !(stride > 0.0f)) {
-        release(walker);
+        release(context, walker);
         return;
     }
     const glm::vec3 direction = toTarget / distance * std::min(1.0f, distance / stride);
-    glm::vec3 right = body.right(), ahead = body.forward();
+    const MouseLook* turning = look ? look->getComponent<MouseLook>() : nullptr;
+    const SceneObject& axes = look && !(turning && turning->idleOrbit) ? *look : body;
+    glm::vec3 right = axes.right(), ahead = axes.forward();
     right.y = ahead.y = 0.0f;
-    walker.moveX = glm::dot(direction, glm::length(right) > 1e-4f ? glm::normalize(right) : right);
-    walker.moveZ = glm::dot(direction, glm::length(ahead) > 1e-4f ? glm::normalize(ahead) : ahead);
+    setWalking(context, glm::dot(direction, glm::length(right) > 1e-4f ? glm::normalize(right) : right),
+               glm::dot(direction, glm::length(ahead) > 1e-4f ? glm::normalize(ahead) : ahead));
 }
 
 // Arrived: the car's brake is held so that it stops there; the next drive releases it.
-void stopAt(VehicleController& car) {
+void stopAt(ScenarioContext&, VehicleController& car) {
     car.throttle = 0.0f;
     car.steer = 0.0f;
     car.brake = 1.0f;
 }
 
-void stopAt(Walker& walker) {
-    release(walker);
+void stopAt(ScenarioContext& context, Walker& walker) {
+    release(context, walker);
 }
 
 // The `for 2s` at the end of a hold.
@@ -168,7 +184,7 @@ struct Drive {
         car->steer = steer;
         context.step(context.frames(duration));
         // Feet off the pedals and hands off the wheel once the time is up.
-        if (VehicleController* still = held.get()) release(*still);
+        if (VehicleController* still = held.get()) release(context, *still);
         return ScenarioOutcome::done();
     }
 };
@@ -192,13 +208,11 @@ struct Walk {
 
     ScenarioOutcome run(ScenarioContext& context) const {
         std::string found;
-        Walker* walker = context.component<Walker>(path, found);
-        if (!walker) return ScenarioOutcome::failed("a walker at " + inQuotes(path), found);
-        const Handle<Walker> held(walker);
-        walker->moveX = x;
-        walker->moveZ = z;
+        if (!context.component<Walker>(path, found))
+            return ScenarioOutcome::failed("a walker at " + inQuotes(path), found);
+        setWalking(context, x, z);
         context.step(context.frames(duration));
-        if (Walker* still = held.get()) release(*still);
+        setWalking(context, 0.0f, 0.0f);
         return ScenarioOutcome::done();
     }
 };
@@ -235,23 +249,23 @@ template <class Mover> struct MoveTo {
             Mover* moving = mover.get();
             const SceneObject* to = goal.get();
             if (!moving || !to) {
-                if (moving) release(*moving);
+                if (moving) release(context, *moving);
                 return ScenarioOutcome::failed(expected, inQuotes(moving ? targetPath : path) +
                                                              " is gone after " + framesText(waited));
             }
             const float distance = levelDistance(moving->object().position(), to->position());
             if (distance <= approach.radius) {
-                stopAt(*moving);
+                stopAt(context, *moving);
                 return ScenarioOutcome::done();
             }
             const std::string away = metres(distance) + " away";
             if (waited >= limitFrames) {
-                release(*moving);
+                release(context, *moving);
                 return ScenarioOutcome::failed(expected, away + " after " + framesText(waited));
             }
-            moveTowards(*moving, to->position(), approach.radius, frameTime);
+            moveTowards(context, *moving, to->position(), approach.radius, frameTime);
             if (!context.step(1)) {
-                if (Mover* still = mover.get()) release(*still);
+                if (Mover* still = mover.get()) release(context, *still);
                 return ScenarioOutcome::failed(expected,
                                                away + " when the run ended, after " + framesText(waited));
             }
@@ -315,23 +329,24 @@ struct MobileControlCheck {
     }
 };
 
-// The weapon slot in the officer's hand.
+// The weapon slot in the officer's hand: the weapon holder on the object or below it.
 struct WeaponCheck {
     std::string path;
     std::int32_t slot;
 
     static WeaponCheck parse(ScenarioArguments& arguments) {
-        return {arguments.text("the path of a weapon holder"), arguments.integer("a weapon slot")};
+        return {arguments.text("the path of the officer or his weapon holder"),
+                arguments.integer("a weapon slot")};
     }
 
     ScenarioOutcome run(ScenarioContext& context) const {
         const std::string expected = "slot " + std::to_string(slot) + " in hand";
         std::string found;
-        const WeaponHolder* holder = context.component<WeaponHolder>(path, found);
+        const WeaponHolder* holder = context.carried<WeaponHolder>(path, found);
         if (!holder) return ScenarioOutcome::failed(expected, found);
-        if (holder->currentWeapon() == slot) return ScenarioOutcome::done();
+        if (holder->currentSlot() == slot) return ScenarioOutcome::done();
         return ScenarioOutcome::failed(expected,
-                                       "slot " + std::to_string(holder->currentWeapon()) + " in hand");
+                                       "slot " + std::to_string(holder->currentSlot()) + " in hand");
     }
 };
 

@@ -218,11 +218,7 @@ void GamePlay::onStarted() {
             vehicle->setRotation(start->rotation());
         }
     if (ThirdPPerson* holder = instanceOf(ThirdPPerson::instance))
-        if (SceneObject* body = holder->ref(holder->Posman))
-            if (SceneObject* start = at(policemenstartpostion, levelIndex)) {
-                body->setPosition(start->position());
-                body->setRotation(start->rotation());
-            }
+        if (SceneObject* start = at(policemenstartpostion, levelIndex)) holder->placeOfficer(*start, true);
     show(Levels, LevelSelection::LevelNo);
     if (SceneObject* vehicle = chosenVehicle()) vehicle->setActive(true);
     startSequence("Level", Level());

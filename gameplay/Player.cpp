@@ -401,9 +401,7 @@ void Player::putOfficerAt(int point) {
     GamePlay* gp = game.get();
     ThirdPPerson* holder = officer.get();
     if (!gp || !holder) return;
-    SceneObject* marker = gp->at(gp->policemen_EndPostion, point);
-    SceneObject* body = holder->ref(holder->Posman);
-    if (marker && body) body->setPosition(marker->position());
+    if (SceneObject* marker = gp->at(gp->policemen_EndPostion, point)) holder->placeOfficer(*marker, false);
 }
 
 void Player::complete() {

@@ -1,5 +1,6 @@
 #include "gameplay/ThirdPPerson.h"
 
+#include "kits/firstperson/PlayerController.h"
 #include "platform/object/TypeBuilder.h"
 
 namespace patrol {
@@ -18,6 +19,20 @@ const ComponentType& ThirdPPerson::componentType() {
             .atLeast(2)
             .build();
     return type;
+}
+
+void ThirdPPerson::placeOfficer(const SceneObject& marker, bool facing) {
+    SceneObject* body = ref(Posman);
+    if (!body) return;
+    if (PlayerController* controller = body->getComponent<PlayerController>()) {
+        if (facing)
+            controller->placeAt(marker.position(), marker.rotation());
+        else
+            controller->placeAt(marker.position());
+        return;
+    }
+    body->setPosition(marker.position());
+    if (facing) body->setRotation(marker.rotation());
 }
 
 } // namespace patrol

@@ -11,6 +11,11 @@
 
 namespace patrol {
 
+const ComponentType& Collider::componentType() {
+    static const ComponentType type("Collider");
+    return type;
+}
+
 void Collider::onEnabled() {
     runtime().physics().colliderEnabled(*this);
     runtime().navigation().colliderEnabled(*this);

@@ -19,6 +19,9 @@ class Collider : public Component {
 public:
     enum class Shape { Box, Sphere, Capsule, Mesh };
 
+    // Names the base in messages ("reference to a Collider"); scenes name the concrete types.
+    static const ComponentType& componentType();
+
     bool isTrigger = false;
 
     virtual Shape shape() const = 0;

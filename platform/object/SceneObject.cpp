@@ -1,5 +1,6 @@
 #include "platform/object/SceneObject.h"
 
+#include "platform/math/Angles.h"
 #include "platform/object/Component.h"
 #include "platform/object/ComponentType.h"
 #include "platform/object/ObjectStore.h"
@@ -7,7 +8,6 @@
 
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
-#include <glm/gtx/euler_angles.hpp>
 
 namespace patrol {
 
@@ -79,18 +79,11 @@ void SceneObject::setRotation(glm::quat rotation) {
 }
 
 glm::vec3 SceneObject::eulerAngles() const {
-    float yaw = 0, pitch = 0, roll = 0;
-    glm::extractEulerAngleYXZ(glm::mat4_cast(rotation()), yaw, pitch, roll);
-    auto wrap = [](float radians) {
-        float degrees = glm::degrees(radians);
-        return degrees < 0 ? degrees + 360.0f : degrees;
-    };
-    return {wrap(pitch), wrap(yaw), wrap(roll)};
+    return eulerDegrees(rotation());
 }
 
 void SceneObject::setEulerAngles(glm::vec3 degrees) {
-    const glm::vec3 radians = glm::radians(degrees);
-    setRotation(glm::quat_cast(glm::eulerAngleYXZ(radians.y, radians.x, radians.z)));
+    setRotation(rotationFromEuler(degrees));
 }
 
 void SceneObject::rotateLocal(glm::vec3 axis, float degrees) {

@@ -315,7 +315,7 @@ private:
             probes.push_back(at(posman, "policemen_EndPostion/" + std::to_string(point)));
         if (SceneObject* hands = find("Posman/Hands"))
             probes.push_back({"weapon in hand", [weapons = hands->getComponent<WeaponHolder>()] {
-                                  return double(weapons->currentWeapon());
+                                  return double(weapons->currentSlot());
                               }});
     }
 };

@@ -19,7 +19,11 @@ struct ScriptedDriving : DrivingWorld {
                      thing("Marker", marker, nlohmann::json::array()),
                      thing("Far", {0, 0, 600}, nlohmann::json::array())});
         vehicle = object("Car").getComponent<VehicleController>();
-        walking = object("Officer").getComponent<Walker>();
+    }
+    // The officer's walking controls, as the next frame reads them.
+    bool walkingReleased() {
+        world.step();
+        return world.input().axis("Horizontal") == 0.0f && world.input().axis("Vertical") == 0.0f;
     }
     Scenario::Result run(const std::string& script) {
         std::vector<std::string> errors;
@@ -31,7 +35,6 @@ struct ScriptedDriving : DrivingWorld {
     }
 
     VehicleController* vehicle = nullptr;
-    Walker* walking = nullptr;
     std::ostringstream output;
 };
 
@@ -57,7 +60,7 @@ TEST(DrivingScript, WalkHoldsTheWalkingInputForTheTimeGiven) {
     ScriptedDriving sd;
     ASSERT_EQ(sd.run("walk Officer 1 0 for 1s"), Scenario::Result::Passed) << sd.output.str();
     EXPECT_NEAR(sd.object("Officer").position().x, -6.0f, 0.05f);
-    EXPECT_EQ(sd.walking->moveX, 0.0f);
+    EXPECT_TRUE(sd.walkingReleased());
 }
 
 struct DestinationCase {
@@ -91,8 +94,7 @@ TEST(DrivingScript, WalkToWalksTheOfficerOntoTheObjectAtWalkingSpeed) {
         << sd.output.str();
     EXPECT_NEAR(sd.world.clock().now - start, 5.0 / 4.0, 0.05) << "5 m at 4 m/s";
     EXPECT_LE(levelDistance(sd.object("Officer").position(), {-7, 0, 4}), 0.1f);
-    EXPECT_EQ(sd.walking->moveX, 0.0f);
-    EXPECT_EQ(sd.walking->moveZ, 0.0f);
+    EXPECT_TRUE(sd.walkingReleased());
 }
 
 struct ReportCase {
@@ -122,7 +124,7 @@ TEST(DrivingScript, FailuresSayWhatWasExpectedAndWhatWasFound) {
         EXPECT_NE(sd.output.str().find(c.report), std::string::npos) << sd.output.str();
         // A car or walker that did not get there is let go.
         EXPECT_EQ(sd.vehicle->throttle, 0.0f);
-        EXPECT_EQ(sd.walking->moveZ, 0.0f);
+        EXPECT_TRUE(sd.walkingReleased());
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/InputState.h"
 #include "platform/object/SceneObject.h"
 #include "platform/object/TypeBuilder.h"
 #include "support/TestWorld.h"
@@ -70,12 +71,14 @@ inline nlohmann::json car(glm::vec3 position, nlohmann::json controller = nlohma
     return object;
 }
 
-// An officer with feet at the object's origin: a 1.8 m capsule on a body the walker makes kinematic.
+// An officer with feet at the object's origin: a 1.8 m capsule on a body the walker makes kinematic,
+// walked by the player's controls.
 inline nlohmann::json officer(glm::vec3 position, nlohmann::json walker = nlohmann::json::object()) {
     walker["type"] = "Walker";
     return thing("Officer", position,
                  {{{"type", "Rigidbody"}},
                   {{"type", "CapsuleCollider"}, {"center", {0, 0.9, 0}}, {"radius", 0.4}, {"height", 1.8}},
+                  {{"type", "PlayerControls"}},
                   walker,
                   {{"type", "EntryJournal"}}});
 }
@@ -87,6 +90,11 @@ struct DrivingWorld : TestWorld {
         EntryJournal::entries().clear();
     }
     void loadObjects(nlohmann::json objects) { load({{"objects", std::move(objects)}}); }
+    // The movement controls from the next frame on: x to the right, z ahead.
+    void walkInput(float x, float z) {
+        world.inputState().setAxis("Horizontal", x);
+        world.inputState().setAxis("Vertical", z);
+    }
     const std::vector<std::string>& entries() const { return EntryJournal::entries(); }
 };
 

@@ -39,8 +39,7 @@ TEST(WalkerOnFoot, WalksByItsInputInItsOwnAxesIntoATriggerVolume) {
         auto* walking = walker.getComponent<Walker>();
         dw.world.step();
         EXPECT_TRUE(walker.getComponent<Rigidbody>()->isKinematic);
-        walking->moveX = c.moveX;
-        walking->moveZ = c.moveZ;
+        dw.walkInput(c.moveX, c.moveZ);
         std::optional<double> enteredAt;
         const double start = dw.world.clock().now;
         for (int frame = 0; frame < 240 && !enteredAt; ++frame) {
@@ -64,13 +63,12 @@ TEST(WalkerOnFoot, WallsStopItAndItSlidesAlongThem) {
     dw.loadObjects({ground(), officer({0, 0, 0}),
                     thing("Wall", {0, 1.5f, 3}, {{{"type", "BoxCollider"}, {"size", {20, 3, 1}}}})});
     SceneObject& walker = dw.object("Officer");
-    auto* walking = walker.getComponent<Walker>();
-    walking->moveZ = 1.0f;
+    dw.walkInput(0.0f, 1.0f);
     dw.world.advance(2.0);
     // The wall's near face is at 2.5 m; the capsule's radius keeps the body 0.4 m off it.
     EXPECT_NEAR(walker.position().z, 2.1f, 0.005f);
     // Walking at it slantwise slides along it at the speed's share along the wall.
-    walking->moveX = 1.0f;
+    dw.walkInput(1.0f, 1.0f);
     const float fromX = walker.position().x;
     dw.world.advance(1.0);
     EXPECT_NEAR(walker.position().x - fromX, 4.0f * std::sqrt(0.5f), 0.1f);
@@ -107,7 +105,7 @@ TEST(WalkerOnFoot, ClimbsStepsUpToItsStepHeightAndFallsDownLedges) {
         auto* walking = walker.getComponent<Walker>();
         dw.world.step();
         ASSERT_NEAR(walker.position().y, c.startHeight, 0.001f) << "stands where it was put";
-        walking->moveZ = 0.5f; // 2 m/s
+        dw.walkInput(0.0f, 0.5f); // 2 m/s
         dw.world.advance(1.5);
         EXPECT_NEAR(walker.position().y, c.footAfter, 0.01f);
         EXPECT_EQ(walker.position().z > 2.0f, c.passes) << "at z " << walker.position().z;
@@ -141,11 +139,11 @@ TEST(WeaponHolderStartUp, TakingSlotTwoAsFirstWeaponPutsItInHandOnlyWhenCarried)
         auto* weapons = dw.object("Officer").getComponent<WeaponHolder>();
         dw.world.step();
         const bool carriesOne = std::find(c.carried.begin(), c.carried.end(), 1) != c.carried.end();
-        EXPECT_EQ(weapons->currentWeapon(), carriesOne ? 1 : 0) << "its own start-up with first weapon 1";
+        EXPECT_EQ(weapons->currentSlot(), carriesOne ? 1 : 0) << "its own start-up with first weapon 1";
         // The officer's get-out call, through the registry as a sequence or a script makes it.
         weapons->type().operation("TakeFirstWeapon")->call(*weapons, 2);
         EXPECT_EQ(weapons->firstWeapon, 2);
-        EXPECT_EQ(weapons->currentWeapon(), c.expectedInHand);
+        EXPECT_EQ(weapons->currentSlot(), c.expectedInHand);
         const char* shown[] = {"Officer/Hands", "Officer/Pistol", "Officer/Rifle"};
         for (int slot = 0; slot < 3; ++slot)
             EXPECT_EQ(dw.object(shown[slot]).activeSelf(), slot == c.expectedInHand) << shown[slot];

@@ -1,0 +1,31 @@
+#include "kits/firstperson/CharacterModel.h"
+
+#include "kits/firstperson/MouseLook.h"
+#include "kits/firstperson/PlayerController.h"
+#include "platform/components/Renderer.h"
+#include "platform/object/TypeBuilder.h"
+
+namespace patrol {
+
+const ComponentType& CharacterModel::componentType() {
+    static const ComponentType type = TypeBuilder<CharacterModel>("CharacterModel")
+                                          .summary("The player's figure and arms, each drawn in its view.")
+                                          .field("figure", &CharacterModel::figure)
+                                          .field("arms", &CharacterModel::arms)
+                                          .field("armsDelay", &CharacterModel::armsDelay)
+                                          .build();
+    return type;
+}
+
+void CharacterModel::onLateFrameUpdate() {
+    if (!m_controller) m_controller = requireComponent<PlayerController>();
+    const PlayerController* controller = m_controller.get();
+    const MouseLook* look = controller ? controller->mouseLook() : nullptr;
+    if (!look) return;
+    const bool thirdPerson = look->thirdPerson;
+    if (Renderer* body = figure.get(); body && body->enabled() != thirdPerson) body->setEnabled(thirdPerson);
+    const bool armsUp = !thirdPerson && time().now >= switchTime + armsDelay;
+    if (Renderer* hands = arms.get(); hands && hands->enabled() != armsUp) hands->setEnabled(armsUp);
+}
+
+} // namespace patrol
