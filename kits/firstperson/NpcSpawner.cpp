@@ -14,20 +14,23 @@
 namespace patrol {
 
 const ComponentType& NpcSpawner::componentType() {
-    static const ComponentType type = TypeBuilder<NpcSpawner>("NpcSpawner")
-                                          .field("npcPrefab", &NpcSpawner::npcPrefab)
-                                          .field("spawnPoints", &NpcSpawner::spawnPoints)
-                                          .atLeast(1)
-                                          .field("waypointGroups", &NpcSpawner::waypointGroups)
-                                          .field("firstWaypoint", &NpcSpawner::firstWaypoint)
-                                          .field("huntPlayer", &NpcSpawner::huntPlayer)
-                                          .field("npcCount", &NpcSpawner::npcCount)
-                                          .field("maxAlive", &NpcSpawner::maxAlive)
-                                          .field("startDelay", &NpcSpawner::startDelay)
-                                          .field("spawnInterval", &NpcSpawner::spawnInterval)
-                                          .field("waitForOfficer", &NpcSpawner::waitForOfficer)
-                                          .operation("spawn", &NpcSpawner::spawn)
-                                          .build();
+    static const ComponentType type =
+        TypeBuilder<NpcSpawner>("NpcSpawner")
+            .summary("Brings copies of an NPC prefab into play at its spawn points, "
+                     "patrolling its waypoint groups or hunting the officer.")
+            .field("npcPrefab", &NpcSpawner::npcPrefab)
+            .field("spawnPoints", &NpcSpawner::spawnPoints)
+            .atLeast(1)
+            .field("waypointGroups", &NpcSpawner::waypointGroups)
+            .field("firstWaypoint", &NpcSpawner::firstWaypoint)
+            .field("huntPlayer", &NpcSpawner::huntPlayer)
+            .field("npcCount", &NpcSpawner::npcCount)
+            .field("maxAlive", &NpcSpawner::maxAlive)
+            .field("startDelay", &NpcSpawner::startDelay)
+            .field("spawnInterval", &NpcSpawner::spawnInterval)
+            .field("waitForOfficer", &NpcSpawner::waitForOfficer)
+            .operation("spawn", &NpcSpawner::spawn)
+            .build();
     return type;
 }
 
