@@ -53,9 +53,20 @@ inline nlohmann::json waypoints(const std::string& name, const std::vector<glm::
 
 // A yard 60 m square of walkable ground around the origin, with the "NPC Manager", the officer (the
 // kit's on-foot player, "Player") and the NPCs and scenery a test gives, walked on a real navigation
-// mesh at 60 frames a second.
+// mesh at 60 frames a second. The shipped NPC prefab "Npc" is at hand for spawners.
 class NpcYard : public ::testing::Test {
 protected:
+    NpcYard() : tw(withPrefabs(m_content)) {}
+
+    static WorldSettings withPrefabs(const TempDir& content) {
+        std::filesystem::create_directories(content.path() / "prefabs");
+        std::filesystem::copy_file(defaultContentDir() / "prefabs" / "Npc.json",
+                                   content.path() / "prefabs" / "Npc.json");
+        WorldSettings settings;
+        settings.contentDir = content.path();
+        return settings;
+    }
+
     void open(nlohmann::json objects, glm::vec3 officerAt = {0, 0, -20}) {
         const float h = 30.0f;
         objects.push_back(thing("Ground", {0, 0, 0},
@@ -63,7 +74,9 @@ protected:
                                   {"vertices", {{-h, 0, -h}, {h, 0, -h}, {h, 0, h}, {-h, 0, h}}},
                                   {"triangles", {0, 2, 1, 0, 3, 2}}}}));
         objects.push_back(thing("NPC Manager", {0, 0, 0}, {{{"type", "NpcRegistry"}}}));
-        objects.push_back(player(officerAt));
+        nlohmann::json officer = player(officerAt);
+        officer["components"].push_back({{"type", "Health"}}); // as the shipped officer carries it
+        objects.push_back(std::move(officer));
         tw.load({{"objects", std::move(objects)}});
     }
 
@@ -102,6 +115,10 @@ protected:
         return count;
     }
 
+private:
+    TempDir m_content; // before the world, which reads its prefabs from it
+
+protected:
     TestWorld tw;
 };
 
