@@ -165,6 +165,39 @@ TEST_F(NpcYard, AShotIsAWindUpTheShotAndARecoveryAndNoSecondShotComesWithinIt) {
 }
 
 // Its legs are held at 20 m first, then let go.
+// Cut short by a new spawn or by its object going away and coming back, a cycle or a turn does not
+// hold the NPC: it turns and fires again (the officer stands 17 degrees off its facing).
+TEST_F(NpcYard, ACycleOrATurnCutShortIsOverAndTheNpcGoesOn) {
+    open({npc("Shooter", {0, 0, 0}, {{"factionNum", 2}})}, {3, 0, 10});
+    AI& shooter = ai("Shooter");
+    for (const char* how : {"spawned again", "hidden and shown"}) {
+        SCOPED_TRACE(how);
+        ASSERT_TRUE(
+            stepUntil(3.0, [&] { return shooter.routine() == AI::Routine::Firing && shooter.turning; }));
+        if (std::string(how) == "spawned again") {
+            shooter.SpawnNPC();
+        } else {
+            object("Shooter").setActive(false);
+            object("Shooter").setActive(true);
+        }
+        const int shots = on<NpcAttack>("Shooter").shotsFired();
+        ASSERT_TRUE(stepUntil(4.0, [&] { return on<NpcAttack>("Shooter").shotsFired() > shots; }));
+    }
+}
+
+TEST_F(NpcYard, ADownedNpcDoesNothingMore) {
+    open({npc("Shooter", {0, 0, 0}, {{"factionNum", 2}})}, {0, 0, 10});
+    AI& shooter = ai("Shooter");
+    ASSERT_TRUE(stepUntil(3.0, [&] { return shooter.routine() == AI::Routine::Attacking; }));
+    on<Health>("Shooter").takeHit(1000.0f, nullptr);
+    EXPECT_FALSE(shooter.enabled());
+    EXPECT_EQ(shooter.routine(), AI::Routine::Idle);
+    EXPECT_EQ(shooter.runningSequences(), 0u);
+    const int shots = on<NpcAttack>("Shooter").shotsFired();
+    advance(3.0);
+    EXPECT_EQ(on<NpcAttack>("Shooter").shotsFired(), shots);
+}
+
 TEST_F(NpcYard, ATargetBeyondTheShootingRangeIsRunAfterButNotFiredAt) {
     open({npc("Shooter", {0, 0, -10}, {{"factionNum", 2}})}, {0, 0, 10});
     AI& shooter = ai("Shooter");
