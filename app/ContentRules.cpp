@@ -175,11 +175,13 @@ void ContentRules::tags(const SceneLoader::Result& scene, const std::string& fil
                 didYouMean(tag, {answering.begin(), answering.end()})));
     }
 
-    // A tag a component waits for that nothing carries: that sequence can never run.
+    // A tag a component waits for that nothing carries: that sequence can never run. A component the
+    // scene switches off waits for nothing (the officer's get-in steps on a scene with no car).
     std::set<std::pair<const ComponentType*, std::string>> reported;
     for (const auto& object : scene.objects)
         for (const auto& component : object->components())
             for (const ComponentType::TagUse& use : component->type().tagUses()) {
+                if (!component->enabled()) continue;
                 const std::vector<std::string> tags =
                     use.field.empty() ? use.tags
                                       : textsOf(component->type().field(use.field)->write(*component));

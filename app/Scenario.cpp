@@ -216,6 +216,7 @@ const ScenarioVerbs& ScenarioVerbs::standard() {
         addDrivingVerbs(all);
         addFrontendVerbs(all);
         addFieldVerbs(all);
+        addNpcVerbs(all);
         return all;
     }();
     return verbs;

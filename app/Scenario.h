@@ -235,6 +235,10 @@ void addDrivingVerbs(ScenarioVerbs& verbs); // drive, walk, drive-to, walk-to; e
 // The front end's checks: chosen, interactable.
 void addFrontendVerbs(ScenarioVerbs& verbs);
 
+// The NPCs: the officer's use and fire aimed at one, a debug-drawing pass; routine, target, faction,
+// anim-state, speed, distance, hits, down.
+void addNpcVerbs(ScenarioVerbs& verbs);
+
 // Any registered field checked, any component switched off and on, the graphics quality level:
 // field, switch, quality.
 void addFieldVerbs(ScenarioVerbs& verbs);

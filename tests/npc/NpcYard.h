@@ -3,6 +3,7 @@
 #include "firstperson/OnFootScene.h"
 #include "kits/firstperson/Health.h"
 #include "kits/firstperson/NpcAttack.h"
+#include "kits/firstperson/PlayerController.h"
 #include "kits/firstperson/Walker.h"
 #include "kits/firstperson/Weapon.h"
 #include "npc/AI.h"
