@@ -26,6 +26,7 @@ std::string notes(const ComponentType& type, const ComponentType::Field& field) 
     if (!field.sameLengthAs.empty()) parts.push_back("one for each of " + field.sameLengthAs);
     if (!field.sharedList.empty()) parts.push_back("the " + field.sharedList + ", in the game's order");
     if (field.required) parts.push_back("required");
+    if (field.namesPrefab) parts.push_back("a prefab's name");
     for (const ComponentType::TagUse& use : type.tagUses())
         if (use.field == field.name)
             parts.push_back(use.contact == Contact::Trigger     ? "tags of the trigger volumes it answers to"
@@ -60,6 +61,18 @@ std::vector<std::string> contacts(const ComponentType& type, const char* quote) 
                         " tagged " + tags);
     }
     return lines;
+}
+
+// "the object named \"NPC Manager\" with an NpcRegistry", "a CameraControl": what the type looks up.
+std::vector<std::string> objectsFound(const ComponentType& type, const char* quote) {
+    std::vector<std::string> found;
+    for (const ComponentType::ObjectUse& use : type.objectUses()) {
+        const std::string article = std::string("AEIOU").find(use.component.front()) == std::string::npos ? "a " : "an ";
+        found.push_back(use.name.empty() ? article + use.component
+                                         : "the object named " + std::string(quote) + use.name + quote + " with " +
+                                               article + use.component);
+    }
+    return found;
 }
 
 // "the scene \"Splash\"", "the scenes \"LevelSelection\", \"MainMenu\"".
@@ -115,6 +128,8 @@ void describeType(const ComponentType& type, bool markdown, std::ostream& out) {
         if (!type.scenesLoaded().empty()) out << "Loads " << scenes(type, "\"") << " by name.\n\n";
         for (const std::string& line : contacts(type, "\""))
             out << "It " << line << ".\n\n";
+        for (const std::string& found : objectsFound(type, "\""))
+            out << "It looks for " << found << " in its scene.\n\n";
         return;
     }
     out << type.name() << '\n';
@@ -129,6 +144,8 @@ void describeType(const ComponentType& type, bool markdown, std::ostream& out) {
     if (!type.scenesLoaded().empty()) out << "  loads " << scenes(type, "\"") << " by name\n";
     for (const std::string& line : contacts(type, "\""))
         out << "  " << line << '\n';
+    for (const std::string& found : objectsFound(type, "\""))
+        out << "  looks for " << found << " in its scene\n";
 }
 
 } // namespace

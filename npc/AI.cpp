@@ -56,6 +56,7 @@ const ComponentType& AI::componentType() {
         builder.summary(
             "A non-player character: stands watch or patrols, fights the factions it is against, hunts the "
             "officer, follows him and stays when he uses it.");
+        builder.findsObject("NPC Manager", "NpcRegistry").findsComponent("CameraControl");
         sharedFields(builder)
             .field("objectWithAnims", &AI::objectWithAnims)
             .field("randomSpawnChance", &AI::randomSpawnChance)
