@@ -120,16 +120,20 @@ void ContentRules::objectsFound(const SceneLoader::Result& scene, const std::str
             const ComponentType& type = component->type();
             if (!typesSeen.insert(&type).second) continue;
             for (const ComponentType::ObjectUse& use : type.objectUses()) {
-                const bool found = std::any_of(scene.objects.begin(), scene.objects.end(), [&](const auto& each) {
-                    return (use.name.empty() || each->name() == use.name) && carries(*each, use.component);
-                });
+                const bool found =
+                    std::any_of(scene.objects.begin(), scene.objects.end(), [&](const auto& each) {
+                        return (use.name.empty() || each->name() == use.name) &&
+                               carries(*each, use.component);
+                    });
                 if (found) continue;
-                const std::string article = std::string("AEIOU").find(use.component.front()) == std::string::npos ? "a " : "an ";
+                const std::string article =
+                    std::string("AEIOU").find(use.component.front()) == std::string::npos ? "a " : "an ";
                 const std::string wanted = use.name.empty() ? article + use.component
                                                             : "the object named " + inQuotes(use.name) +
                                                                   " with " + article + use.component;
-                faults.push_back(line(placeOf(scene, *component, "", file), *object,
-                                      type.name() + " looks for " + wanted + " in its scene, but the scene has none"));
+                faults.push_back(
+                    line(placeOf(scene, *component, "", file), *object,
+                         type.name() + " looks for " + wanted + " in its scene, but the scene has none"));
             }
         }
 }
@@ -143,10 +147,12 @@ void ContentRules::prefabNames(const SceneLoader::Result& scene, const std::stri
                 for (const std::string& name : textsOf(field.write(*component))) {
                     std::error_code error;
                     if (!name.empty() && name.find('/') == std::string::npos &&
-                        std::filesystem::is_regular_file(m_list.contentDir() / "prefabs" / (name + ".json"), error))
+                        std::filesystem::is_regular_file(m_list.contentDir() / "prefabs" / (name + ".json"),
+                                                         error))
                         continue;
                     faults.push_back(line(placeOf(scene, *component, field.name, file), *object,
-                                          component->type().name() + "." + field.name + ": " + inQuotes(name) +
+                                          component->type().name() + "." + field.name + ": " +
+                                              inQuotes(name) +
                                               " names no prefab of the content's prefabs/ folder"));
                 }
             }

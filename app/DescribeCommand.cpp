@@ -67,10 +67,11 @@ std::vector<std::string> contacts(const ComponentType& type, const char* quote) 
 std::vector<std::string> objectsFound(const ComponentType& type, const char* quote) {
     std::vector<std::string> found;
     for (const ComponentType::ObjectUse& use : type.objectUses()) {
-        const std::string article = std::string("AEIOU").find(use.component.front()) == std::string::npos ? "a " : "an ";
+        const std::string article =
+            std::string("AEIOU").find(use.component.front()) == std::string::npos ? "a " : "an ";
         found.push_back(use.name.empty() ? article + use.component
-                                         : "the object named " + std::string(quote) + use.name + quote + " with " +
-                                               article + use.component);
+                                         : "the object named " + std::string(quote) + use.name + quote +
+                                               " with " + article + use.component);
     }
     return found;
 }
