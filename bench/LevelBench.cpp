@@ -4,6 +4,7 @@
 #include "app/GameContent.h"
 #include "app/Scenario.h"
 #include "bench/BenchWorld.h"
+#include "engine/ScratchFolder.h"
 #include "frontend/LevelSelection.h"
 #include "frontend/VehicleSelectionN.h"
 #include "gameplay/GamePlay.h"
@@ -24,6 +25,15 @@ namespace {
 WorldSettings shippedContent() {
     WorldSettings settings;
     settings.contentDir = defaultContentDir();
+    return settings;
+}
+
+// The same, keeping navigation meshes in a cache folder of the process, as a player's runs keep them
+// in the user's: the first world on a level's geometry builds its mesh, every later one loads it.
+WorldSettings shippedContentWithCache() {
+    static const ScratchFolder cache("patrol-bench-navmesh");
+    WorldSettings settings = shippedContent();
+    settings.navigationCache = cache.path();
     return settings;
 }
 
@@ -72,8 +82,11 @@ void levelFrameInPlay(benchmark::State& state) {
 BENCHMARK(levelFrameInPlay)->Unit(benchmark::kMicrosecond);
 
 // A whole level as its scenario plays it: the opening cut-scene (waited out or skipped), driving and
-// walking through the physics into every trigger volume, the closing sequence and the complete panel.
-// `times_real_time` is the game time played over the wall-clock time it took.
+// walking through the physics into every trigger volume, the NPCs of the level at their routines, the
+// closing sequence and the complete panel. `times_real_time` is the game time played over the
+// wall-clock time it took. The level is played once before the timing, as a player's first run, so
+// that its navigation mesh is in the cache folder and each timed run loads it (`navMeshOfLevel` is
+// what building it costs).
 void wholeLevelHeadless(benchmark::State& state) {
     const int level = static_cast<int>(state.range(0));
     std::vector<std::string> errors;
@@ -84,11 +97,20 @@ void wholeLevelHeadless(benchmark::State& state) {
         state.SkipWithError(errors.empty() ? "no scenario" : errors.front().c_str());
         return;
     }
+    {
+        BenchWorld first(shippedContentWithCache());
+        std::ostringstream report;
+        if (!openLevel(first, state, level, scenarioVehicle[static_cast<std::size_t>(level)])) return;
+        if (scenario->run(first.world, report) != Scenario::Result::Passed) {
+            state.SkipWithError(("the scenario did not pass: " + report.str()).c_str());
+            return;
+        }
+    }
     double gameSeconds = 0, wallSeconds = 0;
     std::uint64_t frames = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto bench = std::make_unique<BenchWorld>(shippedContent());
+        auto bench = std::make_unique<BenchWorld>(shippedContentWithCache());
         if (!openLevel(*bench, state, level, scenarioVehicle[static_cast<std::size_t>(level)])) return;
         std::ostringstream report;
         state.ResumeTiming();
