@@ -148,6 +148,35 @@ TEST_F(NpcYard, AHunterIsOfFactionTwoAttacksAtOnceAndRunsToWhereTheOfficerStood)
     EXPECT_LT(across("Thief", {0, 0, -20}), 40.0f - 12.0f) << "running, not walking";
 }
 
+// A scene without the registry's object and without the officer's camera is a fault of its data: each
+// is named once, and the NPCs still watch and fight each other.
+TEST(NpcWithoutItsScene, NamesWhatIsMissingOnceAndStillFights) {
+    TestWorld tw;
+    const float h = 30.0f;
+    tw.load({{"objects",
+              {thing("Ground", {0, 0, 0},
+                     {{{"type", "MeshCollider"},
+                       {"vertices", {{-h, 0, -h}, {h, 0, -h}, {h, 0, h}, {-h, 0, h}}},
+                       {"triangles", {0, 2, 1, 0, 3, 2}}}}),
+               npc("Guard", {0, 0, 0}), npc("Rival", {0, 0, 8}, {{"factionNum", 2}})}}});
+    tw.world.advance(2.0);
+    int missingRegistry = 0, missingCamera = 0;
+    for (const auto& line : tw.world.logHub().captured()) {
+        missingRegistry += line.text.find("AI on \"Guard\": NPCMgrObj (the object named \"NPC Manager\")") !=
+                           std::string::npos;
+        missingCamera += line.text.find("AI on \"Guard\": playerObj (the CameraControl of the main camera)") !=
+                         std::string::npos;
+    }
+    EXPECT_EQ(missingRegistry, 1) << tw.faults();
+    EXPECT_EQ(missingCamera, 1) << tw.faults();
+    AI& guard = *tw.object("Guard").getComponent<AI>();
+    EXPECT_EQ(guard.routine(), AI::Routine::Watching);
+    EXPECT_FALSE(guard.target) << "no registry to find it an enemy";
+    guard.targetNpc(*tw.object("Rival").getComponent<AI>());
+    tw.world.advance(3.0);
+    EXPECT_GT(tw.object("Guard").getComponent<NpcAttack>()->shotsFired(), 0) << "it still fights";
+}
+
 TEST_F(NpcYard, EachEnableAddsAFreshPairOfSourcesAndUsesTheNewest) {
     open({npc("Guard", {5, 0, 5})});
     const Id firstVoice = ai("Guard").vocalFx.id();
