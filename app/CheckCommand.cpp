@@ -3,13 +3,21 @@
 #include "app/ContentRules.h"
 #include "app/GameContent.h"
 #include "engine/JsonFile.h"
+#include "engine/Looks.h"
 #include "engine/SceneList.h"
 #include "engine/SceneLoader.h"
 #include "engine/World.h"
 #include "engine/sqlite/SqlitePreferenceStore.h"
+#include "platform/components/Button.h"
+#include "platform/components/Canvas.h"
+#include "platform/components/Label.h"
+#include "platform/components/Layout.h"
+#include "platform/components/Slider.h"
+#include "platform/object/SceneObject.h"
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <cstdio>
 #include <iostream>
 #include <set>
 #include <string>
@@ -50,6 +58,51 @@ std::filesystem::path sameFile(const std::filesystem::path& path) {
     return error ? path.lexically_normal() : canonical;
 }
 
+// What kind of widget an object is, for messages; empty if it is none.
+std::string widgetKind(const SceneObject& object) {
+    if (object.getComponent<Button>()) return "Button";
+    if (object.getComponent<Slider>()) return "Slider";
+    if (object.getComponent<Label>()) return "Label";
+    return {};
+}
+
+std::string rectText(const ScreenRect& rect) {
+    char text[96];
+    std::snprintf(text, sizeof text, "(%g, %g)-(%g, %g)", rect.min.x, rect.min.y, rect.max.x, rect.max.y);
+    return text;
+}
+
+// Every widget needs a Layout that keeps it on its canvas at the canvas's reference size. A prefab
+// checked on its own has no canvas yet: only the layouts are required there.
+std::vector<std::string> layoutFaults(const SceneLoader::Result& built, const std::string& origin,
+                                      bool underCanvases) {
+    std::vector<std::string> faults;
+    for (const auto& object : built.objects) {
+        const std::string kind = widgetKind(*object);
+        if (kind.empty()) continue;
+        const std::string where = origin + ": object \"" + object->path() + "\": ";
+        if (!object->getComponent<Layout>()) {
+            faults.push_back(where + kind + ": a widget needs a Layout to have a place on the screen");
+            continue;
+        }
+        if (!underCanvases) continue;
+        const Canvas* canvas = canvasOf(*object);
+        if (!canvas) {
+            faults.push_back(where + kind + ": a widget is drawn only under a Canvas, and none is above it");
+            continue;
+        }
+        const ScreenRect whole{{0.0f, 0.0f}, canvas->referenceSize};
+        const ScreenRect rect = *screenRect(*object, canvas->referenceSize);
+        const float slack = 0.5f; // a rounding's worth of a unit
+        if (rect.min.x < -slack || rect.min.y < -slack || rect.max.x > whole.max.x + slack ||
+            rect.max.y > whole.max.y + slack || !(rect.max.x > rect.min.x) || !(rect.max.y > rect.min.y))
+            faults.push_back(where + "Layout: the rectangle " + rectText(rect) +
+                             " is not inside its canvas \"" + canvas->object().path() + "\" " +
+                             rectText(whole));
+    }
+    return faults;
+}
+
 } // namespace
 
 int checkContent(const std::filesystem::path& contentDir, std::ostream& out) {
@@ -88,14 +141,22 @@ int checkContent(const std::filesystem::path& contentDir, std::ostream& out) {
             const World::Detached built = world.buildDetached(scene, file.string(), &positions);
             std::vector<std::string> faults = built.result().faults;
             rules.checkScene(built.result(), file.string(), faults);
+            if (built.result().faults.empty()) {
+                const std::vector<std::string> layout = layoutFaults(built.result(), file.string(), true);
+                faults.insert(faults.end(), layout.begin(), layout.end());
+            }
             report(faults);
         }
     }
 
+    if (std::string fault; !Looks::read(contentDir, fault)) report({fault});
+
     std::size_t prefabs = 0;
     for (const std::filesystem::path& file : jsonFiles(contentDir / "prefabs", false)) {
         ++prefabs;
-        report(world.buildPrefabDetached(file.stem().string(), true).result().faults);
+        const World::Detached built = world.buildPrefabDetached(file.stem().string(), true);
+        report(built.result().faults);
+        if (built.result().faults.empty()) report(layoutFaults(built.result(), file.string(), false));
     }
 
     // A scene file nobody lists is not broken, only unreachable: worth a note, not a failure.

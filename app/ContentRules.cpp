@@ -72,6 +72,8 @@ const char* contactWords(Contact contact) {
         return "colliders";
     case Contact::Entrant:
         return "objects entering its trigger";
+    case Contact::Cast:
+        return "colliders its casts meet";
     }
     return "";
 }
@@ -220,7 +222,10 @@ void ContentRules::tags(const SceneLoader::Result& scene, const std::string& fil
         if (listens || !collider) continue;
         const std::string& tag = object->tag();
         std::set<std::string> answering = listened[trigger ? Contact::Trigger : Contact::Collision];
-        if (!trigger) answering.insert(listened[Contact::Entrant].begin(), listened[Contact::Entrant].end());
+        if (!trigger) {
+            answering.insert(listened[Contact::Entrant].begin(), listened[Contact::Entrant].end());
+            answering.insert(listened[Contact::Cast].begin(), listened[Contact::Cast].end());
+        }
         if (answering.contains(tag)) continue;
         auto tagPlace = scene.tagPlaces.find(object);
         faults.push_back(line(
@@ -230,12 +235,14 @@ void ContentRules::tags(const SceneLoader::Result& scene, const std::string& fil
                 didYouMean(tag, {answering.begin(), answering.end()})));
     }
 
-    // A tag a component waits for that nothing carries: that sequence can never run. A component the
-    // scene switches off waits for nothing (the officer's get-in steps on a scene with no car).
+    // A tag a component waits for that nothing carries: that sequence can never run. What casts
+    // pass over or take up is a choice of the scene's props, not awaited; a component the scene
+    // switches off waits for nothing (the officer's get-in steps on a scene with no car).
     std::set<std::pair<const ComponentType*, std::string>> reported;
     for (const auto& object : scene.objects)
         for (const auto& component : object->components())
             for (const ComponentType::TagUse& use : component->type().tagUses()) {
+                if (use.contact == Contact::Cast) continue;
                 if (!component->enabled()) continue;
                 const std::vector<std::string> tags =
                     use.field.empty() ? use.tags

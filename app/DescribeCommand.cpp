@@ -19,6 +19,21 @@ namespace {
 
 using Contact = ComponentType::Contact;
 
+// What a contact is with: "trigger volumes", "colliders", ...
+const char* contactNoun(Contact contact) {
+    switch (contact) {
+    case Contact::Trigger:
+        return "trigger volumes";
+    case Contact::Collision:
+        return "colliders";
+    case Contact::Entrant:
+        return "objects entering it";
+    case Contact::Cast:
+        return "colliders its casts meet";
+    }
+    return "";
+}
+
 // Array lengths, required references, the shared list and the tags a field holds.
 std::string notes(const ComponentType& type, const ComponentType::Field& field) {
     std::vector<std::string> parts;
@@ -29,9 +44,7 @@ std::string notes(const ComponentType& type, const ComponentType::Field& field) 
     if (field.namesPrefab) parts.push_back("a prefab's name");
     for (const ComponentType::TagUse& use : type.tagUses())
         if (use.field == field.name)
-            parts.push_back(use.contact == Contact::Trigger     ? "tags of the trigger volumes it answers to"
-                            : use.contact == Contact::Collision ? "tags of the colliders it answers to"
-                                                                : "tags of the objects it answers to");
+            parts.push_back(std::string("tags of the ") + contactNoun(use.contact) + " it answers to");
     std::string text;
     for (const std::string& part : parts)
         text += (text.empty() ? "" : "; ") + part;
@@ -54,11 +67,7 @@ std::vector<std::string> contacts(const ComponentType& type, const char* quote) 
         std::string tags;
         for (const std::string& tag : use.tags)
             tags += (tags.empty() ? "" : ", ") + std::string(quote) + tag + quote;
-        lines.push_back(std::string("answers to ") +
-                        (use.contact == Contact::Trigger     ? "trigger volumes"
-                         : use.contact == Contact::Collision ? "colliders"
-                                                             : "objects entering it") +
-                        " tagged " + tags);
+        lines.push_back(std::string("answers to ") + contactNoun(use.contact) + " tagged " + tags);
     }
     return lines;
 }

@@ -2,6 +2,8 @@
 
 #include "app/GameContent.h"
 #include "app/Scenario.h"
+#include "desktop/Offscreen.h"
+#include "engine/Looks.h"
 #include "engine/Timeline.h"
 #include "engine/World.h"
 #include "engine/sqlite/DataDirectory.h"
@@ -13,6 +15,8 @@
 #include "platform/object/ProcessState.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -115,55 +119,60 @@ bool stdoutIsATerminal() {
     return ::isatty(STDOUT_FILENO) == 1 && std::getenv("NO_COLOR") == nullptr;
 }
 
-int runGame(const RunOptions& options, std::ostream& out, std::ostream& err) {
+bool parseSize(const std::string& text, int& width, int& height) {
+    const std::size_t x = text.find('x');
+    if (x == std::string::npos) return false;
+    const char* end = text.data() + text.size();
+    const auto [w, wError] = std::from_chars(text.data(), text.data() + x, width);
+    const auto [h, hError] = std::from_chars(text.data() + x + 1, end, height);
+    return wError == std::errc() && hError == std::errc() && w == text.data() + x && h == end && width > 0 &&
+           height > 0 && width <= 8192 && height <= 8192;
+}
+
+bool parseShot(const std::string& item, RunOptions::Shot& shot, std::string& error) {
+    const std::size_t equals = item.find('=');
+    if (equals != std::string::npos && equals + 1 < item.size() && item.compare(0, equals, "end") == 0) {
+        shot = {std::numeric_limits<double>::infinity(), item.substr(equals + 1)};
+        return true;
+    }
+    double seconds = 0;
+    const char* end = item.data() + (equals == std::string::npos ? item.size() : equals);
+    const auto [stop, failed] = std::from_chars(item.data(), end, seconds);
+    if (equals == std::string::npos || equals + 1 == item.size() || failed != std::errc() || stop != end ||
+        !std::isfinite(seconds) || seconds < 0) {
+        error = "--shot \"" + item + "\": expected SECONDS=FILE.png or end=FILE.png, such as 12.5=menu.png";
+        return false;
+    }
+    shot = {seconds, item.substr(equals + 1)};
+    return true;
+}
+
+std::unique_ptr<BootedGame> bootGame(const RunOptions& options, std::string_view command, std::ostream& out,
+                                     std::ostream& err) {
     if (!(options.framesPerSecond > 0) || !std::isfinite(options.framesPerSecond) ||
         options.framesPerSecond > 100000) {
-        err << "run: --fps " << options.framesPerSecond
+        err << command << ": --fps " << options.framesPerSecond
             << " is not a frame rate (expected a number from 1 to 100000)\n";
-        return 2;
-    }
-    if (options.seconds && (!(*options.seconds >= 0) || !std::isfinite(*options.seconds))) {
-        err << "run: --seconds " << *options.seconds << " is not a length of time (expected 0 or more)\n";
-        return 2;
+        return nullptr;
     }
 
     WorldSettings settings;
     settings.contentDir = options.contentDir.empty() ? defaultContentDir() : options.contentDir;
     if (std::error_code error;
         !std::filesystem::is_regular_file(settings.contentDir / "scenes.json", error)) {
-        err << "run: --content " << settings.contentDir.string()
+        err << command << ": --content " << settings.contentDir.string()
             << ": there is no scenes.json there (a content folder holds scenes.json, scenes/ and prefabs/)\n";
-        return 2;
+        return nullptr;
     }
     settings.framesPerSecond = options.framesPerSecond;
     settings.seed = options.seed;
-    // A run is the game's process: it starts from a fresh process's state, then the hand-over fields
-    // the command line chose.
-    ProcessState::reset();
-    if (const std::filesystem::path cache = defaultCacheDirectory(); !cache.empty())
-        settings.navigationCache = cache / "navmesh";
-    LevelSelection::LevelNo = options.level;
-    VehicleSelectionN::_index = options.vehicle;
     for (const std::string& item : options.settings) {
         std::string error;
         if (!parseSetting(item, settings.fieldOverrides, error)) {
-            err << "run: " << error << '\n';
-            return 2;
+            err << command << ": " << error << '\n';
+            return nullptr;
         }
     }
-
-    // The whole script is read before anything runs, so a typo on its last line costs no run.
-    std::optional<Scenario> scenario;
-    if (!options.script.empty()) {
-        std::vector<std::string> errors;
-        scenario = Scenario::load(options.script, errors);
-        if (!scenario) {
-            for (const std::string& error : errors)
-                err << error << '\n';
-            return 2;
-        }
-    }
-
     {
         // Checked against the same registry the world will have, before anything is opened.
         ComponentRegistry registry;
@@ -171,10 +180,18 @@ int runGame(const RunOptions& options, std::ostream& out, std::ostream& err) {
         registerGameComponents(registry);
         std::string error;
         if (!checkSettingNames(settings.fieldOverrides, registry, error)) {
-            err << "run: " << error << '\n';
-            return 2;
+            err << command << ": " << error << '\n';
+            return nullptr;
         }
     }
+
+    // A run is the game's process: it starts from a fresh process's state, then the hand-over fields
+    // the command line chose.
+    ProcessState::reset();
+    if (const std::filesystem::path cache = defaultCacheDirectory(); !cache.empty())
+        settings.navigationCache = cache / "navmesh";
+    LevelSelection::LevelNo = options.level;
+    VehicleSelectionN::_index = options.vehicle;
 
     // A fresh run keeps its store in memory: it reads nothing an earlier run saved and leaves nothing.
     const std::filesystem::path dataDir = options.dataDir.empty() ? defaultDataDirectory() : options.dataDir;
@@ -189,19 +206,22 @@ int runGame(const RunOptions& options, std::ostream& out, std::ostream& err) {
                                    {"level", options.level},
                                    {"vehicle", options.vehicle},
                                    {"script", options.script.string()}};
-    World world(std::move(settings),
-                [&storeFile](Log& log) { return SqlitePreferenceStore::open(storeFile, log); });
+    auto game = std::make_unique<BootedGame>();
+    game->world = std::make_unique<World>(
+        std::move(settings), [&storeFile](Log& log) { return SqlitePreferenceStore::open(storeFile, log); });
+    World& world = *game->world;
     registerGameComponents(world.components());
 
     // With the trace on stdout, the terminal's lines (failures, the summary) go to stderr.
     const bool traceOnOut = options.trace == "-";
-    std::ostream& report = traceOnOut ? err : out;
-    Timeline timeline(world.clock());
+    game->report = traceOnOut ? &err : &out;
+    game->timeline = std::make_unique<Timeline>(world.clock());
+    Timeline& timeline = *game->timeline;
     if (traceOnOut)
         timeline.traceTo(&out);
     else if (!options.trace.empty() && !timeline.traceTo(options.trace.string())) {
-        err << "run: cannot write the trace file " << options.trace << '\n';
-        return 2;
+        err << command << ": cannot write the trace file " << options.trace << '\n';
+        return nullptr;
     }
     timeline.traceHeader(header);
     if (!options.quiet && !traceOnOut)
@@ -210,46 +230,130 @@ int runGame(const RunOptions& options, std::ostream& out, std::ostream& err) {
     timeline.annotate([&world](std::string_view kind, const nlohmann::json& fields) {
         return resultOf(world.clock(), kind, fields);
     });
-    std::size_t errorsLogged = 0, sceneFaults = 0;
-    world.logHub().listen([&](LogLevel level, std::string_view text) {
-        errorsLogged += level == LogLevel::Error;
-        sceneFaults += level == LogLevel::Error && text.find("scene data fault") != std::string_view::npos;
+    world.logHub().listen([counts = game.get()](LogLevel level, std::string_view text) {
+        counts->errorsLogged += level == LogLevel::Error;
+        counts->sceneFaults +=
+            level == LogLevel::Error && text.find("scene data fault") != std::string_view::npos;
     });
     // Scenario checks on the log look back over the whole run, boot included.
     world.logHub().capture();
     world.attachTimeline(&timeline);
 
-    int exitCode = 0;
-    std::string ending;
-    bool booted = world.readSceneList();
-    if (booted) {
+    game->booted = world.readSceneList();
+    if (game->booted) {
         const SceneList& list = *world.sceneList();
         const SceneList::Entry* boot =
             list.at(0) ? list.at(0) : (list.entries().empty() ? nullptr : &list.entries().front());
         if (!options.scene.empty())
-            booted = world.loadSceneNow(options.scene);
+            game->booted = world.loadSceneNow(options.scene);
         else if (!boot) {
             world.logHub().error("the scene list names no scene to boot");
-            booted = false;
+            game->booted = false;
         } else
-            booted = world.loadSceneNow(boot->name);
+            game->booted = world.loadSceneNow(boot->name);
+    }
+    return game;
+}
+
+void finishRun(const BootedGame& game, std::string_view ending, std::string_view result,
+               const Scenario::Stop& stop, const std::filesystem::path& script) {
+    const World& world = *game.world;
+    const std::string summary = "run: " + counted(world.clock().frameCount, "frame") + ", " +
+                                formatSeconds(world.clock().now) + " s of game time, " +
+                                counted(game.timeline->events(), "event") + ", " +
+                                counted(game.errorsLogged, "error") + " logged" + std::string(ending);
+    nlohmann::json end = {{"result", result},
+                          {"summary", summary},
+                          {"errors", game.errorsLogged},
+                          {"sceneDataFaults", game.sceneFaults}};
+    if (stop.line > 0) {
+        end["stop"] = {{"script", script.string()}, {"line", stop.line}, {"source", stop.source}};
+        if (!stop.expected.empty()) {
+            end["stop"]["expected"] = stop.expected;
+            end["stop"]["found"] = stop.found;
+        }
+    }
+    game.timeline->traceEnd(end);
+    *game.report << summary << '\n';
+}
+
+int runGame(const RunOptions& options, std::ostream& out, std::ostream& err) {
+    if (options.seconds && (!(*options.seconds >= 0) || !std::isfinite(*options.seconds))) {
+        err << "run: --seconds " << *options.seconds << " is not a length of time (expected 0 or more)\n";
+        return 2;
     }
 
+    // The whole script is read before anything runs, so a typo on its last line costs no run.
+    std::optional<Scenario> scenario;
+    if (!options.script.empty()) {
+        std::vector<std::string> errors;
+        scenario = Scenario::load(options.script, errors);
+        if (!scenario) {
+            for (const std::string& error : errors)
+                err << error << '\n';
+            return 2;
+        }
+    }
+
+    // Shots are taken in the order of their frames; a picture needs OpenGL, so it is opened (and its
+    // absence reported) before the run.
+    std::vector<std::pair<std::uint64_t, std::filesystem::path>> shots;
+    for (const RunOptions::Shot& shot : options.shots)
+        shots.emplace_back(std::isfinite(shot.seconds) ? static_cast<std::uint64_t>(std::llround(
+                                                             shot.seconds * options.framesPerSecond))
+                                                       : std::numeric_limits<std::uint64_t>::max(),
+                           shot.file);
+    std::stable_sort(shots.begin(), shots.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::optional<Looks> looks;
+    std::unique_ptr<Offscreen> offscreen;
+    if (!shots.empty()) {
+        std::string error;
+        looks = Looks::read(options.contentDir.empty() ? defaultContentDir() : options.contentDir, error);
+        if (looks) offscreen = Offscreen::open({options.shotWidth, options.shotHeight}, *looks, error);
+        if (!offscreen) {
+            err << "run: cannot take shots: " << error << '\n';
+            return 2;
+        }
+    }
+
+    const std::unique_ptr<BootedGame> game = bootGame(options, "run", out, err);
+    if (!game) return 2;
+    World& world = *game->world;
+
+    int exitCode = 0;
+    std::string ending;
     std::string result = "passed";
     Scenario::Stop stop;
-    if (!booted) {
+    if (!game->booted) {
         exitCode = 1;
         ending = "; the boot scene was not loaded";
         result = "not booted";
     } else {
+        std::size_t nextShot = 0;
+        bool shotFailed = false;
+        const auto takeDueShots = [&] {
+            for (; nextShot < shots.size() && shots[nextShot].first <= world.clock().frameCount; ++nextShot) {
+                std::string error;
+                if (offscreen->shoot(world, shots[nextShot].second, error))
+                    err << "run: shot " << shots[nextShot].second.string() << " after frame "
+                        << world.clock().frameCount << '\n';
+                else {
+                    err << "run: " << error << '\n';
+                    shotFailed = true;
+                }
+            }
+        };
+        takeDueShots();
         const double fps = options.framesPerSecond;
         const std::optional<std::uint64_t> lastFrame =
             options.seconds ? std::optional<std::uint64_t>(
                                   static_cast<std::uint64_t>(std::llround(*options.seconds * fps)))
                             : std::nullopt;
         if (scenario) {
-            const Scenario::Result ran =
-                scenario->run(world, report, {lastFrame, options.scriptLines ? &timeline : nullptr, &stop});
+            const Scenario::Result ran = scenario->run(
+                world, *game->report,
+                {lastFrame, options.scriptLines ? game->timeline.get() : nullptr, &stop, takeDueShots});
             if (ran == Scenario::Result::Failed) {
                 exitCode = 1;
                 ending = "; the scenario failed";
@@ -261,31 +365,29 @@ int runGame(const RunOptions& options, std::ostream& out, std::ostream& err) {
         }
         const std::uint64_t frames =
             lastFrame.value_or(scenario ? 0 : static_cast<std::uint64_t>(std::llround(10 * fps)));
-        while (exitCode == 0 && world.clock().frameCount < frames && !world.quitRequested())
+        while (exitCode == 0 && world.clock().frameCount < frames && !world.quitRequested()) {
             world.step();
-        if (world.quitRequested()) ending += "; the game quit";
-    }
-    if (options.strict && sceneFaults > 0) {
-        ending += "; " + counted(sceneFaults, "scene data fault") + " with --strict";
-        if (exitCode == 0) result = "scene data fault";
-        exitCode = 1;
-    }
-
-    const std::string summary = "run: " + counted(world.clock().frameCount, "frame") + ", " +
-                                formatSeconds(world.clock().now) + " s of game time, " +
-                                counted(timeline.events(), "event") + ", " + counted(errorsLogged, "error") +
-                                " logged" + ending;
-    nlohmann::json end = {
-        {"result", result}, {"summary", summary}, {"errors", errorsLogged}, {"sceneDataFaults", sceneFaults}};
-    if (stop.line > 0) {
-        end["stop"] = {{"script", options.script.string()}, {"line", stop.line}, {"source", stop.source}};
-        if (!stop.expected.empty()) {
-            end["stop"]["expected"] = stop.expected;
-            end["stop"]["found"] = stop.found;
+            takeDueShots();
         }
+        if (world.quitRequested()) ending += "; the game quit";
+        // The shots of the run's end.
+        while (nextShot < shots.size() &&
+               shots[nextShot].first == std::numeric_limits<std::uint64_t>::max()) {
+            shots[nextShot].first = world.clock().frameCount;
+            takeDueShots();
+        }
+        if (nextShot < shots.size()) {
+            ending += "; " + counted(shots.size() - nextShot, "shot") + " not taken: the run ended first";
+            exitCode = std::max(exitCode, 1);
+        }
+        if (shotFailed) exitCode = std::max(exitCode, 2);
     }
-    timeline.traceEnd(end);
-    report << summary << '\n';
+    if (options.strict && game->sceneFaults > 0) {
+        ending += "; " + counted(game->sceneFaults, "scene data fault") + " with --strict";
+        if (exitCode == 0) result = "scene data fault";
+        exitCode = std::max(exitCode, 1);
+    }
+    finishRun(*game, ending, result, stop, options.script);
     return exitCode;
 }
 
@@ -330,6 +432,13 @@ void addRunCommand(CLI::App& app, int& exitCode, const std::vector<std::string>&
                   "Print every event: also the ad and consent SDKs' calls, info log lines, pauses and every "
                   "object shown or hidden");
     run->add_flag("--strict", options->strict, "Exit 1 when the run logged a scene data fault");
+    auto shots = std::make_shared<std::vector<std::string>>();
+    auto shotSize = std::make_shared<std::string>("1280x720");
+    run->add_option("--shot", *shots,
+                    "Draw the frame at SECONDS of the run (or at its end) into a PNG file, offscreen: "
+                    "SECONDS=FILE.png or end=FILE.png")
+        ->allow_extra_args(false);
+    run->add_option("--shot-size", *shotSize, "Size of the shots in pixels")->capture_default_str();
     run->callback([=, &exitCode] {
         RunOptions chosen = *options;
         chosen.contentDir = *content;
@@ -338,6 +447,21 @@ void addRunCommand(CLI::App& app, int& exitCode, const std::vector<std::string>&
         chosen.trace = *trace;
         if (secondsOption->count() > 0) chosen.seconds = *seconds;
         chosen.colour = stdoutIsATerminal();
+        for (const std::string& item : *shots) {
+            RunOptions::Shot shot;
+            std::string error;
+            if (!parseShot(item, shot, error)) {
+                std::cerr << "run: " << error << '\n';
+                exitCode = 2;
+                return;
+            }
+            chosen.shots.push_back(shot);
+        }
+        if (!parseSize(*shotSize, chosen.shotWidth, chosen.shotHeight)) {
+            std::cerr << "run: --shot-size " << *shotSize << ": expected WIDTHxHEIGHT, such as 1280x720\n";
+            exitCode = 2;
+            return;
+        }
         exitCode = runGame(chosen, std::cout, std::cerr);
     });
 }

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "app/Scenario.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace CLI {
@@ -29,6 +33,15 @@ struct RunOptions {
     std::filesystem::path script;         // a scenario to drive the run
     std::filesystem::path trace;          // the timeline again, as JSON lines
     std::vector<std::string> settings;    // "Type.field=value" items replacing scene data
+    // Pictures of the run, each taken after the frame that ends its time (seconds counted in
+    // frames of the fixed rate; 0 is the boot scene before any frame; infinity is the run's end),
+    // drawn offscreen.
+    struct Shot {
+        double seconds = 0;
+        std::filesystem::path file;
+    };
+    std::vector<Shot> shots;
+    int shotWidth = 1280, shotHeight = 720;
     bool quiet = false;                   // no timeline on `out`; failures and the summary still
     bool scriptLines = true;              // the timeline shows each script line as it runs
     bool verbose = false;                 // the timeline on `out` shows every event, not the short view
@@ -41,11 +54,38 @@ struct RunOptions {
 // Whether stdout is a terminal (and NO_COLOR is not set), so that colours may be used.
 bool stdoutIsATerminal();
 
+class Timeline;
+class World;
+
+// A game booted as `patrol run` boots it: the world on its preference store, the timeline it
+// prints and traces, and counts of the error lines and scene data faults logged.
+struct BootedGame {
+    std::unique_ptr<World> world;
+    std::unique_ptr<Timeline> timeline;
+    std::ostream* report = nullptr; // failures and the summary: stdout, or stderr when the trace is there
+    std::size_t errorsLogged = 0;
+    std::size_t sceneFaults = 0;
+    bool booted = false; // the boot scene loaded
+};
+
+// Boots from the options' scene; nothing (with the reason on `err`, after `command`) on bad input.
+std::unique_ptr<BootedGame> bootGame(const RunOptions& options, std::string_view command, std::ostream& out,
+                                     std::ostream& err);
+// Ends the run's account: the trace's end record (`result`, and where a script stopped) and the last
+// line on the terminal: frames, game time, events, errors, and how it ended.
+void finishRun(const BootedGame& game, std::string_view ending, std::string_view result,
+               const Scenario::Stop& stop = {}, const std::filesystem::path& script = {});
+
+// "1280x720" as a size in pixels, each side from 1 to 8192; false if it is not one.
+bool parseSize(const std::string& text, int& width, int& height);
+// "12.5=menu.png" or "end=menu.png" as a shot; false with `error` saying what is wrong.
+bool parseShot(const std::string& item, RunOptions::Shot& shot, std::string& error);
+
 // Boots the game headless and runs it. The timeline, scenario failures and the summary go to `out`
 // (with the trace "-" the trace goes there and the rest to `err`); bad input is explained on `err`.
-// Returns 0, 1 (an expectation failed, the boot scene did not load, or --strict and a scene data
-// fault) or 2 (bad input: an option, the script's syntax, an unreadable or unwritable file, a
-// content folder without scenes.json).
+// Returns 0, 1 (an expectation failed, the boot scene did not load, a shot was not taken, or
+// --strict and a scene data fault) or 2 (bad input: an option, the script's syntax, an unreadable or
+// unwritable file, a content folder without scenes.json, a shot that could not be drawn).
 int runGame(const RunOptions& options, std::ostream& out, std::ostream& err);
 
 // `patrol run`: boots the game headless and prints its timeline, optionally driven by a scenario.

@@ -45,6 +45,11 @@ std::string ScenarioDuration::describe() const {
 }
 
 SceneObject* ScenarioContext::object(std::string_view path) const {
+    const auto kept = m_found.find(path);
+    if (kept != m_found.end())
+        if (SceneObject* object = kept->second.get();
+            object && !object->destroyed() && object->path() == path)
+            return object;
     const std::size_t slash = path.find('/');
     const std::string_view rootName = path.substr(0, slash);
     const std::string_view rest =
@@ -54,6 +59,7 @@ SceneObject* ScenarioContext::object(std::string_view path) const {
         if (found || candidate.parent() || candidate.name() != rootName) return;
         found = candidate.find(rest);
     });
+    if (found) m_found.insert_or_assign(std::string(path), Handle<SceneObject>(found));
     return found;
 }
 
@@ -68,14 +74,23 @@ std::uint64_t ScenarioContext::frames(const ScenarioDuration& duration) const {
 }
 
 bool ScenarioContext::step(std::uint64_t frames) {
-    for (std::uint64_t i = 0; i < frames; ++i) {
-        if (m_world.quitRequested()) return false;
-        if (m_lastFrame && m_world.clock().frameCount >= *m_lastFrame) {
-            m_outOfTime = true;
-            return false;
-        }
-        m_world.step();
+    for (std::uint64_t i = 0; i < frames; ++i)
+        if (!stepOne([this] { m_world.step(); })) return false;
+    return true;
+}
+
+bool ScenarioContext::stepMeasured(double seconds) {
+    return stepOne([this, seconds] { m_world.step(seconds); });
+}
+
+template <class Step> bool ScenarioContext::stepOne(Step step) {
+    if (m_world.quitRequested()) return false;
+    if (m_lastFrame && m_world.clock().frameCount >= *m_lastFrame) {
+        m_outOfTime = true;
+        return false;
     }
+    step();
+    if (m_afterFrame) m_afterFrame();
     return true;
 }
 
@@ -214,8 +229,10 @@ const ScenarioVerbs& ScenarioVerbs::standard() {
         addStateChecks(all);
         addAdVerbs(all);
         addDrivingVerbs(all);
+        addOnFootVerbs(all);
         addFrontendVerbs(all);
         addFieldVerbs(all);
+        addSessionVerbs(all);
         addNpcVerbs(all);
         return all;
     }();
@@ -345,7 +362,7 @@ std::optional<Scenario> Scenario::load(const std::filesystem::path& file, std::v
 Scenario::Result Scenario::run(World& world, std::ostream& out, const Settings& settings) const {
     // Some checks read the log lines so far; a world that keeps none starts keeping them now.
     world.logHub().capture();
-    ScenarioContext context(world, settings.lastFrame);
+    ScenarioContext context(world, settings.lastFrame, settings.afterFrame);
     for (const Line& line : m_lines) {
         if (settings.timeline)
             settings.timeline->record("script", "line " + std::to_string(line.number) + ": " + line.source);

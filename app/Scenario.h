@@ -56,8 +56,9 @@ struct ScenarioOutcome {
 // What a running scenario works on.
 class ScenarioContext {
 public:
-    ScenarioContext(World& world, std::optional<std::uint64_t> lastFrame)
-        : m_world(world), m_lastFrame(lastFrame) {}
+    ScenarioContext(World& world, std::optional<std::uint64_t> lastFrame,
+                    std::function<void()> afterFrame = {})
+        : m_world(world), m_lastFrame(lastFrame), m_afterFrame(std::move(afterFrame)) {}
 
     World& world() const { return m_world; }
     // The object at a path from a scene root ("Canvas/Skip"), shown or hidden; null if none.
@@ -85,9 +86,12 @@ public:
     // Steps up to `frames` frames; false if not all of them ran because the game quit or the run's
     // length given on the command line was over (then `outOfTime()` stays true).
     bool step(std::uint64_t frames);
+    // Steps one frame of `seconds` of measured time, as a window does; false like `step`.
+    bool stepMeasured(double seconds);
     bool outOfTime() const { return m_outOfTime; }
 
 private:
+    template <class Step> bool stepOne(Step step);
     template <class T> static T* inTree(SceneObject& root) {
         if (T* found = root.getComponent<T>()) return found;
         for (SceneObject* child : root.children())
@@ -97,7 +101,11 @@ private:
 
     World& m_world;
     std::optional<std::uint64_t> m_lastFrame;
+    std::function<void()> m_afterFrame;
     bool m_outOfTime = false;
+    // Checks ask for the same objects frame after frame: what a path found is kept while it is still
+    // alive and at that path, instead of walking every object of the scene again.
+    mutable std::map<std::string, Handle<SceneObject>, std::less<>> m_found;
 };
 
 using ScenarioStep = std::function<ScenarioOutcome(ScenarioContext&)>;
@@ -231,9 +239,12 @@ void addServiceVerbs(ScenarioVerbs& verbs); // device, pref
 void addStateChecks(ScenarioVerbs& verbs);  // active, text, value, pref, log, no-log, scene, ...
 void addAdVerbs(ScenarioVerbs& verbs);      // adnet, consent, ad; ad-status, ad-flag, banner, ...
 void addDrivingVerbs(ScenarioVerbs& verbs); // drive, walk, drive-to, walk-to; engine, drivable, near, ...
+void addOnFootVerbs(ScenarioVerbs& verbs);  // look, aim, fire, lean, crouch, ...; view, camera-distance, kit
 
 // The front end's checks: chosen, interactable.
 void addFrontendVerbs(ScenarioVerbs& verbs);
+// The player's held controls of a session recorded in the window: hold, turn.
+void addSessionVerbs(ScenarioVerbs& verbs);
 
 // The NPCs: the officer's use and fire aimed at one, a debug-drawing pass; routine, target, faction,
 // anim-state, speed, distance, hits, down.
@@ -267,6 +278,7 @@ public:
         std::optional<std::uint64_t> lastFrame; // the run's length, as a frame count
         Timeline* timeline = nullptr;           // receives each line as it runs
         Stop* stop = nullptr;                   // told where a failed or stopped run stopped
+        std::function<void()> afterFrame;       // called after every frame the script steps
     };
 
     // Parses a whole script. On syntax errors returns nothing and appends one

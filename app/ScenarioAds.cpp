@@ -20,23 +20,9 @@ namespace patrol {
 
 namespace {
 
-// Banner positions as scripts write them, in the SDK's order.
-constexpr std::array<std::string_view, 7> positionNames{
-    "top", "bottom", "top-left", "top-right", "bottom-left", "bottom-right", "center"};
-
-std::string_view positionText(AdPosition position) {
-    return positionNames[static_cast<std::size_t>(position)];
-}
-
-std::optional<AdPosition> readPosition(std::string_view word) {
-    for (std::size_t i = 0; i < positionNames.size(); ++i)
-        if (positionNames[i] == word) return static_cast<AdPosition>(i);
-    return std::nullopt;
-}
-
 std::string positionList() {
     std::string all;
-    for (std::string_view name : positionNames)
+    for (std::string_view name : adPositionNames)
         all += (all.empty() ? "" : ", ") + std::string(name);
     return all;
 }
@@ -383,7 +369,7 @@ std::string describeBannersAt(const AdSimulation& ads, AdPosition position) {
         all += (all.empty() ? "" : "; ") + inQuotes(banner.adUnitId) + (banner.shown ? " shown" : " hidden") +
                (banner.filled ? ", filled" : ", empty");
     }
-    return all.empty() ? "no banner at " + std::string(positionText(position)) : all;
+    return all.empty() ? "no banner at " + std::string(adPositionName(position)) : all;
 }
 
 // `ad close`, `ad watch`, `ad skip`: the rewarded ad on screen is watched to the end or skipped;
@@ -432,7 +418,7 @@ struct TapBanner {
             arguments.choice("back-after", {"back-after"});
             returnAfter = durationSeconds(arguments, "the time outside the game");
         }
-        return {target, readPosition(target), returnAfter};
+        return {target, adPositionNamed(target), returnAfter};
     }
 
     ScenarioOutcome run(ScenarioContext& context) const {
@@ -614,7 +600,7 @@ struct BannerCheck {
     static BannerCheck parse(ScenarioArguments& arguments) {
         const std::string where = arguments.word("a banner position");
         const bool shown = arguments.choice("shown or hidden", {"hidden", "shown"}) == 1;
-        const std::optional<AdPosition> position = readPosition(where);
+        const std::optional<AdPosition> position = adPositionNamed(where);
         if (arguments.ok() && !position) {
             arguments.fail("unknown position " + inQuotes(where) + " (positions: " + positionList() + ")");
             return {};

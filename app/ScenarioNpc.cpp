@@ -71,7 +71,7 @@ Aimed aimed(ScenarioContext& context, const std::string& path, const std::string
     return parts;
 }
 
-// `use PATH TARGET`: the officer looks at the target and presses the use button for a frame; it fails
+// `use-on PATH TARGET`: the officer looks at the target and presses the use button for a frame; it fails
 // unless his use reached the target.
 struct UseOn {
     std::string path;
@@ -104,7 +104,7 @@ struct UseOn {
     }
 };
 
-// `fire PATH TARGET [for D]`: the officer aims at the target and holds the fire button, aiming again
+// `fire-at PATH TARGET [for D]`: the officer aims at the target and holds the fire button, aiming again
 // every frame, for D (one frame by default); it fails if his weapon fired no shot.
 struct FireAt {
     std::string path;
@@ -387,8 +387,8 @@ struct DownCheck {
 } // namespace
 
 void addNpcVerbs(ScenarioVerbs& verbs) {
-    verbs.addCommand<UseOn>("use", "use PATH TARGET");
-    verbs.addCommand<FireAt>("fire", "fire PATH TARGET [for 1s]");
+    verbs.addCommand<UseOn>("use-on", "use-on PATH TARGET");
+    verbs.addCommand<FireAt>("fire-at", "fire-at PATH TARGET [for 1s]");
     verbs.addCommand<Place>("place", "place PATH X Y Z");
     verbs.addCommand<DrawDebug>("draw-debug", "draw-debug");
     verbs.addCheck<RoutineCheck>("routine", "routine PATH idle|watching|patrolling|attacking|firing");

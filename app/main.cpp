@@ -1,5 +1,6 @@
 #include "app/CheckCommand.h"
 #include "app/DescribeCommand.h"
+#include "app/PlayCommand.h"
 #include "app/PrefsCommand.h"
 #include "app/RunCommand.h"
 #include "app/TourCommand.h"
@@ -12,13 +13,14 @@
 #include <vector>
 
 int main(int argc, char** argv) {
-    CLI::App app{"patrol: the police driving game and its runtime, headless"};
+    CLI::App app{"patrol: the police driving game and its runtime"};
     app.require_subcommand(1);
     app.set_version_flag("--version", std::string("patrol ") + PATROL_VERSION);
     const std::vector<std::string> commandLine(argv, argv + argc);
     int exitCode = 0;
     patrol::addRunCommand(app, exitCode, commandLine);
     patrol::addTourCommand(app, exitCode, commandLine);
+    patrol::addPlayCommand(app, exitCode);
     patrol::addCheckCommand(app, exitCode);
     patrol::addDescribeCommand(app, exitCode);
     patrol::addPrefsCommand(app, exitCode);

@@ -1,13 +1,23 @@
-// The game itself, headless: one frame of a level in play, and whole levels played by their
-// scenarios from the scene load to the stored progress key.
+// The game itself, headless: one frame of a level in play at the wheel and on foot, and whole levels
+// played by their scenarios from the scene load to the stored progress key.
 
 #include "app/GameContent.h"
 #include "app/Scenario.h"
 #include "bench/BenchWorld.h"
+#include "camera/CameraControl.h"
+#include "engine/InputState.h"
 #include "engine/ScratchFolder.h"
 #include "frontend/LevelSelection.h"
 #include "frontend/VehicleSelectionN.h"
 #include "gameplay/GamePlay.h"
+#include "kits/firstperson/Aiming.h"
+#include "kits/firstperson/CharacterModel.h"
+#include "kits/firstperson/MouseLook.h"
+#include "kits/firstperson/PlayerController.h"
+#include "kits/firstperson/PlayerControls.h"
+#include "kits/firstperson/ViewAnimation.h"
+#include "kits/firstperson/Walker.h"
+#include "kits/firstperson/WeaponSway.h"
 #include "kits/vehicle/MobileControllerType.h"
 #include "kits/vehicle/VehicleController.h"
 #include "platform/object/ProcessState.h"
@@ -15,6 +25,7 @@
 #include <array>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <glm/geometric.hpp>
 #include <sstream>
 #include <string>
 
@@ -81,18 +92,101 @@ void levelFrameInPlay(benchmark::State& state) {
 }
 BENCHMARK(levelFrameInPlay)->Unit(benchmark::kMicrosecond);
 
-// A whole level as its scenario plays it: the opening cut-scene (waited out or skipped), driving and
-// walking through the physics into every trigger volume, the NPCs of the level at their routines, the
-// closing sequence and the complete panel. `times_real_time` is the game time played over the
-// wall-clock time it took. The level is played once before the timing, as a player's first run, so
-// that its navigation mesh is in the cache folder and each timed run loads it (`navMeshOfLevel` is
-// what building it costs).
-void wholeLevelHeadless(benchmark::State& state) {
-    const int level = static_cast<int>(state.range(0));
+// The parts of the officer's first-person kit that run every frame, camera aside.
+std::vector<Component*> officersKit(SceneObject& officer, SceneObject& view, SceneObject& weapons) {
+    return {officer.getComponent<PlayerController>(), officer.getComponent<Walker>(),
+            officer.getComponent<Aiming>(),           officer.getComponent<CharacterModel>(),
+            view.getComponent<MouseLook>(),           view.getComponent<ViewAnimation>(),
+            weapons.getComponent<WeaponSway>()};
+}
+
+// Level 0 on foot, its cut-scene skipped, the officer walking round a small circle at the station
+// while the view turns with him: one whole World::step in the first-person view (0) or the orbit
+// (1), which pulls in before the station wall each time round. Measured side by side in
+// alternating runs: the frame as it is (`frame_us`), with the camera switched off, and with the
+// camera and the rest of the kit switched off; `camera_us` and `kit_us` are what each adds to the
+// frame. `speed_m_per_s` proves the officer still walks.
+void onFootFrameInPlay(benchmark::State& state) {
+    constexpr int framesPerRun = 16;
+    BenchWorld bench(shippedContent());
+    if (!openLevel(bench, state, 0, 0)) return;
+    World& world = bench.world;
+    world.step();
+    GamePlay::instance.get()->Skip();
+    world.step();
+    SceneObject* officer = world.findObject("Posman");
+    SceneObject* view = officer ? officer->find("FirstPersonCamera") : nullptr;
+    SceneObject* weapons = officer ? officer->find("Weapons") : nullptr;
+    CameraControl* camera = view ? view->find("Camera")->getComponent<CameraControl>() : nullptr;
+    if (!camera || !weapons || !camera->isActiveAndEnabled()) {
+        state.SkipWithError("the officer's camera is not in play after the skip");
+        return;
+    }
+    const std::vector<Component*> kit = officersKit(*officer, *view, *weapons);
+    InputState& input = world.inputState();
+    if (state.range(0) == 1) {
+        input.setHeld(PlayerControls::Names::toggleCamera, true);
+        input.setHeld(PlayerControls::Names::toggleCamera, false);
+    }
+    input.setAxis(PlayerControls::Names::moveAhead, 1.0f);
+    // 3 degrees a frame at 4 m/s: round a circle 2.5 m across every 2 s.
+    auto frame = [&] {
+        input.setAxis(PlayerControls::Names::lookSideways, 3.0f);
+        world.step();
+    };
+    for (int i = 0; i < 120; ++i)
+        frame();
+    const glm::vec3 from = officer->position();
+    float walked = 0.0f;
+    using Clock = std::chrono::steady_clock;
+    Clock::duration whole{}, withoutCamera{}, withoutKit{};
+    auto run = [&](Clock::duration& total) {
+        const auto begin = Clock::now();
+        for (int i = 0; i < framesPerRun; ++i) {
+            const glm::vec3 before = officer->position();
+            frame();
+            walked += glm::length(officer->position() - before);
+        }
+        total += Clock::now() - begin;
+    };
+    for (auto _ : state) {
+        run(whole);
+        camera->setEnabled(false);
+        run(withoutCamera);
+        for (Component* part : kit)
+            part->setEnabled(false);
+        run(withoutKit);
+        for (Component* part : kit)
+            part->setEnabled(true);
+        camera->setEnabled(true);
+    }
+    if (!bench.healthy(state)) return;
+    const bool orbiting = camera->thirdPersonActive;
+    if (orbiting != (state.range(0) == 1) || glm::length(officer->position() - from) > 3.0f) {
+        state.SkipWithError("the officer left the station or the view changed");
+        return;
+    }
+    const double frames = static_cast<double>(state.iterations()) * framesPerRun;
+    auto microseconds = [frames](Clock::duration total) {
+        return std::chrono::duration<double, std::micro>(total).count() / frames;
+    };
+    state.counters["frame_us"] = microseconds(whole);
+    state.counters["camera_us"] = microseconds(whole) - microseconds(withoutCamera);
+    state.counters["kit_us"] = microseconds(withoutCamera) - microseconds(withoutKit);
+    // The officer walks in the first two of the three runs.
+    state.counters["speed_m_per_s"] = walked / (2.0 * frames / 60.0);
+}
+BENCHMARK(onFootFrameInPlay)->ArgName("orbit")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// A whole level as a scenario of tests/scenarios/ plays it on `level` with `vehicle`, from the scene
+// load to the complete panel, with the level's NPCs at their routines. `times_real_time` is the game
+// time played over the wall-clock time it took. The level is played once before the timing, as a
+// player's first run, so that its navigation mesh is in the cache folder and each timed run loads it
+// (`navMeshOfLevel` is what building it costs).
+void playLevel(benchmark::State& state, const std::string& script, int level, int vehicle) {
     std::vector<std::string> errors;
-    const std::optional<Scenario> scenario = Scenario::load(
-        std::string(PATROL_SOURCE_DIR) + "/tests/scenarios/level" + std::to_string(level) + ".scenario",
-        errors);
+    const std::optional<Scenario> scenario =
+        Scenario::load(std::string(PATROL_SOURCE_DIR) + "/tests/scenarios/" + script, errors);
     if (!scenario) {
         state.SkipWithError(errors.empty() ? "no scenario" : errors.front().c_str());
         return;
@@ -100,7 +194,7 @@ void wholeLevelHeadless(benchmark::State& state) {
     {
         BenchWorld first(shippedContentWithCache());
         std::ostringstream report;
-        if (!openLevel(first, state, level, scenarioVehicle[static_cast<std::size_t>(level)])) return;
+        if (!openLevel(first, state, level, vehicle)) return;
         if (scenario->run(first.world, report) != Scenario::Result::Passed) {
             state.SkipWithError(("the scenario did not pass: " + report.str()).c_str());
             return;
@@ -111,7 +205,7 @@ void wholeLevelHeadless(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         auto bench = std::make_unique<BenchWorld>(shippedContentWithCache());
-        if (!openLevel(*bench, state, level, scenarioVehicle[static_cast<std::size_t>(level)])) return;
+        if (!openLevel(*bench, state, level, vehicle)) return;
         std::ostringstream report;
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
@@ -132,7 +226,21 @@ void wholeLevelHeadless(benchmark::State& state) {
     state.counters["us_per_frame"] = wallSeconds * 1e6 / static_cast<double>(frames);
     state.counters["times_real_time"] = gameSeconds / wallSeconds;
 }
+
+// Each level by its own scenario: the opening cut-scene (waited out or skipped), driving and walking
+// through the physics into every trigger volume, the closing sequence and the complete panel.
+void wholeLevelHeadless(benchmark::State& state) {
+    const int level = static_cast<int>(state.range(0));
+    playLevel(state, "level" + std::to_string(level) + ".scenario", level,
+              scenarioVehicle[static_cast<std::size_t>(level)]);
+}
 BENCHMARK(wholeLevelHeadless)->DenseRange(0, 9)->Unit(benchmark::kMillisecond);
+
+// Level 0 with its station played on foot in both views of the camera first (on-foot.scenario).
+void onFootLevelHeadless(benchmark::State& state) {
+    playLevel(state, "on-foot.scenario", 0, 0);
+}
+BENCHMARK(onFootLevelHeadless)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -17,6 +17,7 @@
 #include "platform/object/TypeBuilder.h"
 
 #include <algorithm>
+#include <glm/geometric.hpp>
 #include <limits>
 
 namespace patrol {
@@ -62,12 +63,22 @@ const ComponentType& CameraControl::componentType() {
             .field("fpZoomHeadHeight", &CameraControl::fpZoomHeadHeight)
             .field("tpModeSwitchZoomDist", &CameraControl::tpModeSwitchZoomDist)
             .field("clipMask", &CameraControl::clipMask)
+            .listensFor(ComponentType::Contact::Cast, {"Usable", "NoHitMark"})
             .build();
     return type;
 }
 
 float CameraControl::ClampAngle(float angle, float min, float max) {
     return clampAngle(angle, min, max);
+}
+
+float CameraControl::pivotDistance() const {
+    glm::vec3 pivot = camPos;
+    if (thirdPersonActive) {
+        const SceneObject* player = playerObj.get();
+        pivot += (player ? player->up() : worldUp) * offsetAmt.y;
+    }
+    return glm::length(object().position() - pivot);
 }
 
 void CameraControl::onStarted() {

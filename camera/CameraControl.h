@@ -120,6 +120,10 @@ public:
     // The remainder of `angle` divided by 360, keeping its sign, held within [min, max].
     static float ClampAngle(float angle, float min, float max);
 
+    // How far the camera stands from the point it looks over: the shoulder above the follow point in
+    // the orbit, the eyes in the first-person view; m.
+    float pivotDistance() const;
+
     // PlayerView: what the kit tells the camera.
     void setMovingTime(float now) override { movingTime = now; }
     void setViewUnderwater(bool underwater) override { viewUnderwater = underwater; }

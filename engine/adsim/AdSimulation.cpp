@@ -21,6 +21,17 @@ std::string_view adFormatName(AdFormat format) {
     return "unknown";
 }
 
+std::string_view adPositionName(AdPosition position) {
+    const auto at = static_cast<std::size_t>(position);
+    return at < adPositionNames.size() ? adPositionNames[at] : "unknown";
+}
+
+std::optional<AdPosition> adPositionNamed(std::string_view name) {
+    for (std::size_t i = 0; i < adPositionNames.size(); ++i)
+        if (adPositionNames[i] == name) return static_cast<AdPosition>(i);
+    return std::nullopt;
+}
+
 const AdUnitBehaviour& AdSimSettings::unit(std::string_view adUnitId) const {
     const auto found = units.find(adUnitId);
     return found == units.end() ? defaultUnit : found->second;
@@ -254,26 +265,6 @@ public:
     void show(RewardCallback onReward) override { present(std::move(onReward)); }
 };
 
-const char* positionName(AdPosition position) {
-    switch (position) {
-    case AdPosition::Top:
-        return "top";
-    case AdPosition::Bottom:
-        return "bottom";
-    case AdPosition::TopLeft:
-        return "top-left";
-    case AdPosition::TopRight:
-        return "top-right";
-    case AdPosition::BottomLeft:
-        return "bottom-left";
-    case AdPosition::BottomRight:
-        return "bottom-right";
-    case AdPosition::Center:
-        return "center";
-    }
-    return "unknown";
-}
-
 class SimBanner final : public BannerView, public std::enable_shared_from_this<SimBanner> {
 public:
     SimBanner(std::weak_ptr<AdSimulation::Core> core, int id, std::string adUnitId, AdSize size,
@@ -303,7 +294,7 @@ public:
         return std::nullopt;
     }
     std::optional<AdError> setPosition(AdPosition position) override {
-        const auto core = usable("banner.setPosition", positionName(position));
+        const auto core = usable("banner.setPosition", std::string(adPositionName(position)));
         if (!core) return destroyedError();
         core->state(m_id).position = m_position = position;
         return std::nullopt;
@@ -510,7 +501,7 @@ std::shared_ptr<BannerView> AdSimulation::createBannerView(std::string_view adUn
     const int id = static_cast<int>(m_core->banners.size());
     m_core->call("createBannerView", adUnitId,
                  std::to_string(size.width) + "x" + std::to_string(size.height) + " " +
-                     positionName(position));
+                     std::string(adPositionName(position)));
     BannerState state;
     state.id = id;
     state.adUnitId = std::string(adUnitId);

@@ -4,6 +4,7 @@
 #include "engine/adsim/AnswerSchedule.h"
 #include "platform/services/AdSdk.h"
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -17,6 +18,12 @@ namespace patrol {
 
 enum class AdFormat { Interstitial, Rewarded, RewardedInterstitial, AppOpen, Banner };
 std::string_view adFormatName(AdFormat format);
+// Banner positions as scripts and logs name them: "top", "bottom", "top-left", "top-right",
+// "bottom-left", "bottom-right", "center", in the SDK's order.
+inline constexpr std::array<std::string_view, 7> adPositionNames{
+    "top", "bottom", "top-left", "top-right", "bottom-left", "bottom-right", "center"};
+std::string_view adPositionName(AdPosition position);
+std::optional<AdPosition> adPositionNamed(std::string_view name);
 
 // The SDK's usual error texts; scenario files may use others.
 namespace adsim {

@@ -18,6 +18,11 @@ using namespace bullet;
 namespace {
 const btVector3 gravity(0.0f, -9.81f, 0.0f);
 
+// A dynamic body slower than these for Bullet's two seconds comes to rest; anything faster is still
+// on its way somewhere (a car rolling out, a ball coming to a stop).
+constexpr float restingSpeed = 0.01f; // m/s
+constexpr float restingSpin = 0.01f;  // rad/s
+
 // Bullet asks before colliding two parts of compound shapes; every part's user pointer is its
 // collider's record, so ignored pairs of colliders never make contact points.
 bool partsMayTouch(const btCollisionShape* a, const btCollisionShape* b) {
@@ -38,10 +43,22 @@ template <class Record> auto bySerial(std::vector<std::unique_ptr<Record>>& reco
 }
 } // namespace
 
+// Bullet keeps its contact manifolds and pair algorithms in pools it fills when the world is made;
+// its defaults (4,096 of each, some 4 MB) cost more to fill than a whole level frame. Our scenes pair
+// a handful of bodies at a time; past these counts Bullet takes from the heap.
+btDefaultCollisionConstructionInfo BulletPhysics::Scene::poolSizes() {
+    btDefaultCollisionConstructionInfo sizes;
+    sizes.m_defaultMaxPersistentManifoldPoolSize = 64;
+    sizes.m_defaultMaxCollisionAlgorithmPoolSize = 128;
+    return sizes;
+}
+
 BulletPhysics::Scene::Scene(Log& log) : m_log(log) {
     gCompoundChildShapePairCallback = partsMayTouch;
     gCompoundCompoundChildShapePairCallback = partsMayTouch;
     m_world.setGravity(gravity);
+    // Bounding boxes are refreshed for moving objects only; static ones are refreshed where they move.
+    m_world.setForceUpdateAllAabbs(false);
 }
 
 BulletPhysics::Scene::~Scene() {
@@ -82,12 +99,25 @@ Pose BulletPhysics::Scene::standalonePose(const ColliderRecord& record) const {
     return {object.transformPoint(record.params.center), object.rotation()};
 }
 
+// Composed from the local transforms between the part's object and the body's, so that the body's
+// own motion leaves it exactly as it is: a part only moves in the compound when something moves it.
 Pose BulletPhysics::Scene::partPose(const ColliderRecord& record, const BodyRecord& body) const {
     const SceneObject& object = record.collider->object();
     const SceneObject& bodyObject = body.rigidbody->object();
-    const glm::quat inverse = glm::inverse(bodyObject.rotation());
-    return {inverse * (object.transformPoint(record.params.center) - bodyObject.position()),
-            inverse * object.rotation()};
+    Pose pose{record.params.center, glm::quat(1.0f, 0.0f, 0.0f, 0.0f)};
+    const SceneObject* at = &object;
+    for (; at && at != &bodyObject; at = at->parent()) {
+        pose.position = at->localPosition() + at->localRotation() * (at->localScale() * pose.position);
+        pose.rotation = at->localRotation() * pose.rotation;
+    }
+    if (!at) { // re-parented away from its body since it was assigned: placed by the world transforms
+        const glm::quat inverse = glm::inverse(bodyObject.rotation());
+        return {inverse * (object.transformPoint(record.params.center) - bodyObject.position()),
+                inverse * object.rotation()};
+    }
+    for (const SceneObject* scaled = &bodyObject; scaled; scaled = scaled->parent())
+        pose.position *= scaled->localScale();
+    return pose;
 }
 
 // --- Colliders and bodies coming and going -------------------------------------------------------
@@ -102,6 +132,7 @@ void BulletPhysics::Scene::colliderEnabled(Collider& collider) {
     m_colliderIndex.emplace(&collider, record.get());
     m_colliders.push_back(std::move(record));
     m_assignmentDirty = true;
+    m_restDisturbed = true;
 }
 
 void BulletPhysics::Scene::colliderDisabled(Collider& collider) {
@@ -113,6 +144,7 @@ void BulletPhysics::Scene::colliderDisabled(Collider& collider) {
         if (ColliderRecord* peer = findSerial(serial)) std::erase(peer->ignored, record->serial);
     m_colliderIndex.erase(&collider);
     m_colliders.erase(bySerial(m_colliders, *record));
+    m_restDisturbed = true;
 }
 
 void BulletPhysics::Scene::bodyEnabled(Rigidbody& rigidbody) {
@@ -133,7 +165,7 @@ void BulletPhysics::Scene::bodyEnabled(Rigidbody& rigidbody) {
     record->body->setUserIndex(BodyObject);
     record->body->setFlags(record->body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
     record->body->setDamping(0.0f, 0.0f); // drag is applied per step, see takePlacements
-    record->body->forceActivationState(DISABLE_DEACTIVATION);
+    record->body->setSleepingThresholds(restingSpeed, restingSpin);
     m_bodyByObject.emplace(&object, record.get());
     m_bodies.push_back(std::move(record));
     m_assignmentDirty = true;
@@ -153,6 +185,7 @@ void BulletPhysics::Scene::bodyDisabled(Rigidbody& rigidbody) {
     m_bodyByObject.erase(&rigidbody.object());
     m_bodies.erase(found);
     m_assignmentDirty = true;
+    m_restDisturbed = true;
 }
 
 void BulletPhysics::Scene::retireShape(ColliderRecord& record) {
@@ -170,8 +203,10 @@ void BulletPhysics::Scene::addStandalone(ColliderRecord& record) {
     object->setUserIndex(ColliderObject);
     object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
                               (record.params.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
+    record.poseVersion = record.collider->object().transformVersion();
     record.pose = standalonePose(record);
     object->setWorldTransform(toBullet(record.pose));
+    object->setActivationState(ISLAND_SLEEPING); // never simulated: Bullet leaves its bounding box alone
     if (record.params.trigger)
         m_world.addCollisionObject(object.get(), TriggerGroup, triggerMask);
     else
@@ -216,6 +251,9 @@ void BulletPhysics::Scene::configure(BodyRecord& body) {
     body.mass = settings.mass;
     body.useGravity = settings.useGravity;
     btRigidBody& rigid = *body.body;
+    // A kinematic body is moved by its object, so Bullet must never take it for resting.
+    rigid.forceActivationState(body.kinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+    rigid.setDeactivationTime(0.0f);
     if (body.kinematic) {
         rigid.setMassProps(0.0f, btVector3(0.0f, 0.0f, 0.0f));
         // A kinematic body must not count as static, or Bullet never derives its velocity from its moves.
@@ -251,6 +289,7 @@ void BulletPhysics::Scene::rebuild(BodyRecord& body) {
         if (record->inCompound && record->owner == &body) body.parts.push_back(record.get());
     auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(body.parts.size()));
     for (ColliderRecord* part : body.parts) {
+        part->poseVersion = part->collider->object().transformVersion();
         part->pose = partPose(*part, body);
         compound->addChildShape(toBullet(part->pose), part->shape.get());
     }
@@ -308,6 +347,7 @@ void BulletPhysics::Scene::ignore(Collider& a, Collider& b, bool ignore) {
     btCollisionObject* secondObject = objectOf(*second);
     reinsert(firstObject);
     if (secondObject != firstObject) reinsert(secondObject);
+    m_restDisturbed = true;
 }
 
 // --- The step ------------------------------------------------------------------------------------
@@ -321,6 +361,7 @@ void BulletPhysics::Scene::refreshShapes() {
         record->params = params;
         record->shape = buildShape(*record, m_log);
         m_assignmentDirty = true;
+        m_restDisturbed = true;
     }
 }
 
@@ -334,46 +375,72 @@ void BulletPhysics::Scene::takePlacements(float seconds) {
             if (regroup) m_world.removeRigidBody(&rigid);
             configure(*body);
             if (regroup) addBody(*body);
+            rigid.activate();
         }
-        const Pose now = poseOf(settings.object());
-        if (body->kinematic) {
-            // Only the world transform: Bullet takes the kinematic velocity from the move.
-            if (now != body->placed) rigid.setWorldTransform(toBullet(now));
-            body->placed = now;
-        } else {
-            if (now != body->placed) { // moved by code
+        const std::uint64_t version = settings.object().transformVersion();
+        if (version != body->placedVersion) {
+            const Pose now = poseOf(settings.object());
+            if (now != body->placed) {
                 rigid.setWorldTransform(toBullet(now));
-                rigid.setInterpolationWorldTransform(rigid.getWorldTransform());
+                // A dynamic body moved by code jumps there; from a kinematic one's move Bullet takes
+                // its velocity.
+                if (!body->kinematic) rigid.setInterpolationWorldTransform(rigid.getWorldTransform());
                 body->placed = now;
+                rigid.activate();
             }
+            body->placedVersion = version;
+        }
+        if (!body->kinematic) {
+            if (settings.velocity() != body->writtenVelocity ||
+                settings.angularVelocity() != body->writtenSpin)
+                rigid.activate();
             rigid.setLinearVelocity(toBullet(settings.velocity() * dragFactor(settings.drag, seconds)));
             rigid.setAngularVelocity(toBullet(glm::radians(settings.angularVelocity()) *
                                               dragFactor(settings.angularDrag, seconds)));
         }
         bool partsMoved = false;
         for (std::size_t i = 0; i < body->parts.size(); ++i) {
+            // The body's object is the part's or one of its parents, so the part's version covers both.
             ColliderRecord& part = *body->parts[i];
+            const std::uint64_t partVersion = part.collider->object().transformVersion();
+            if (partVersion == part.poseVersion) continue;
+            part.poseVersion = partVersion;
             const Pose pose = partPose(part, *body);
             if (pose == part.pose) continue;
             part.pose = pose;
             body->compound->updateChildTransform(static_cast<int>(i), toBullet(pose), false);
             partsMoved = true;
         }
-        if (partsMoved) body->compound->recalculateLocalAabb();
+        if (partsMoved) {
+            body->compound->recalculateLocalAabb();
+            rigid.activate();
+        }
     }
     for (const auto& record : m_colliders) {
         if (!record->standalone) continue;
+        const std::uint64_t version = record->collider->object().transformVersion();
+        if (version == record->poseVersion) continue;
+        record->poseVersion = version;
         const Pose pose = standalonePose(*record);
         if (pose == record->pose) continue;
         record->pose = pose;
         record->standalone->setWorldTransform(toBullet(pose));
+        m_world.updateSingleAabb(record->standalone.get());
+        m_restDisturbed = true;
     }
+    if (std::exchange(m_restDisturbed, false))
+        for (const auto& body : m_bodies)
+            body->body->activate();
 }
 
 void BulletPhysics::Scene::writeBack() {
     for (const auto& body : m_bodies) {
         if (body->kinematic) continue;
         btRigidBody& rigid = *body->body;
+        // Bullet stops a body that comes to rest where it is and leaves it there, velocities zeroed.
+        const bool resting = !rigid.isActive();
+        if (resting && body->restWritten) continue;
+        body->restWritten = resting;
         const btTransform& transform = rigid.getWorldTransform();
         const btQuaternion q = transform.getRotation();
         SceneObject& object = body->rigidbody->object();
@@ -381,21 +448,19 @@ void BulletPhysics::Scene::writeBack() {
         object.setRotation(glm::quat(q.w(), q.x(), q.y(), q.z()));
         // Read back rather than kept: through a parent the object may round it differently.
         body->placed = poseOf(object);
+        body->placedVersion = object.transformVersion();
         body->rigidbody->setVelocity(toGlm(rigid.getLinearVelocity()));
         body->rigidbody->setAngularVelocity(glm::degrees(toGlm(rigid.getAngularVelocity())));
+        body->writtenVelocity = body->rigidbody->velocity();
+        body->writtenSpin = body->rigidbody->angularVelocity();
         // Queries until the next step see the body where it now is.
         m_world.updateSingleAabb(&rigid);
     }
 }
 
 std::vector<BulletPhysics::Entry> BulletPhysics::Scene::collectEntries() {
-    struct Touch {
-        PairKey key;
-        ColliderRecord* low;
-        ColliderRecord* high;
-        float nearest;
-    };
-    std::vector<Touch> touches;
+    std::vector<Touch>& touches = m_touches;
+    touches.clear();
     for (int i = 0; i < m_dispatcher.getNumManifolds(); ++i) {
         const btPersistentManifold& manifold = *m_dispatcher.getManifoldByIndexInternal(i);
         for (int j = 0; j < manifold.getNumContacts(); ++j) {
@@ -414,7 +479,8 @@ std::vector<BulletPhysics::Entry> BulletPhysics::Scene::collectEntries() {
 
     // A pair enters when its shapes meet, and stays in while Bullet keeps a contact point for it (up to
     // its small breaking distance), so that a resting contact does not flicker in and out.
-    std::vector<PairKey> touching;
+    std::vector<PairKey>& touching = m_stillTouching;
+    touching.clear();
     std::vector<const Touch*> entered;
     for (std::size_t i = 0; i < touches.size(); ++i) {
         if (i > 0 && touches[i].key == touches[i - 1].key) continue; // the nearest point came first
@@ -423,7 +489,7 @@ std::vector<BulletPhysics::Entry> BulletPhysics::Scene::collectEntries() {
         if (was || touch.nearest <= 0.0f) touching.push_back(touch.key);
         if (!was && touch.nearest <= 0.0f) entered.push_back(&touch);
     }
-    m_touching = std::move(touching);
+    m_touching.swap(touching);
 
     std::vector<Entry> entries;
     const auto add = [&entries](SceneObject& object, SceneObject& other, bool trigger) {
@@ -467,14 +533,20 @@ std::vector<BulletPhysics::Entry> BulletPhysics::step(float seconds) {
     return m_scene->step(seconds);
 }
 
+std::optional<RaycastHit> BulletPhysics::raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
+                                                 std::int32_t layerMask, const Rigidbody* ignoredBody) {
+    return m_scene->raycast(origin, direction, maxDistance, layerMask, ignoredBody);
+}
+
 std::vector<RaycastHit> BulletPhysics::raycastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance,
                                                   std::int32_t layerMask) {
     return m_scene->raycastAll(origin, direction, maxDistance, layerMask);
 }
 
 std::optional<RaycastHit> BulletPhysics::sphereCast(glm::vec3 origin, float radius, glm::vec3 direction,
-                                                    float maxDistance, std::int32_t layerMask) {
-    return m_scene->sphereCast(origin, radius, direction, maxDistance, layerMask);
+                                                    float maxDistance, std::int32_t layerMask,
+                                                    const Rigidbody* ignoredBody) {
+    return m_scene->sphereCast(origin, radius, direction, maxDistance, layerMask, ignoredBody);
 }
 
 bool BulletPhysics::segmentBlocked(glm::vec3 from, glm::vec3 to, std::int32_t layerMask) {

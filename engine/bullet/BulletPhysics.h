@@ -38,10 +38,14 @@ public:
     std::vector<Entry> step(float seconds) override;
 
     // Physics
+    std::optional<RaycastHit> raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
+                                      std::int32_t layerMask = allLayers,
+                                      const Rigidbody* ignoredBody = nullptr) override;
     std::vector<RaycastHit> raycastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance,
                                        std::int32_t layerMask = allLayers) override;
     std::optional<RaycastHit> sphereCast(glm::vec3 origin, float radius, glm::vec3 direction,
-                                         float maxDistance, std::int32_t layerMask = allLayers) override;
+                                         float maxDistance, std::int32_t layerMask = allLayers,
+                                         const Rigidbody* ignoredBody = nullptr) override;
     bool segmentBlocked(glm::vec3 from, glm::vec3 to, std::int32_t layerMask = allLayers) override;
     void ignoreCollision(Collider& a, Collider& b, bool ignore = true) override;
 

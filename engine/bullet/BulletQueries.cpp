@@ -35,28 +35,31 @@ std::optional<Reach> reach(glm::vec3 origin, glm::vec3 direction, float maxDista
     return Reach{direction / length, std::min(maxDistance, longestQuery)};
 }
 
-// Passes over trigger volumes (ghost objects), colliders outside the mask, and bodies with no part
-// inside it, before Bullet tests their shapes: a walker's sweeps start inside its own capsule, and
-// testing that one would cost a penetration solve each time. Which part of a body was hit is told
-// only when Bullet reports it, so the part's layer is checked again there.
+// Passes over trigger volumes (ghost objects), colliders outside the mask, bodies with no part
+// inside it and the ignored body, before Bullet tests their shapes: a walker's sweeps start inside
+// its own capsule, and testing that one would cost a penetration solve each time. Which part of a
+// body was hit is told only when Bullet reports it, so the part's layer is checked again there.
 template <class Callback> class SolidOnly : public Callback {
 public:
     template <class... Args>
-    SolidOnly(const BulletPhysics::Scene& scene, std::int32_t layerMask, Args&&... args)
-        : Callback(std::forward<Args>(args)...), m_scene(scene), m_layerMask(layerMask) {}
+    SolidOnly(const BulletPhysics::Scene& scene, std::int32_t layerMask, const Rigidbody* ignoredBody,
+              Args&&... args)
+        : Callback(std::forward<Args>(args)...), m_scene(scene), m_layerMask(layerMask),
+          m_ignoredBody(ignoredBody) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         if (object->getInternalType() == btCollisionObject::CO_GHOST_OBJECT) return false;
-        if (object->getUserIndex() == ColliderObject)
-            return inMask(*static_cast<const ColliderRecord*>(object->getUserPointer())->collider,
-                          m_layerMask);
+        if (object->getUserIndex() == ColliderObject) {
+            const auto* record = static_cast<const ColliderRecord*>(object->getUserPointer());
+            return !ignored(record->owner) && inMask(*record->collider, m_layerMask);
+        }
         if (object->getUserIndex() == BodyObject) {
-            const std::vector<ColliderRecord*>& parts =
-                static_cast<const BodyRecord*>(object->getUserPointer())->parts;
-            return std::any_of(parts.begin(), parts.end(), [this](const ColliderRecord* part) {
-                return part && inMask(*part->collider, m_layerMask);
-            });
+            const auto* body = static_cast<const BodyRecord*>(object->getUserPointer());
+            return !ignored(body) &&
+                   std::any_of(body->parts.begin(), body->parts.end(), [this](const ColliderRecord* part) {
+                       return part && inMask(*part->collider, m_layerMask);
+                   });
         }
         return true;
     }
@@ -71,8 +74,13 @@ protected:
     }
 
 private:
+    bool ignored(const BodyRecord* body) const {
+        return m_ignoredBody && body && body->rigidbody == m_ignoredBody;
+    }
+
     const BulletPhysics::Scene& m_scene;
     std::int32_t m_layerMask;
+    const Rigidbody* m_ignoredBody;
 };
 
 // Bullet's default ray test against rounded shapes is off by millimetres near their rims; the GJK cast
@@ -83,12 +91,44 @@ glm::vec3 worldNormal(const btCollisionObject* object, const btVector3& normal, 
     return glm::normalize(toGlm(inWorldSpace ? normal : object->getWorldTransform().getBasis() * normal));
 }
 
+// The nearest collider on the ray. Bullet reports only hits nearer than the nearest so far, and skips
+// a mesh's triangles beyond it.
+class NearestHit : public SolidOnly<btCollisionWorld::RayResultCallback> {
+public:
+    NearestHit(const BulletPhysics::Scene& scene, std::int32_t layerMask, const Rigidbody* ignoredBody,
+               glm::vec3 origin, glm::vec3 direction, float distance)
+        : SolidOnly(scene, layerMask, ignoredBody), m_origin(origin), m_direction(direction),
+          m_distance(distance) {
+        m_flags = preciseRays;
+    }
+
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
+        const ColliderRecord* record = accepted(result.m_collisionObject, result.m_localShapeInfo);
+        if (!record || !(result.m_hitFraction < m_closestHitFraction)) return m_closestHitFraction;
+        m_collisionObject = result.m_collisionObject;
+        m_closestHitFraction = result.m_hitFraction;
+        const float distance = result.m_hitFraction * m_distance;
+        m_hit = RaycastHit{record->collider, m_origin + m_direction * distance,
+                           worldNormal(result.m_collisionObject, result.m_hitNormalLocal, normalInWorldSpace),
+                           distance};
+        return m_closestHitFraction;
+    }
+
+    std::optional<RaycastHit> m_hit;
+
+private:
+    glm::vec3 m_origin;
+    glm::vec3 m_direction;
+    float m_distance;
+};
+
 // Every collider on the ray, each with its nearest hit (a mesh reports one per triangle crossed).
 class AllHits : public SolidOnly<btCollisionWorld::RayResultCallback> {
 public:
     AllHits(const BulletPhysics::Scene& scene, std::int32_t layerMask, glm::vec3 origin, glm::vec3 direction,
             float distance)
-        : SolidOnly(scene, layerMask), m_origin(origin), m_direction(direction), m_distance(distance) {
+        : SolidOnly(scene, layerMask, nullptr), m_origin(origin), m_direction(direction),
+          m_distance(distance) {
         m_flags = preciseRays;
     }
 
@@ -122,7 +162,7 @@ private:
 // Stops at the first collider found.
 class AnyHit : public SolidOnly<btCollisionWorld::RayResultCallback> {
 public:
-    AnyHit(const BulletPhysics::Scene& scene, std::int32_t layerMask) : SolidOnly(scene, layerMask) {
+    AnyHit(const BulletPhysics::Scene& scene, std::int32_t layerMask) : SolidOnly(scene, layerMask, nullptr) {
         m_flags = preciseRays;
     }
 
@@ -137,8 +177,9 @@ public:
 // The nearest collider the swept sphere touches, not counting those it overlaps where it starts.
 class FirstSweepHit : public SolidOnly<btCollisionWorld::ConvexResultCallback> {
 public:
-    FirstSweepHit(const BulletPhysics::Scene& scene, std::int32_t layerMask, float distance)
-        : SolidOnly(scene, layerMask), m_distance(distance) {}
+    FirstSweepHit(const BulletPhysics::Scene& scene, std::int32_t layerMask, const Rigidbody* ignoredBody,
+                  float distance)
+        : SolidOnly(scene, layerMask, ignoredBody), m_distance(distance) {}
 
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override {
         const ColliderRecord* record = accepted(result.m_hitCollisionObject, result.m_localShapeInfo);
@@ -158,6 +199,17 @@ private:
 };
 } // namespace
 
+std::optional<RaycastHit> BulletPhysics::Scene::raycast(glm::vec3 origin, glm::vec3 direction,
+                                                        float maxDistance, std::int32_t layerMask,
+                                                        const Rigidbody* ignoredBody) {
+    flush();
+    const std::optional<Reach> ray = reach(origin, direction, maxDistance);
+    if (!ray) return std::nullopt;
+    NearestHit hit(*this, layerMask, ignoredBody, origin, ray->direction, ray->distance);
+    m_world.rayTest(toBullet(origin), toBullet(origin + ray->direction * ray->distance), hit);
+    return hit.m_hit;
+}
+
 std::vector<RaycastHit> BulletPhysics::Scene::raycastAll(glm::vec3 origin, glm::vec3 direction,
                                                          float maxDistance, std::int32_t layerMask) {
     flush();
@@ -170,12 +222,13 @@ std::vector<RaycastHit> BulletPhysics::Scene::raycastAll(glm::vec3 origin, glm::
 
 std::optional<RaycastHit> BulletPhysics::Scene::sphereCast(glm::vec3 origin, float radius,
                                                            glm::vec3 direction, float maxDistance,
-                                                           std::int32_t layerMask) {
+                                                           std::int32_t layerMask,
+                                                           const Rigidbody* ignoredBody) {
     flush();
     const std::optional<Reach> sweep = reach(origin, direction, maxDistance);
     if (!sweep || !(radius > 0.0f) || !std::isfinite(radius)) return std::nullopt;
     const btSphereShape sphere(radius);
-    FirstSweepHit hit(*this, layerMask, sweep->distance);
+    FirstSweepHit hit(*this, layerMask, ignoredBody, sweep->distance);
     const btTransform from(btQuaternion::getIdentity(), toBullet(origin));
     const btTransform to(btQuaternion::getIdentity(), toBullet(origin + sweep->direction * sweep->distance));
     m_world.convexSweepTest(&sphere, from, to, hit);

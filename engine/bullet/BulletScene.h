@@ -57,6 +57,9 @@ struct ShapeParams {
 
 ShapeParams readParams(const Collider& collider);
 
+// A transform version no object has yet: the placement is taken at the next step.
+inline constexpr std::uint64_t unread = ~std::uint64_t{0};
+
 struct BodyRecord;
 
 struct ColliderRecord {
@@ -69,6 +72,7 @@ struct ColliderRecord {
     bool inCompound = false;                 // a child of the owner's compound shape
     std::unique_ptr<btCollisionObject> standalone; // static colliders, trigger volumes
     Pose pose; // of the shape: in the world when standalone, in the owner's frame in the compound
+    std::uint64_t poseVersion = unread; // the object's transform version `pose` was taken at
     bool reportedMeshOnBody = false;
     std::vector<std::uint64_t> ignored; // serials, sorted
 
@@ -90,6 +94,12 @@ struct BodyRecord {
     float mass = 1.0f;
     bool useGravity = true;
     Pose placed; // the object's placement as last taken or written back
+    std::uint64_t placedVersion = unread;
+    // The velocities as last written back (metres and degrees per second); code that sets others
+    // wakes a resting body.
+    glm::vec3 writtenVelocity{0.0f};
+    glm::vec3 writtenSpin{0.0f};
+    bool restWritten = false; // resting, and written back since it came to rest
 };
 
 struct PairKey {
@@ -115,16 +125,20 @@ public:
     std::vector<Entry> step(float seconds);
 
     // Queries (BulletQueries.cpp).
+    std::optional<RaycastHit> raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
+                                      std::int32_t layerMask, const Rigidbody* ignoredBody);
     std::vector<RaycastHit> raycastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance,
                                        std::int32_t layerMask);
     std::optional<RaycastHit> sphereCast(glm::vec3 origin, float radius, glm::vec3 direction,
-                                         float maxDistance, std::int32_t layerMask);
+                                         float maxDistance, std::int32_t layerMask,
+                                         const Rigidbody* ignoredBody);
     bool segmentBlocked(glm::vec3 from, glm::vec3 to, std::int32_t layerMask);
 
     // The collider a contact or hit on `object` names; `childIndex` picks a part of a body.
     bullet::ColliderRecord* colliderAt(const btCollisionObject* object, int childIndex) const;
 
 private:
+    static btDefaultCollisionConstructionInfo poolSizes();
     void flush();
     void assign(bullet::ColliderRecord& record);
     void rebuild(bullet::BodyRecord& body);
@@ -145,12 +159,15 @@ private:
     bullet::Pose partPose(const bullet::ColliderRecord& record, const bullet::BodyRecord& body) const;
 
     Log& m_log;
-    btDefaultCollisionConfiguration m_configuration;
+    btDefaultCollisionConfiguration m_configuration{poolSizes()};
     btCollisionDispatcher m_dispatcher{&m_configuration};
     btDbvtBroadphase m_broadphase;
     btSequentialImpulseConstraintSolver m_solver;
     btDiscreteDynamicsWorld m_world{&m_dispatcher, &m_broadphase, &m_solver, &m_configuration};
 
+    // Something that resting bodies may lie on or in changed: a collider or body came or went, was
+    // reshaped, moved by code or stopped ignoring another. Every body is woken before the next step.
+    bool m_restDisturbed = false;
     std::uint64_t m_nextSerial = 1;
     std::vector<std::unique_ptr<bullet::ColliderRecord>> m_colliders; // by serial
     std::vector<std::unique_ptr<bullet::BodyRecord>> m_bodies;        // by serial
@@ -161,6 +178,15 @@ private:
     std::vector<std::unique_ptr<btCollisionShape>> m_retiredShapes;
     std::vector<std::unique_ptr<btTriangleMesh>> m_retiredMeshes;
     std::vector<bullet::PairKey> m_touching; // sorted
+    // Kept from step to step so that a frame with contacts allocates nothing.
+    struct Touch {
+        bullet::PairKey key;
+        bullet::ColliderRecord* low;
+        bullet::ColliderRecord* high;
+        float nearest;
+    };
+    std::vector<Touch> m_touches;
+    std::vector<bullet::PairKey> m_stillTouching;
 };
 
 } // namespace patrol

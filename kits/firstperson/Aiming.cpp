@@ -52,14 +52,18 @@ void Aiming::onLateFrameUpdate() {
     if (!controller) return;
     SceneObject* weapons = controller->weapons();
     const SceneObject* camera = controller->camera();
+    if (!weapons || !camera || !camera->activeInHierarchy()) return;
     const MouseLook* look = controller->mouseLook();
-    if (!weapons || !camera) return;
     if (look && look->thirdPerson) {
         weapons->setPosition(object().transformPoint(thirdPersonHand));
         return;
     }
     glm::vec3 held = glm::mix(hipOffset, aimOffset, m_zoom) + glm::vec3(0.0f, jumpAmount, 0.0f);
-    if (const WeaponSway* sway = weapons->getComponent<WeaponSway>(); sway && sway->isActiveAndEnabled())
+    if (weapons->id() != m_swayOf) {
+        m_swayOf = weapons->id();
+        m_sway = weapons->getComponent<WeaponSway>();
+    }
+    if (const WeaponSway* sway = m_sway.get(); sway && sway->isActiveAndEnabled())
         held += glm::vec3(sway->sideways, sway->raise, 0.0f);
     weapons->setPosition(camera->position() + camera->rotation() * held);
     weapons->setRotation(camera->rotation());

@@ -11,7 +11,8 @@ class PlayerController;
 class PlayerControls;
 class WeaponSway;
 
-// Holds the weapons up to the view, on the player's object. After the frame's camera work it puts
+// Holds the weapons up to the view, on the player's object. While the view is shown, after the
+// frame's camera work, it puts
 // the player controller's weapon object in front of the camera at `hipOffset` (in the camera's
 // axes), moving to `aimOffset` while the player aims down the sights, lowered by the landing dip
 // (`jumpAmount`, which the camera hands it) and shifted by the weapon sway; in the third-person
@@ -55,6 +56,8 @@ protected:
 private:
     Handle<PlayerControls> m_input;
     Handle<PlayerController> m_controller;
+    Handle<WeaponSway> m_sway; // on the weapon object
+    Id m_swayOf;               // the weapon object it was found on
     float m_zoom = 0.0f;
 };
 

@@ -1,10 +1,11 @@
 #include "kits/firstperson/Grenade.h"
 
 #include "kits/firstperson/Health.h"
-#include "kits/firstperson/NearestHit.h"
 #include "platform/components/Collider.h"
+#include "platform/components/Rigidbody.h"
 #include "platform/object/Runtime.h"
 #include "platform/object/TypeBuilder.h"
+#include "platform/services/Physics.h"
 
 #include <glm/geometric.hpp>
 #include <vector>
@@ -52,8 +53,8 @@ Sequence Grenade::burst() {
         const glm::vec3 direction = distance > 1e-4f ? toward / distance : glm::vec3(0.0f, 1.0f, 0.0f);
         // What stands between shields the object; its own colliders do not.
         if (distance > 1e-4f)
-            if (std::optional<RaycastHit> first =
-                    nearestHit(runtime().physics(), blast, direction, distance, allLayers, nullptr);
+            if (std::optional<RaycastHit> first = runtime().physics().raycast(
+                    blast, direction, distance, allLayers, getComponent<Rigidbody>());
                 first && !belongsTo(&first->collider->object(), each))
                 return;
         struck.push_back({health, damage * (1.0f - distance / radius)});

@@ -1,7 +1,6 @@
 #include "kits/firstperson/PlayerController.h"
 
 #include "kits/firstperson/MouseLook.h"
-#include "kits/firstperson/NearestHit.h"
 #include "kits/firstperson/PlayerControls.h"
 #include "kits/firstperson/PlayerView.h"
 #include "kits/firstperson/UseReceiver.h"
@@ -42,24 +41,40 @@ const ComponentType& PlayerController::componentType() {
             .field("useLayers", &PlayerController::useLayers)
             .field("carryDistance", &PlayerController::carryDistance)
             .field("carryMass", &PlayerController::carryMass)
+            .listensFor(ComponentType::Contact::Cast, {"Usable"})
             .build();
     return type;
 }
 
-MouseLook* PlayerController::mouseLook() const {
+const PlayerController::Parts& PlayerController::parts() const {
+    Parts& parts = m_parts;
     const SceneObject* eyes = cameraObj.get();
-    SceneObject* parent = eyes ? eyes->parent() : nullptr;
-    return parent ? parent->getComponent<MouseLook>() : nullptr;
+    const SceneObject* weapons = weaponObj.get();
+    if (!eyes || eyes->id() != parts.camera || !parts.look || !parts.viewComponent) {
+        parts.camera = eyes ? eyes->id() : Id{};
+        SceneObject* parent = eyes ? eyes->parent() : nullptr;
+        parts.look = parent ? parent->getComponent<MouseLook>() : nullptr;
+        parts.view = eyes ? eyes->getComponent<PlayerView>() : nullptr;
+        parts.viewComponent = dynamic_cast<Component*>(parts.view);
+    }
+    if (!weapons || weapons->id() != parts.weapons || !parts.holder) {
+        parts.weapons = weapons ? weapons->id() : Id{};
+        parts.holder = weapons ? weapons->getComponent<WeaponHolder>() : nullptr;
+    }
+    return parts;
+}
+
+MouseLook* PlayerController::mouseLook() const {
+    return parts().look.get();
 }
 
 WeaponHolder* PlayerController::holder() const {
-    const SceneObject* weapons = weaponObj.get();
-    return weapons ? weapons->getComponent<WeaponHolder>() : nullptr;
+    return parts().holder.get();
 }
 
 PlayerView* PlayerController::view() const {
-    const SceneObject* eyes = cameraObj.get();
-    return eyes ? eyes->getComponent<PlayerView>() : nullptr;
+    const Parts& found = parts();
+    return found.viewComponent ? found.view : nullptr;
 }
 
 void PlayerController::onStarted() {
@@ -80,8 +95,8 @@ std::optional<RaycastHit> PlayerController::crosshairHit(float reach, std::int32
     const glm::vec3 head = object().position() + glm::vec3(0.0f, walker ? walker->eyeHeight() : 0.0f, 0.0f);
     direction = eyes->forward();
     const float behind = glm::length(head - eyes->position());
-    return nearestHit(runtime().physics(), eyes->position(), direction, reach + behind, layers,
-                      getComponent<Rigidbody>());
+    return runtime().physics().raycast(eyes->position(), direction, reach + behind, layers,
+                                       getComponent<Rigidbody>());
 }
 
 void PlayerController::placeAt(glm::vec3 position) {
@@ -104,7 +119,8 @@ void PlayerController::onFrameUpdate() {
     if (!m_walker) m_walker = requireComponent<Walker>();
     const PlayerControls* input = m_input.get();
     Walker* walker = m_walker.get();
-    WeaponHolder* weapons = requireComponent<WeaponHolder>(ref(weaponObj), "PlayerController.weaponObj");
+    WeaponHolder* weapons = holder();
+    if (!weapons) requireComponent<WeaponHolder>(ref(weaponObj), "PlayerController.weaponObj");
     if (!input || !weapons) return;
 
     if (input->usePressed()) use(walker);
@@ -136,8 +152,7 @@ void PlayerController::use(Walker* walker) {
             return;
         }
         const Rigidbody* body = at->getComponent<Rigidbody>();
-        if (at->compareTag("Usable") && body && body->isActiveAndEnabled() && !body->isKinematic &&
-            body->mass <= carryMass) {
+        if (at->compareTag("Usable") && body && body->isActiveAndEnabled() && body->mass <= carryMass) {
             pickUp(*at);
             return;
         }
@@ -164,6 +179,7 @@ void PlayerController::drop(Walker* walker) {
     for (const auto& [part, layer] : m_carriedLayers)
         if (SceneObject* each = part.get()) each->setLayer(layer);
     m_carriedLayers.clear();
+    // Let go, it falls: a prop held still on its shelf until picked up is loose from now on.
     if (Rigidbody* body = prop->getComponent<Rigidbody>()) {
         body->isKinematic = false;
         body->setVelocity(glm::vec3(0.0f));

@@ -24,9 +24,10 @@ class WeaponHolder;
 //     the middle of an off-hand throw and not carrying anything.
 //   - Fires, swings, switches weapons and throws grenades through the weapon holder on `weaponObj`.
 //   - The use button acts on what lies under the crosshair within `useRange` of the eyes: the
-//     nearest UseReceiver on it or above it is used; else a loose prop tagged "Usable" (a dynamic
-//     body of at most `carryMass`) is picked up and carried `carryDistance` in front of the camera,
-//     until the use button lets go of it again (the walker's drop time).
+//     nearest UseReceiver on it or above it is used; else a prop tagged "Usable" (a body of at most
+//     `carryMass`, kinematic while it rests on a shelf or not) is picked up and carried
+//     `carryDistance` in front of the camera, until the use button lets go of it again (the walker's
+//     drop time) and it falls where it was let go.
 //   - Tells the camera (the PlayerView on `cameraObj`) when the eyes go under water.
 // With `removePrefabRoot` the player's object is taken out of the object it was placed under when
 // it starts, and stays at the scene root.
@@ -67,6 +68,17 @@ protected:
     void onLateFrameUpdate() override;
 
 private:
+    // What the frame works with on the camera and the weapon object, looked up again only when those
+    // references change or what was found is gone.
+    struct Parts {
+        Id camera;
+        Id weapons;
+        Handle<MouseLook> look;
+        Handle<Component> viewComponent;
+        PlayerView* view = nullptr;
+        Handle<WeaponHolder> holder;
+    };
+    const Parts& parts() const;
     PlayerView* view() const;
     void use(Walker* walker);
     void pickUp(SceneObject& prop);
@@ -77,6 +89,7 @@ private:
     Handle<SceneObject> m_carried;
     std::vector<std::pair<Handle<SceneObject>, int>> m_carriedLayers; // to give back on the drop
     Handle<SceneObject> m_lastUsed;
+    mutable Parts m_parts;
     std::int32_t m_uses = 0;
     bool m_zoomed = false;
 };

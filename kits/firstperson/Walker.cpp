@@ -1,7 +1,6 @@
 #include "kits/firstperson/Walker.h"
 
 #include "kits/firstperson/MouseLook.h"
-#include "kits/firstperson/NearestHit.h"
 #include "kits/firstperson/PlayerController.h"
 #include "kits/firstperson/PlayerControls.h"
 #include "kits/firstperson/WaterVolume.h"
@@ -79,6 +78,7 @@ const StanceSettings& Walker::stance() const {
 void Walker::onStarted() {
     if (Rigidbody* body = requireComponent<Rigidbody>()) body->isKinematic = true;
     m_input = getComponent<PlayerControls>();
+    m_controller = getComponent<PlayerController>();
 }
 
 void Walker::onEnabled() {
@@ -135,10 +135,8 @@ glm::vec3 Walker::sweep(const Rigidbody& body, const Capsule& capsule, glm::vec3
                 spheres == 1 ? low : low + (top - low) * static_cast<float>(i) / (spheres - 1);
             const glm::vec3 origin = capsule.middle + moved + glm::vec3(0.0f, along, 0.0f);
             std::optional<RaycastHit> hit =
-                physics.sphereCast(origin, castRadius, direction, length + skin, collisionLayers);
-            if (hit && hit->collider->attachedRigidbody() != &body &&
-                (!nearest || hit->distance < nearest->distance))
-                nearest = hit;
+                physics.sphereCast(origin, castRadius, direction, length + skin, collisionLayers, &body);
+            if (hit && (!nearest || hit->distance < nearest->distance)) nearest = hit;
         }
         if (!nearest) {
             moved += move;
@@ -165,9 +163,8 @@ bool Walker::roomFor(const Rigidbody& body, const CapsuleCollider& shape, glm::v
     const float grow = position.y + height - (capsule.middle.y + capsule.halfHeight);
     if (!(grow > 0.0f)) return true;
     const glm::vec3 topSphere = capsule.middle + up * (capsule.halfHeight - capsule.radius);
-    std::optional<RaycastHit> hit = runtime().physics().sphereCast(
-        topSphere, std::max(capsule.radius - skin, 0.005f), up, grow + skin, collisionLayers);
-    return !hit || hit->collider->attachedRigidbody() == &body;
+    return !runtime().physics().sphereCast(topSphere, std::max(capsule.radius - skin, 0.005f), up,
+                                           grow + skin, collisionLayers, &body);
 }
 
 void Walker::setCapsule(CapsuleCollider& shape, float height) {
@@ -235,8 +232,8 @@ float Walker::lean(const Controls& input, const Rigidbody& body, glm::vec3 posit
     if (wanted != 0.0f && leanDistance > 0.0f) {
         const glm::vec3 head = position + up * eyeHeight();
         const glm::vec3 side = onLevel(object().right()) * wanted;
-        if (std::optional<RaycastHit> wall = nearestHit(runtime().physics(), head, side,
-                                                        leanDistance + leanClearance, collisionLayers, &body))
+        if (std::optional<RaycastHit> wall =
+                runtime().physics().raycast(head, side, leanDistance + leanClearance, collisionLayers, &body))
             wanted *= std::clamp((wall->distance - leanClearance) / leanDistance, 0.0f, 1.0f);
     }
     return moveTowards(m_leanAmount, wanted, leanSpeed * time().deltaTime);
@@ -258,7 +255,7 @@ glm::vec3 Walker::moveVertically(const Rigidbody& body, const CapsuleCollider& s
     if (m_swimming) {
         // Ground as high as the floating feet: wading out of the water.
         const std::optional<RaycastHit> ground =
-            nearestHit(physics, capsule.middle, down, capsule.halfHeight + skin, collisionLayers, &body);
+            physics.raycast(capsule.middle, down, capsule.halfHeight + skin, collisionLayers, &body);
         if (water && !ground) {
             position.y = moveTowards(position.y, floatingFeet, swimRise * seconds);
             m_fallSpeed = 0.0f;
@@ -277,7 +274,7 @@ glm::vec3 Walker::moveVertically(const Rigidbody& body, const CapsuleCollider& s
     const float fall = m_grounded ? 0.0f : (m_fallSpeed + gravity * seconds) * seconds;
     const float reach = capsule.halfHeight + std::max(std::max(stepHeight, 0.0f), fall) + skin;
     const std::optional<RaycastHit> ground =
-        nearestHit(physics, capsule.middle, down, reach, collisionLayers, &body);
+        physics.raycast(capsule.middle, down, reach, collisionLayers, &body);
     const float footGap = ground ? ground->distance - capsule.halfHeight : 0.0f;
 
     if (ground && m_grounded && footGap <= stepHeight) {
@@ -287,8 +284,8 @@ glm::vec3 Walker::moveVertically(const Rigidbody& body, const CapsuleCollider& s
         float drop = m_fallSpeed * seconds;
         if (drop < 0.0f) {
             // Rising: a ceiling ends the jump.
-            if (std::optional<RaycastHit> ceiling = nearestHit(
-                    physics, capsule.middle, up, capsule.halfHeight - drop + skin, collisionLayers, &body)) {
+            if (std::optional<RaycastHit> ceiling = physics.raycast(
+                    capsule.middle, up, capsule.halfHeight - drop + skin, collisionLayers, &body)) {
                 drop = -std::max(ceiling->distance - capsule.halfHeight - skin, 0.0f);
                 m_fallSpeed = 0.0f;
             }
@@ -341,7 +338,7 @@ void Walker::onFrameUpdate() {
 
     const glm::vec2 wish = input.wish;
     m_sideways = wish.x;
-    const PlayerController* controller = getComponent<PlayerController>();
+    const PlayerController* controller = m_controller.get();
     const bool zoomed = controller && controller->zoomed();
     m_sprinting = input.sprint && wish.y > 0.1f && !crouched && !prone && !m_swimming && !zoomed;
     const glm::vec3 move =
@@ -363,8 +360,15 @@ void Walker::onFrameUpdate() {
     m_leanAmount = lean(input, *body, position);
     self.setPosition(position);
 
-    if (SceneObject* head = leanObject.get())
-        head->setPosition(position + self.rotation() * glm::vec3(leanPosition(), eyeHeight(), 0.0f));
+    if (SceneObject* head = leanObject.get()) {
+        const glm::vec3 leaning(leanPosition(), eyeHeight(), 0.0f);
+        // In the body's own axes when it hangs below the body, as the lean point does.
+        if (head->parent() == &self) {
+            if (head->localPosition() != leaning) head->setLocalPosition(leaning);
+        } else {
+            head->setPosition(position + self.rotation() * leaning);
+        }
+    }
 }
 
 } // namespace patrol

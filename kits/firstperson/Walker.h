@@ -2,6 +2,7 @@
 
 #include "platform/object/Component.h"
 #include "platform/object/FieldCodec.h"
+#include "platform/object/Handle.h"
 #include "platform/services/Physics.h"
 
 #include <cstdint>
@@ -14,6 +15,8 @@ namespace patrol {
 
 class CapsuleCollider;
 class Collider;
+class MouseLook;
+class PlayerController;
 class PlayerControls;
 class Rigidbody;
 class WaterVolume;
@@ -160,6 +163,9 @@ private:
     Handle<Rigidbody> m_body;
     Handle<CapsuleCollider> m_shape;
     Handle<PlayerControls> m_input;
+    Handle<PlayerController> m_controller;
+    Handle<MouseLook> m_lookTurner;           // on `lookObject`
+    Id m_lookedAt;                            // the look object it was found on
     std::vector<Handle<WaterVolume>> m_water; // entered and not yet left
     float m_fallSpeed = 0.0f;                 // m/s downwards; negative while rising
     float m_airTop = 0.0f;                    // highest feet height of the time in the air

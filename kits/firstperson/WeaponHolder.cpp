@@ -39,9 +39,7 @@ bool WeaponHolder::carries(std::int32_t slot) const {
 }
 
 Weapon* WeaponHolder::currentWeapon() const {
-    if (m_current < 0 || static_cast<std::size_t>(m_current) >= weaponObjects.size()) return nullptr;
-    const SceneObject* weapon = weaponObjects[static_cast<std::size_t>(m_current)].get();
-    return weapon ? weapon->getComponent<Weapon>() : nullptr;
+    return m_weapon.get();
 }
 
 bool WeaponHolder::offHandThrowing() const {
@@ -51,9 +49,13 @@ bool WeaponHolder::offHandThrowing() const {
 void WeaponHolder::select(std::int32_t slot) {
     if (slot != m_current) m_lastSwitch = static_cast<float>(time().now);
     m_current = slot;
+    m_weapon = {};
     for (std::size_t each = 0; each < weaponObjects.size(); ++each)
-        if (SceneObject* weapon = weaponObjects[each].get())
-            weapon->setActive(static_cast<std::int32_t>(each) == m_current);
+        if (SceneObject* weapon = weaponObjects[each].get()) {
+            const bool inHand = static_cast<std::int32_t>(each) == m_current;
+            weapon->setActive(inHand);
+            if (inHand) m_weapon = weapon->getComponent<Weapon>();
+        }
 }
 
 void WeaponHolder::startUp() {

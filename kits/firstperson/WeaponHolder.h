@@ -63,6 +63,7 @@ private:
     void throwGrenade(glm::vec3 from, glm::vec3 direction, PlayerController& thrower);
 
     std::int32_t m_current = 0;
+    Handle<Weapon> m_weapon; // on the object of the slot in hand, as the last switch found it
     float m_lastSwitch = -16.0f;
     bool m_readying = false; // the grenade button is down on a throw
     float m_throwEnds = -16.0f;

@@ -1,6 +1,5 @@
 #include "kits/vehicle/VehicleController.h"
 
-#include "platform/components/Collider.h"
 #include "platform/components/Rigidbody.h"
 #include "platform/object/Runtime.h"
 #include "platform/object/TypeBuilder.h"
@@ -11,6 +10,7 @@
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
 #include <limits>
+#include <optional>
 
 namespace patrol {
 
@@ -69,7 +69,8 @@ void VehicleController::onFrameUpdate() {
     const float steerInput = input(steer, -1.0f, 1.0f);
     if (throttleInput != 0.0f) engineRunning = true;
 
-    Rigidbody* body = requireComponent<Rigidbody>();
+    if (!m_body) m_body = requireComponent<Rigidbody>();
+    Rigidbody* body = m_body.get();
     const float seconds = time().deltaTime;
     if (!body || !body->isActiveAndEnabled() || body->isKinematic || !(seconds > 0.0f)) {
         m_wheelsOnGround = 0;
@@ -87,12 +88,8 @@ void VehicleController::onFrameUpdate() {
     for (const glm::vec3& mount : wheels) {
         frontmost = std::max(frontmost, mount.z);
         rearmost = std::min(rearmost, mount.z);
-        const RaycastHit* ground = nullptr;
-        const std::vector<RaycastHit> hits =
-            physics.raycastAll(car.transformPoint(mount), -up, suspensionLength, groundLayers);
-        for (const RaycastHit& hit : hits)
-            if (hit.collider->attachedRigidbody() != body && (!ground || hit.distance < ground->distance))
-                ground = &hit;
+        const std::optional<RaycastHit> ground =
+            physics.raycast(car.transformPoint(mount), -up, suspensionLength, groundLayers, body);
         if (!ground) continue;
         ++touching;
         compression += suspensionLength - ground->distance;

@@ -2,6 +2,7 @@
 
 #include "kits/vehicle/MobileControllerType.h"
 #include "platform/object/Component.h"
+#include "platform/object/Handle.h"
 #include "platform/services/Physics.h"
 
 #include <cstdint>
@@ -77,6 +78,7 @@ protected:
     void onDisabled() override;
 
 private:
+    Handle<Rigidbody> m_body; // looked up once, not every frame
     float m_forwardSpeed = 0.0f;
     int m_wheelsOnGround = 0;
 };

@@ -4,8 +4,11 @@
 #include "platform/components/AudioSource.h"
 #include "platform/components/BoxCollider.h"
 #include "platform/components/Button.h"
+#include "platform/components/Camera.h"
+#include "platform/components/Canvas.h"
 #include "platform/components/CapsuleCollider.h"
 #include "platform/components/Label.h"
+#include "platform/components/Layout.h"
 #include "platform/components/MeshCollider.h"
 #include "platform/components/NavMeshAgent.h"
 #include "platform/components/Renderer.h"
@@ -33,6 +36,9 @@ void registerBuiltinComponents(ComponentRegistry& registry) {
     registry.add<CapsuleCollider>();
     registry.add<MeshCollider>();
     registry.add<NavMeshAgent>();
+    registry.add<Canvas>();
+    registry.add<Layout>();
+    registry.add<Camera>();
 }
 
 const ComponentType& Label::componentType() {
@@ -123,11 +129,49 @@ nlohmann::json FieldCodec<Material>::write(const Material& value) {
     return {{"name", value.name}, {"offsets", offsets}};
 }
 
+void VisualShape::describe(RecordBuilder<VisualShape>& record) {
+    record.field("shape", &VisualShape::shape)
+        .field("center", &VisualShape::center)
+        .field("size", &VisualShape::size)
+        .field("rotation", &VisualShape::rotation)
+        .field("material", &VisualShape::material);
+}
+
+namespace {
+constexpr std::pair<VisualShape::Kind, std::string_view> shapeKindNames[] = {
+    {VisualShape::Kind::Box, "box"},
+    {VisualShape::Kind::Sphere, "sphere"},
+    {VisualShape::Kind::Capsule, "capsule"},
+    {VisualShape::Kind::Cylinder, "cylinder"},
+};
+} // namespace
+
+std::string FieldCodec<VisualShape::Kind>::read(const nlohmann::json& json, VisualShape::Kind& value,
+                                                const ReferenceResolver&) {
+    if (json.is_string())
+        for (const auto& [kind, name] : shapeKindNames)
+            if (json.get<std::string>() == name) {
+                value = kind;
+                return {};
+            }
+    return "expected box, sphere, capsule or cylinder, found " + json.dump();
+}
+
+nlohmann::json FieldCodec<VisualShape::Kind>::write(const VisualShape::Kind& value) {
+    for (const auto& [kind, name] : shapeKindNames)
+        if (kind == value) return std::string(name);
+    return nullptr;
+}
+
 const ComponentType& Renderer::componentType() {
     static const ComponentType type =
         TypeBuilder<Renderer>("Renderer")
-            .summary("What draws an object: its materials and their texture offsets.")
+            .summary("What draws an object: its materials and their texture offsets, a model from the look "
+                     "table or shapes of its own, and whether its colliders are drawn too.")
             .field("materials", &Renderer::materials)
+            .field("model", &Renderer::model)
+            .field("shapes", &Renderer::shapes)
+            .field("drawColliders", &Renderer::drawColliders)
             .build();
     return type;
 }

@@ -15,6 +15,12 @@ namespace patrol {
 // velocity back after each step; moving its object by code teleports it and keeps its velocity.
 // A kinematic body ignores gravity and contacts and follows its object, pushing dynamic bodies
 // out of its way.
+//
+// A dynamic body that has barely moved for two seconds (under 1 cm/s and about 0.6 degrees a second)
+// comes to rest: it stays exactly where it is, with no velocity, until something disturbs it. A
+// moving body touching it, code moving it, giving it a velocity or other settings, or moving one of
+// its colliders, and any collider or body coming, going, changing shape or being moved by code all
+// wake it.
 class Rigidbody : public Component {
 public:
     static const ComponentType& componentType();

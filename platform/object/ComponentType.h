@@ -49,8 +49,9 @@ public:
     };
 
     // Which contacts a tag is listened for on: the trigger volumes the component's object enters,
-    // the colliders it hits, or the objects entering the component's own trigger.
-    enum class Contact { Trigger, Collision, Entrant };
+    // the colliders it hits, the objects entering the component's own trigger, or the colliders its
+    // physics casts meet (a camera's obstacle test, a use ray).
+    enum class Contact { Trigger, Collision, Entrant, Cast };
     struct TagUse {
         Contact contact;
         std::vector<std::string> tags; // listened for by every component of the type

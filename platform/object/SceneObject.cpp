@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
+#include <utility>
 
 namespace patrol {
 
@@ -55,10 +56,48 @@ void SceneObject::changeHierarchyActivity(bool active) {
     }
 }
 
-glm::mat4 SceneObject::worldMatrix() const {
-    glm::mat4 local = glm::translate(glm::mat4(1.0f), m_localPosition) * glm::mat4_cast(m_localRotation) *
-                      glm::scale(glm::mat4(1.0f), m_localScale);
-    return m_parent ? m_parent->worldMatrix() * local : local;
+void SceneObject::transformChanged() {
+    ++m_transformVersion;
+    if (!std::exchange(m_worldCached, false)) return;
+    for (SceneObject* child : m_children)
+        child->transformChanged();
+}
+
+const SceneObject::WorldTransform& SceneObject::world() const {
+    if (m_worldCached) return m_world;
+    // Translation × rotation × scale, written out: the rotation's columns scaled, the position last.
+    const glm::mat3 rotation = glm::mat3_cast(m_localRotation);
+    const glm::mat4 local(glm::vec4(rotation[0] * m_localScale.x, 0.0f),
+                          glm::vec4(rotation[1] * m_localScale.y, 0.0f),
+                          glm::vec4(rotation[2] * m_localScale.z, 0.0f), glm::vec4(m_localPosition, 1.0f));
+    if (m_parent) {
+        const WorldTransform& parent = m_parent->world();
+        m_world = {parent.matrix * local, parent.rotation * m_localRotation};
+    } else {
+        m_world = {local, m_localRotation};
+    }
+    m_worldCached = true;
+    return m_world;
+}
+
+std::uint64_t SceneObject::transformVersion() const {
+    world(); // a change to a cached transform always counts, however far up it is made
+    return m_transformVersion;
+}
+
+void SceneObject::setLocalPosition(glm::vec3 position) {
+    m_localPosition = position;
+    transformChanged();
+}
+
+void SceneObject::setLocalRotation(glm::quat rotation) {
+    m_localRotation = rotation;
+    transformChanged();
+}
+
+void SceneObject::setLocalScale(glm::vec3 scale) {
+    m_localScale = scale;
+    transformChanged();
 }
 
 glm::vec3 SceneObject::position() const {
@@ -66,16 +105,16 @@ glm::vec3 SceneObject::position() const {
 }
 
 glm::quat SceneObject::rotation() const {
-    return m_parent ? m_parent->rotation() * m_localRotation : m_localRotation;
+    return world().rotation;
 }
 
 void SceneObject::setPosition(glm::vec3 position) {
-    m_localPosition =
-        m_parent ? glm::vec3(glm::inverse(m_parent->worldMatrix()) * glm::vec4(position, 1.0f)) : position;
+    setLocalPosition(m_parent ? glm::vec3(glm::inverse(m_parent->worldMatrix()) * glm::vec4(position, 1.0f))
+                              : position);
 }
 
 void SceneObject::setRotation(glm::quat rotation) {
-    m_localRotation = m_parent ? glm::inverse(m_parent->rotation()) * rotation : rotation;
+    setLocalRotation(m_parent ? glm::inverse(m_parent->rotation()) * rotation : rotation);
 }
 
 glm::vec3 SceneObject::eulerAngles() const {
@@ -87,8 +126,8 @@ void SceneObject::setEulerAngles(glm::vec3 degrees) {
 }
 
 void SceneObject::rotateLocal(glm::vec3 axis, float degrees) {
-    m_localRotation =
-        glm::normalize(m_localRotation * glm::angleAxis(glm::radians(degrees), glm::normalize(axis)));
+    setLocalRotation(
+        glm::normalize(m_localRotation * glm::angleAxis(glm::radians(degrees), glm::normalize(axis))));
 }
 
 glm::vec3 SceneObject::forward() const {
@@ -110,6 +149,7 @@ void SceneObject::setParent(SceneObject* parent) {
     if (m_parent) std::erase(m_parent->m_children, this);
     m_parent = parent;
     if (m_parent) m_parent->m_children.push_back(this);
+    transformChanged();
 }
 
 SceneObject* SceneObject::find(std::string_view path) const {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <glm/gtc/quaternion.hpp>
+#include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 #include <memory>
 #include <string>
@@ -50,13 +51,14 @@ public:
     bool activeInHierarchy() const { return m_activeInHierarchy; }
     void setActive(bool active);
 
-    // Transform. Local values are relative to the parent; world values compose the hierarchy.
+    // Transform. Local values are relative to the parent; world values compose the hierarchy and
+    // are cached until this object or one of its parents changes.
     glm::vec3 localPosition() const { return m_localPosition; }
     glm::quat localRotation() const { return m_localRotation; }
     glm::vec3 localScale() const { return m_localScale; }
-    void setLocalPosition(glm::vec3 position) { m_localPosition = position; }
-    void setLocalRotation(glm::quat rotation) { m_localRotation = rotation; }
-    void setLocalScale(glm::vec3 scale) { m_localScale = scale; }
+    void setLocalPosition(glm::vec3 position);
+    void setLocalRotation(glm::quat rotation);
+    void setLocalScale(glm::vec3 scale);
     glm::vec3 position() const;
     glm::quat rotation() const;
     void setPosition(glm::vec3 position);
@@ -70,6 +72,10 @@ public:
     glm::vec3 right() const;   // +x
     glm::vec3 up() const;      // +y
     glm::vec3 transformPoint(glm::vec3 local) const;
+    // Changes whenever the world placement (position, rotation or scale) may have changed: by a
+    // change of this object's local transform, of a parent's, or by re-parenting. Equal numbers
+    // mean an unchanged placement, so a reader that keeps the number can skip unmoved objects.
+    std::uint64_t transformVersion() const;
 
     SceneObject* parent() const { return m_parent; }
     const std::vector<SceneObject*>& children() const { return m_children; }
@@ -99,7 +105,15 @@ private:
     friend class LifecycleDriver;
 
     void changeHierarchyActivity(bool active);
-    glm::mat4 worldMatrix() const;
+    // The world transform of the object and its rotation, computed once after each change.
+    struct WorldTransform {
+        glm::mat4 matrix;
+        glm::quat rotation;
+    };
+    const WorldTransform& world() const;
+    const glm::mat4& worldMatrix() const { return world().matrix; }
+    // Drops the cached world transforms of the object and all its descendants.
+    void transformChanged();
 
     ObjectStore& m_store;
     Identity m_identity;
@@ -115,6 +129,11 @@ private:
     glm::vec3 m_localPosition{0.0f};
     glm::quat m_localRotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 m_localScale{1.0f};
+    // A cached world transform implies cached ones up the parent chain, so a change stops
+    // descending at the first descendant whose cache is already dropped.
+    mutable WorldTransform m_world;
+    mutable bool m_worldCached = false;
+    std::uint64_t m_transformVersion = 0;
     SceneObject* m_parent = nullptr;
     std::vector<SceneObject*> m_children;
     std::vector<Component*> m_components; // held in the world's storage

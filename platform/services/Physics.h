@@ -35,14 +35,24 @@ class Physics {
 public:
     virtual ~Physics() = default;
 
-    // One hit (its nearest) for every collider the ray meets within `maxDistance`. The order is not
-    // by distance, nor otherwise defined: sort the hits when the nearest matters.
+    // The nearest collider the ray meets within `maxDistance`, or nothing. The colliders of
+    // `ignoredBody` (those of its object and its children, down to the next object with a body of its
+    // own) are passed over: a wheel or foot ray cast from inside its own body finds the ground. It
+    // allocates nothing, so it suits rays cast every frame.
+    virtual std::optional<RaycastHit> raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
+                                              std::int32_t layerMask = allLayers,
+                                              const Rigidbody* ignoredBody = nullptr) = 0;
+    // One hit (its nearest) for every collider the ray meets within `maxDistance`, in a new vector. The
+    // order is not by distance, nor otherwise defined: sort the hits when the nearest matters, or ask
+    // `raycast` when only the nearest does.
     virtual std::vector<RaycastHit> raycastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance,
                                                std::int32_t layerMask = allLayers) = 0;
-    // The first collider a sphere of `radius` swept from `origin` along `direction` touches within
-    // `maxDistance`, or nothing.
+    // The first collider a sphere of `radius` (metres, above 0) swept from `origin` along `direction`
+    // touches within `maxDistance`, or nothing; the colliders of `ignoredBody` are passed over as
+    // `raycast` does.
     virtual std::optional<RaycastHit> sphereCast(glm::vec3 origin, float radius, glm::vec3 direction,
-                                                 float maxDistance, std::int32_t layerMask = allLayers) = 0;
+                                                 float maxDistance, std::int32_t layerMask = allLayers,
+                                                 const Rigidbody* ignoredBody = nullptr) = 0;
     // Whether any collider lies on the segment between the two points.
     virtual bool segmentBlocked(glm::vec3 from, glm::vec3 to, std::int32_t layerMask = allLayers) = 0;
     // Stops (or, with false, restores) contacts and trigger entries between two colliders; queries are

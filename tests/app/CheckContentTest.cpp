@@ -152,6 +152,15 @@ INSTANTIATE_TEST_SUITE_P(
                 R"("tag": "Chaser")",
                 {{"scenes/Gameplay.json", R"("tag": "Chaser")",
                   R"(: tag "Chaser": no component in the scene answers to a collider with this tag)"}}},
+        // The camera's obstacle cast passes over props tagged "NoHitMark"; one letter off, nothing does.
+        Mistake{
+            "APropTagNoCastAnswersTo",
+            "prefabs/Station.json",
+            R"("tag": "NoHitMark")",
+            R"("tag": "NoHitMarks")",
+            {{"prefabs/Station.json", R"("tag": "NoHitMarks")",
+              R"(tag "NoHitMarks": no component in the scene answers to a collider with this tag (did you )"
+              R"(mean "NoHitMark"?))"}}},
         Mistake{
             "TwoSiblingsOfOneNameUnderAPath",
             "scenes/MainMenu.json",

@@ -14,7 +14,7 @@ struct SyntaxCase {
 
 TEST(ScenarioParse, SyntaxErrorsNameTheLineAndTheProblem) {
     const SyntaxCase cases[] = {
-        {"wait 1s\njump high", "s:2: unknown command \"jump\" (commands: ..."},
+        {"wait 1s\ndance high", "s:2: unknown command \"dance\" (commands: ..."},
         {"wait", "s:1: wait: expected how long (usage: wait 2.5s | wait 30 frames)"},
         {"wait 2", "s:1: wait: expected how long such as 2.5s or 30 frames, found \"2\"..."},
         {"wait 2 minutes", "s:1: wait: expected how long such as 2.5s or 30 frames, found \"2\"..."},

@@ -103,6 +103,30 @@ TEST(ScenarioRun, UntilStopsOnTheFrameTheCheckHolds) {
     EXPECT_EQ(test.output.str(), "");
 }
 
+// A path keeps naming what is at it now: renamed, moved, destroyed and replaced objects included.
+TEST(ScenarioRun, PathsFindWhatIsThereNowAfterEveryChange) {
+    TestWorld test;
+    test.load(
+        {{"objects", {{{"name", "A"}, {"children", {{{"name", "B"}}}}}, {{"name", "C"}}, {{"name", "A"}}}}});
+    ScenarioContext context(test.world, std::nullopt);
+    SceneObject& b = test.object("A/B");
+    EXPECT_EQ(context.object("A/B"), &b);
+    b.setName("X");
+    EXPECT_EQ(context.object("A/B"), nullptr);
+    EXPECT_EQ(context.object("A/X"), &b);
+    b.setParent(&test.object("C"));
+    EXPECT_EQ(context.object("A/X"), nullptr);
+    EXPECT_EQ(context.object("C/X"), &b);
+    test.world.destroy(b);
+    test.world.step();
+    EXPECT_EQ(context.object("C/X"), nullptr);
+    SceneObject& replacement = test.world.createObject("X");
+    replacement.setParent(&test.object("C"));
+    EXPECT_EQ(context.object("C/X"), &replacement);
+    // The first root of a name, in creation order.
+    EXPECT_EQ(context.object("A"), test.find("A"));
+}
+
 TEST(ScenarioRun, SceneTimeCountsFramesSinceTheLoadAndEnabledReadsTheComponentsSwitch) {
     ScenarioWorld test;
     EXPECT_EQ(test.run("expect scene-time before 1 frame\nuntil scene-time after 0.5s within 1s\n"
@@ -186,7 +210,7 @@ TEST(ScenarioRun, TheRunsLengthCutsAScriptShortWithoutFailingIt) {
     Timeline timeline(test.world.clock());
     std::ostringstream printed;
     timeline.printTo(&printed);
-    EXPECT_EQ(test.run("wait 0.25s\nwait 1s\nexpect scene Garage", {30, &timeline}),
+    EXPECT_EQ(test.run("wait 0.25s\nwait 1s\nexpect scene Garage", {30, &timeline, nullptr, {}}),
               Scenario::Result::OutOfTime);
     EXPECT_EQ(test.world.clock().frameCount, 30u);
     EXPECT_EQ(test.output.str(),

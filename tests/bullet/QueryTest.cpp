@@ -61,6 +61,21 @@ TEST_P(RaycastAll, ReturnsEverySolidColliderOnTheRayOnceWithItsDistance) {
     }
 }
 
+TEST_P(RaycastAll, RaycastGivesTheNearestOfThoseHits) {
+    const RayCase& c = GetParam();
+    const std::optional<RaycastHit> hit =
+        physics().raycast(c.origin, c.direction, c.maxDistance, c.layerMask);
+    ASSERT_EQ(hit.has_value(), !c.expected.empty());
+    if (!hit) return;
+    const auto nearest = std::min_element(c.expected.begin(), c.expected.end(),
+                                          [](const auto& a, const auto& b) { return a.second < b.second; });
+    EXPECT_EQ(hit->collider->object().name(), nearest->first);
+    EXPECT_NEAR(hit->distance, nearest->second, 1e-3f);
+    const glm::vec3 unit = glm::normalize(c.direction);
+    EXPECT_NEAR(glm::dot(hit->normal, unit), -1.0f, 1e-3f);
+    EXPECT_LT(glm::length(hit->point - (c.origin + unit * hit->distance)), 1e-3f);
+}
+
 constexpr std::int32_t layer3 = 1 << 3;
 
 INSTANTIATE_TEST_SUITE_P(
@@ -139,6 +154,58 @@ TEST_F(SphereCast, HitPointIsOnTheColliderAndTheNormalFacesTheSphere) {
     EXPECT_LT(glm::length(hit->point - glm::vec3(4.5f, 0, 0)), 2e-3f);
     EXPECT_LT(glm::length(hit->normal - glm::vec3(-1, 0, 0)), 1e-3f);
 }
+
+struct IgnoringCase {
+    const char* name;
+    bool sweep; // a sphere of 0.3 m instead of a ray
+    glm::vec3 origin;
+    glm::vec3 direction;
+    const char* ignored; // the object whose body the query passes over, or null
+    std::optional<std::pair<std::string, float>> expected;
+};
+void PrintTo(const IgnoringCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class IgnoringABody : public PhysicsScene, public ::testing::WithParamInterface<IgnoringCase> {
+protected:
+    // A car standing on a mesh ground: its box and the roof of a child object are parts of its body; a
+    // trailer behind it is a child with a body of its own.
+    void SetUp() override {
+        load({thing("Ground", {0, 0, 0}, {quadMesh(20)}),
+              thing("Car", {0, 1, 0}, {boxCollider({2, 1, 4}), rigidbody(false, true)},
+                    {thing("Roof", {0, 1, 0}, {boxCollider({1, 0.5f, 1})}),
+                     thing("Trailer", {3, 0, 0}, {boxCollider({1, 1, 1}), rigidbody(false, true)})})});
+    }
+};
+
+TEST_P(IgnoringABody, QueriesPassOverEveryPartOfTheIgnoredBodyAndNothingElse) {
+    const IgnoringCase& c = GetParam();
+    const Rigidbody* ignored = c.ignored ? &body(c.ignored) : nullptr;
+    const std::optional<RaycastHit> hit =
+        c.sweep ? physics().sphereCast(c.origin, 0.3f, c.direction, 20, allLayers, ignored)
+                : physics().raycast(c.origin, c.direction, 20, allLayers, ignored);
+    ASSERT_EQ(hit.has_value(), c.expected.has_value());
+    if (!hit) return;
+    EXPECT_EQ(hit->collider->object().name(), c.expected->first);
+    EXPECT_NEAR(hit->distance, c.expected->second, 2e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Queries, IgnoringABody,
+    ::testing::Values(
+        IgnoringCase{
+            "FromInsideTheCarDown", false, {0, 0.8f, 0}, {0, -1, 0}, "Car", std::pair{"Ground", 0.8f}},
+        IgnoringCase{"OntoTheRoof", false, {0, 5, 0}, {0, -1, 0}, nullptr, std::pair{"Roof", 2.75f}},
+        IgnoringCase{"ThroughTheRoof", false, {0, 5, 0}, {0, -1, 0}, "Car", std::pair{"Ground", 5.0f}},
+        IgnoringCase{"OntoTheTrailer", false, {3, 5, 0}, {0, -1, 0}, "Car", std::pair{"Trailer", 3.5f}},
+        IgnoringCase{
+            "ThroughTheTrailer", false, {3, 5, 0}, {0, -1, 0}, "Car/Trailer", std::pair{"Ground", 5.0f}},
+        IgnoringCase{"SweepIntoTheCar", true, {-3, 1, 0}, {1, 0, 0}, nullptr, std::pair{"Car", 1.7f}},
+        IgnoringCase{"SweepThroughTheCar", true, {-3, 1, 0}, {1, 0, 0}, "Car", std::pair{"Trailer", 5.2f}},
+        IgnoringCase{
+            "SweepBackPastTheTrailer", true, {5, 1, 0}, {-1, 0, 0}, "Car/Trailer", std::pair{"Car", 3.7f}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct SegmentCase {
     const char* name;

@@ -34,11 +34,7 @@ struct Viewed : OnFootWorld {
         tap(Names::toggleCamera);
         frames(static_cast<int>(seconds * 60));
     }
-    // How far the camera stands from the orbit's pivot (the shoulder over the follow point).
-    float distanceFromPivot() {
-        const CameraControl& c = camera();
-        return glm::length(cameraObject().position() - (c.camPos + glm::vec3(0, c.offsetAmt.y, 0)));
-    }
+    float distanceFromPivot() { return camera().pivotDistance(); }
 
 private:
     CameraControl& m_camera;

@@ -435,7 +435,8 @@ TEST_F(SceneLoading, CheckReportsEveryFaultOfAContentFolderAndNotesUnlistedScene
 ]})");
     writeFile(
         root / "scenes" / "Good.json",
-        R"({"objects": [{"name": "Title", "components": [{"type": "Label", "text": "hi"}]}, {"prefab": "Lamp", "name": "L"}]})");
+        R"({"objects": [{"name": "Title", "components": [{"type": "Canvas"}, {"type": "Label", "text": "hi"},
+            {"type": "Layout"}]}, {"prefab": "Lamp", "name": "L"}]})");
     writeFile(root / "scenes" / "Bad.json",
               R"({"objects": [{"name": "Title", "components": [{"type": "Label", "txt": "hi"}]}]})");
     writeFile(root / "scenes" / "Broken.json", "{\"objects\": [\n  {\"name\": \"A\",}\n]}\n");

@@ -59,7 +59,7 @@ TEST_F(NpcScript, FailuresSayWhatWasExpectedAndWhatWasFound) {
           Case{"expect distance Guard Far at-most 10", "at most 10 m from \"Far\"", "35.36 m"},
           Case{"expect hits Guard at-least 1", "at least 1 hits", "0 hits"},
           Case{"expect routine Nobody idle", "idle", "no object at \"Nobody\""},
-          Case{"use Player Far", "\"Player\" uses \"Far\"", "his use reached nothing"}}) {
+          Case{"use-on Player Far", "\"Player\" uses \"Far\"", "his use reached nothing"}}) {
         const std::string out = run(std::string("wait 1.5s\n") + c.line + "\n", false);
         EXPECT_THAT(out, HasSubstr(std::string("expected: ") + c.expected)) << c.line;
         EXPECT_THAT(out, HasSubstr(std::string("found: ") + c.found)) << c.line;
@@ -68,11 +68,11 @@ TEST_F(NpcScript, FailuresSayWhatWasExpectedAndWhatWasFound) {
 
 TEST_F(NpcScript, TheOfficerFiresAtAnNpcAndUsesOneBesideHim) {
     run("wait 1.5s\n"
-        "fire Player Guard\n"
+        "fire-at Player Guard\n"
         "expect hits Guard 1\n"
         "place Guard 0 0 6.6\n"
         "wait 1 frame\n"
-        "use Player Guard\n",
+        "use-on Player Guard\n",
         true);
     EXPECT_FALSE(ai("Guard").followPlayer) << "it does not follow on use";
     EXPECT_EQ(on<PlayerController>("Player").lastUsed(), &object("Guard"));

@@ -1,0 +1,140 @@
+#include "app/PlayCommand.h"
+
+#include "app/GameContent.h"
+#include "app/PlaySession.h"
+#include "engine/Looks.h"
+#include "engine/Timeline.h"
+#include "engine/World.h"
+#include "engine/sqlite/DataDirectory.h"
+#include "platform/object/Text.h"
+#include "platform/services/PreferenceStore.h"
+
+#include <CLI/CLI.hpp>
+#include <fstream>
+#include <iostream>
+#include <limits>
+#include <sstream>
+#include <variant>
+
+namespace patrol {
+
+namespace {
+
+// The command that replays the recording, and the store it was recorded on.
+std::string recordingHeader(const PlayOptions& options, World& world) {
+    const RunOptions& run = options.run;
+    std::ostringstream header;
+    header << "A session played in the window by `patrol play`. Replay it headless with\n";
+    header << "  patrol run";
+    if (!run.scene.empty()) header << " --scene " << scenarioWord(run.scene);
+    header << " --level " << run.level << " --vehicle " << run.vehicle << " --seed " << run.seed << " --fps "
+           << run.framesPerSecond;
+    if (!run.contentDir.empty()) header << " --content " << scenarioWord(run.contentDir.string());
+    for (const std::string& item : run.settings)
+        header << " --set " << scenarioWord(item);
+    header << " --script FILE\n";
+    const std::vector<PreferenceStore::Entry> entries = world.preferences().entries();
+    header << "on a preference store that holds what it held when the session began: "
+           << (entries.empty() ? "nothing (a fresh --data-dir)" : std::to_string(entries.size()) + " keys:")
+           << '\n';
+    for (const PreferenceStore::Entry& entry : entries)
+        header << "  " << entry.key << " = "
+               << std::visit(
+                      [](auto value) {
+                          if constexpr (std::is_same_v<decltype(value), float>)
+                              return shortestText(value) + "f";
+                          else
+                              return std::to_string(value);
+                      },
+                      entry.value)
+               << '\n';
+    return header.str();
+}
+
+} // namespace
+
+int playGame(const PlayOptions& options, std::ostream& out, std::ostream& err) {
+    std::string error;
+    const std::optional<Looks> looks =
+        Looks::read(options.run.contentDir.empty() ? defaultContentDir() : options.run.contentDir, error);
+    if (!looks) {
+        err << "play: " << error << '\n';
+        return 2;
+    }
+    std::ofstream record;
+    if (!options.record.empty()) {
+        record.open(options.record, std::ios::out | std::ios::trunc);
+        if (!record) {
+            err << "play: cannot write the recording " << options.record << '\n';
+            return 2;
+        }
+    }
+    const std::unique_ptr<BootedGame> game = bootGame(options.run, "play", out, err);
+    if (!game) return 2;
+    if (!game->booted) {
+        finishRun(*game, "; the boot scene was not loaded", "not booted");
+        return 1;
+    }
+    World& world = *game->world;
+    PlaySession session(world, *game->timeline, options.record.empty() ? nullptr : &record,
+                        recordingHeader(options, world));
+    const int result = GameWindow::play(world, *looks, session, options.window, error);
+    if (result != 0) {
+        err << "play: " << error << "; `patrol run` plays the game headless\n";
+        return 1;
+    }
+    finishRun(*game, world.quitRequested() ? "; the game quit" : "; the window was closed", "played");
+    if (!options.record.empty())
+        err << "play: the session is in " << options.record.string() << " (" << session.lines()
+            << " lines)\n";
+    return 0;
+}
+
+void addPlayCommand(CLI::App& app, int& exitCode) {
+    auto options = std::make_shared<PlayOptions>();
+    auto content = std::make_shared<std::string>(defaultContentDir().string());
+    auto data = std::make_shared<std::string>(defaultDataDirectory().string());
+    auto record = std::make_shared<std::string>();
+    auto trace = std::make_shared<std::string>();
+    auto size = std::make_shared<std::string>("1280x720");
+    auto mute = std::make_shared<bool>(false);
+
+    CLI::App* play = app.add_subcommand("play", "Play the game in a window");
+    RunOptions& run = options->run;
+    play->add_option("--scene", run.scene,
+                     "Start from this scene (name or alias) instead of the first of the list");
+    play->add_option("--level", run.level, "Level number handed to the first scene")
+        ->check(CLI::Range(0, std::numeric_limits<std::int32_t>::max()))
+        ->capture_default_str();
+    play->add_option("--vehicle", run.vehicle, "Vehicle index handed to the first scene")
+        ->check(CLI::Range(0, std::numeric_limits<std::int32_t>::max()))
+        ->capture_default_str();
+    play->add_option("--content", *content, "Content folder holding scenes.json")->capture_default_str();
+    play->add_option("--data-dir", *data, "Folder of the preference store")->capture_default_str();
+    play->add_option("--size", *size, "Window size in pixels")->capture_default_str();
+    play->add_flag("--fullscreen", options->window.fullscreen, "Fill the screen");
+    play->add_flag("--mute", *mute, "No sound");
+    play->add_option("--record", *record,
+                     "Write the session to FILE as a scenario that `patrol run` replays");
+    play->add_option("--trace", *trace, "Also write the timeline to FILE as JSON lines");
+    play->add_option("--seed", run.seed, "Seed of the game's random numbers")->capture_default_str();
+    play->add_option("--set", run.settings, "Replace a field of every component of a type: Type.field=value")
+        ->allow_extra_args(false);
+    play->add_flag("--quiet", run.quiet, "Print no timeline, only the summary");
+    play->callback([=, &exitCode] {
+        PlayOptions chosen = *options;
+        chosen.run.contentDir = *content;
+        chosen.run.dataDir = *data;
+        chosen.run.trace = *trace;
+        chosen.record = *record;
+        chosen.window.sound = !*mute;
+        if (!parseSize(*size, chosen.window.size.x, chosen.window.size.y)) {
+            std::cerr << "play: --size " << *size << ": expected WIDTHxHEIGHT, such as 1280x720\n";
+            exitCode = 2;
+            return;
+        }
+        exitCode = playGame(chosen, std::cout, std::cerr);
+    });
+}
+
+} // namespace patrol

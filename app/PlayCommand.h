@@ -1,0 +1,30 @@
+#pragma once
+
+#include "app/RunCommand.h"
+#include "desktop/GameWindow.h"
+
+#include <filesystem>
+#include <iosfwd>
+
+namespace CLI {
+class App;
+}
+
+namespace patrol {
+
+// What `patrol play` is asked to do: the boot options of `patrol run`, the window, and where the
+// session is recorded.
+struct PlayOptions {
+    RunOptions run;
+    GameWindow::Options window;
+    std::filesystem::path record; // the session as a scenario; empty: not recorded
+};
+
+// Plays the game in a window until the player closes it or the game quits. Returns 0, 1 (no
+// window could be opened, or the boot scene did not load) or 2 (bad input).
+int playGame(const PlayOptions& options, std::ostream& out, std::ostream& err);
+
+// `patrol play`: the game in a window, optionally recording the session as a scenario.
+void addPlayCommand(CLI::App& app, int& exitCode);
+
+} // namespace patrol

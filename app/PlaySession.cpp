@@ -1,0 +1,105 @@
+#include "app/PlaySession.h"
+
+#include "engine/Timeline.h"
+#include "engine/World.h"
+#include "engine/adsim/AdSimulation.h"
+#include "platform/object/SceneObject.h"
+#include "platform/object/Text.h"
+
+#include <iostream>
+#include <sstream>
+#include <vector>
+
+namespace patrol {
+
+namespace {} // namespace
+
+std::string scenarioWord(const std::string& text) {
+    if (!text.empty() && text.find_first_of(" \t\"#\\") == std::string::npos) return text;
+    std::string quoted = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\') quoted += '\\';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+PlaySession::PlaySession(World& world, Timeline& timeline, std::ostream* record, const std::string& header)
+    : m_world(world), m_timeline(timeline), m_record(record), m_context(world, std::nullopt) {
+    std::istringstream lines(header);
+    for (std::string line; std::getline(lines, line);) {
+        ++m_lineNumber;
+        if (m_record) *m_record << "# " << line << '\n';
+    }
+    // Full-screen ads stay up until the player closes them.
+    run("ad close-after never");
+}
+
+bool PlaySession::run(const std::string& line) {
+    std::vector<std::string> errors;
+    std::optional<Scenario> parsed = Scenario::parse(line, "session", errors);
+    if (!parsed || parsed->lines().size() != 1) {
+        std::cerr << "play: cannot write the action \"" << line << "\" as a scenario line\n";
+        return false;
+    }
+    const Scenario::Line& command = parsed->lines().front();
+    const int number = m_lineNumber + 1;
+    m_timeline.record("script", "line " + std::to_string(number) + ": " + command.source);
+    const ScenarioOutcome outcome = command.step(m_context);
+    if (!outcome.ok) {
+        std::cerr << "play: \"" << command.source << "\" was refused (expected " << outcome.expected
+                  << ", found " << outcome.found
+                  << "); the recording leaves it out and may not replay from here\n";
+        return false;
+    }
+    m_lineNumber = number;
+    if (m_record) *m_record << command.source << '\n' << std::flush;
+    return true;
+}
+
+void PlaySession::press(SceneObject& button) {
+    run("press " + scenarioWord(button.path()));
+}
+
+void PlaySession::slide(SceneObject& slider, float value) {
+    run("slide " + scenarioWord(slider.path()) + " " + shortestText(value));
+}
+
+void PlaySession::drive(SceneObject& car, float throttle, float brake, float steer) {
+    run("hold " + scenarioWord(car.path()) + " throttle " + shortestText(throttle) + " brake " +
+        shortestText(brake) + " steer " + shortestText(steer));
+}
+
+void PlaySession::walk(SceneObject& officer, float x, float z) {
+    run("hold " + scenarioWord(officer.path()) + " move " + shortestText(x) + " " + shortestText(z));
+}
+
+void PlaySession::look(float right, float up) {
+    run("look " + shortestText(right) + " " + shortestText(up));
+}
+
+void PlaySession::button(std::string_view name, bool held) {
+    run("button " + scenarioWord(std::string(name)) + (held ? " down" : " up"));
+}
+
+void PlaySession::scroll(float notches) {
+    run("scroll " + shortestText(notches));
+}
+
+void PlaySession::closeAd(bool rewarded, bool watched) {
+    run(!rewarded ? "ad close" : watched ? "ad watch" : "ad skip");
+}
+
+void PlaySession::tapBanner(AdPosition position) {
+    run("ad tap " + std::string(adPositionName(position)));
+}
+
+void PlaySession::applicationPaused(bool paused) {
+    run(paused ? "pause" : "resume");
+}
+
+void PlaySession::frame(float seconds) {
+    run("frame " + shortestText(seconds));
+}
+
+} // namespace patrol

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "app/Scenario.h"
+#include "desktop/PlayerActions.h"
+
+#include <fstream>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace patrol {
+
+class Timeline;
+class World;
+
+// The player's session in the window as a scenario: every action is a line of the scenario
+// language, run at once on the world through the same commands `patrol run --script` runs (and
+// put on the timeline as a script line, as a scripted run does), and, when recording, written to a
+// file. So the file replays headless to the same trace:
+//   patrol run --script FILE (with the boot options the file's first lines name)
+class PlaySession final : public PlayerActions {
+public:
+    // `header` is written as comment lines at the top of the recording; `record` may be null.
+    PlaySession(World& world, Timeline& timeline, std::ostream* record, const std::string& header);
+
+    void press(SceneObject& button) override;
+    void slide(SceneObject& slider, float value) override;
+    void drive(SceneObject& car, float throttle, float brake, float steer) override;
+    void walk(SceneObject& officer, float x, float z) override;
+    void look(float right, float up) override;
+    void button(std::string_view name, bool held) override;
+    void scroll(float notches) override;
+    void closeAd(bool rewarded, bool watched) override;
+    void tapBanner(AdPosition position) override;
+    void applicationPaused(bool paused) override;
+    void frame(float seconds) override;
+
+    // Runs one line; a line the world refuses is reported on stderr and left out of the recording.
+    bool run(const std::string& line);
+    int lines() const { return m_lineNumber; }
+
+private:
+    World& m_world;
+    Timeline& m_timeline;
+    std::ostream* m_record;
+    ScenarioContext m_context;
+    int m_lineNumber = 0;
+};
+
+// A path or text as a scenario word: quoted when it holds a space, a quote or a #.
+std::string scenarioWord(const std::string& text);
+
+} // namespace patrol

@@ -1,0 +1,73 @@
+// A picture of the game at 1280 x 720 drawn with OpenGL on Mesa's software rasterizer, offscreen:
+// the main menu (the interface over an empty sky) and level 3 at the wheel (the 3D view of the
+// level, the car and the interface). Each iteration is one whole frame of the window's painter,
+// finished by the driver.
+
+#include "bench/BenchWorld.h"
+#include "desktop/Offscreen.h"
+#include "engine/Looks.h"
+#include "frontend/LevelSelection.h"
+
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+namespace patrol::bench {
+
+namespace {
+
+void paintFrames(benchmark::State& state, World& world) {
+    std::string error;
+    const std::optional<Looks> looks = Looks::read(defaultContentDir(), error);
+    const std::unique_ptr<Offscreen> offscreen =
+        looks ? Offscreen::open({1280, 720}, *looks, error) : nullptr;
+    if (!offscreen) {
+        state.SkipWithError(("no OpenGL context: " + error).c_str());
+        return;
+    }
+    offscreen->picture(world); // the first picture uploads the fonts and the ground meshes
+    for (auto _ : state) {
+        offscreen->painter().paint(world, offscreen->size(), {});
+        glFinish();
+    }
+    state.counters["solids"] = static_cast<double>(offscreen->painter().solidsDrawn());
+    // Pictures a second, by the wall clock.
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.SetLabel(offscreen->window().describe());
+}
+
+} // namespace
+
+static void renderedFrameOfTheMenu(benchmark::State& state) {
+    preferOffscreenVideo();
+    WorldSettings settings;
+    settings.contentDir = defaultContentDir();
+    BenchWorld game(std::move(settings));
+    game.world.preferences().setInt("privacy", 1);
+    if (!game.world.readSceneList() || !game.world.loadSceneNow("ManiMenu")) {
+        state.SkipWithError("the main menu does not load");
+        return;
+    }
+    game.world.stepFrames(2);
+    if (game.healthy(state)) paintFrames(state, game.world);
+}
+
+static void renderedFrameOfLevel3AtTheWheel(benchmark::State& state) {
+    preferOffscreenVideo();
+    WorldSettings settings;
+    settings.contentDir = defaultContentDir();
+    BenchWorld game(std::move(settings));
+    LevelSelection::LevelNo = 3;
+    if (!game.world.readSceneList() || !game.world.loadSceneNow("Gameplay")) {
+        state.SkipWithError("the Gameplay scene does not load");
+        return;
+    }
+    game.world.advance(51); // past the 50 s opening cut-scene: the chase camera follows the car
+    if (game.healthy(state)) paintFrames(state, game.world);
+}
+
+// The rasterizer works on threads of its own: the wall-clock time is the frame's.
+BENCHMARK(renderedFrameOfTheMenu)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(renderedFrameOfLevel3AtTheWheel)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace patrol::bench

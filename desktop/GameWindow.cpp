@@ -1,0 +1,125 @@
+#include "desktop/GameWindow.h"
+
+#include "desktop/AudioOut.h"
+#include "desktop/GlWindow.h"
+#include "desktop/LiveCamera.h"
+#include "desktop/PlayerActions.h"
+#include "desktop/PlayerInput.h"
+#include "desktop/WorldPainter.h"
+#include "engine/World.h"
+#include "platform/components/Camera.h"
+
+#include <SDL.h>
+#include <algorithm>
+#include <cstdlib>
+#include <epoxy/gl.h>
+#include <imgui.h>
+#include <memory>
+
+namespace patrol {
+
+namespace {
+
+// The developer overlay: what a level designer asks of a running scene.
+void drawOverlay(World& world, const GlWindow& window, const WorldPainter& painter, double displaySeconds) {
+    ImGui::SetNextWindowPos({10, 10}, ImGuiCond_Always);
+    ImGui::SetNextWindowBgAlpha(0.7f);
+    ImGui::Begin("Patrol", nullptr,
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
+                     ImGuiWindowFlags_NoInputs);
+    ImGui::Text("scene %s (index %d)", world.activeScene().name.c_str(), world.activeScene().index);
+    ImGui::Text("frame %llu, %.2f s of game time", static_cast<unsigned long long>(world.clock().frameCount),
+                world.clock().now);
+    ImGui::Text("%.1f ms a picture, %zu solids", displaySeconds * 1000.0, painter.solidsDrawn());
+    const Camera* camera = liveCamera(world);
+    ImGui::Text("live camera: %s", camera ? camera->object().path().c_str() : "none (the scene's origin)");
+    ImGui::Text("%zu objects; F1 hides this", world.objectCount());
+    ImGui::Text("%s", window.describe().c_str());
+    ImGui::End();
+}
+
+} // namespace
+
+int GameWindow::play(World& world, const Looks& looks, PlayerActions& actions, const Options& options,
+                     std::string& error) {
+    GlWindow::Options windowOptions;
+    windowOptions.title = "Patrol";
+    windowOptions.size = options.size;
+    windowOptions.fullscreen = options.fullscreen;
+    std::unique_ptr<GlWindow> window = GlWindow::open(windowOptions, error);
+    if (!window) return 1;
+    // With no display SDL falls back to drawing nowhere; a player would wait for a window in vain.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if ((driver == "offscreen" || driver == "dummy") && !std::getenv("SDL_VIDEODRIVER")) {
+        error = "there is no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set)";
+        return 1;
+    }
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+    WorldPainter painter(looks);
+    PlayerInput input;
+    std::unique_ptr<AudioOut> audio = options.sound ? AudioOut::open() : nullptr;
+
+    std::uint64_t lastCounter = SDL_GetPerformanceCounter();
+    double displaySeconds = 1.0 / 60.0;
+    std::size_t urlsOpened = world.headlessDevice().openedUrls().size();
+    bool paused = false, running = true;
+    for (std::uint64_t displayFrame = 0; running && !world.quitRequested(); ++displayFrame) {
+        if (options.beforeFrame && !options.beforeFrame(world, displayFrame)) break;
+        const glm::vec2 screen = window->drawableSize();
+        glm::ivec2 windowSize;
+        SDL_GetWindowSize(window->sdlWindow(), &windowSize.x, &windowSize.y);
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            if (event.type == SDL_QUIT) running = false;
+            // A phone sends the game to the background when the player leaves it, and back.
+            if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST &&
+                !paused) {
+                paused = true;
+                actions.applicationPaused(true);
+            }
+            if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED &&
+                paused) {
+                paused = false;
+                actions.applicationPaused(false);
+            }
+            input.handle(event, world, actions, screen, windowSize);
+        }
+        if (!running) break;
+
+        // One frame of the world a picture, as long as the picture took (the world cuts a stall
+        // short); a test steps frames of the fixed rate instead, so it does not depend on the machine.
+        const std::uint64_t counter = SDL_GetPerformanceCounter();
+        displaySeconds = double(counter - lastCounter) / double(SDL_GetPerformanceFrequency());
+        lastCounter = counter;
+        const int frames = std::max(options.framesPerDisplayFrame, 1);
+        const float seconds =
+            options.framesPerDisplayFrame > 0
+                ? static_cast<float>(1.0 / world.settings().framesPerSecond)
+                : static_cast<float>(std::clamp(displaySeconds, 0.001, World::maxFrameSeconds));
+        for (int i = 0; i < frames && !world.quitRequested(); ++i) {
+            input.act(world, actions, screen, seconds);
+            actions.frame(seconds);
+        }
+
+        // What the game asked of the device: addresses open in the browser, the pointer's lock.
+        const std::vector<std::string>& urls = world.headlessDevice().openedUrls();
+        for (; urlsOpened < urls.size(); ++urlsOpened)
+            SDL_OpenURL(urls[urlsOpened].c_str());
+        SDL_SetRelativeMouseMode(world.headlessDevice().pointerLocked() ? SDL_TRUE : SDL_FALSE);
+
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        painter.paintOpen(world, window->drawableSize(), input.extras(screen));
+        if (input.developerOverlay()) drawOverlay(world, *window, painter, displaySeconds);
+        painter.finish();
+        window->present();
+        if (audio) audio->follow(world);
+        // A display that does not wait for its refresh would spin: at most 120 pictures a second.
+        const double took =
+            double(SDL_GetPerformanceCounter() - lastCounter) / double(SDL_GetPerformanceFrequency());
+        if (options.framesPerDisplayFrame <= 0 && took < 1.0 / 120.0)
+            SDL_Delay(static_cast<Uint32>((1.0 / 120.0 - took) * 1000.0));
+    }
+    return 0;
+}
+
+} // namespace patrol

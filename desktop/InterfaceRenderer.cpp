@@ -1,0 +1,374 @@
+#include "desktop/InterfaceRenderer.h"
+
+#include "engine/Looks.h"
+#include "engine/adsim/AdSimulation.h"
+#include "engine/consentsim/ConsentSimulation.h"
+#include "platform/components/Button.h"
+#include "platform/components/Canvas.h"
+#include "platform/components/Label.h"
+#include "platform/components/Renderer.h"
+#include "platform/components/Slider.h"
+#include "platform/object/Runtime.h"
+
+#include <algorithm>
+#include <array>
+#include <backends/imgui_impl_opengl3.h>
+#include <cmath>
+#include <imgui.h>
+#include <vector>
+
+namespace patrol {
+
+namespace {
+
+// The first font of these that the machine has; Dear ImGui's own small one otherwise.
+constexpr std::array fontFiles = {
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+};
+constexpr float fontPixels = 96.0f;
+
+ImVec2 im(glm::vec2 v) {
+    return {v.x, v.y};
+}
+
+// A slider's track: the whole rectangle, or its right part when a label names it on the left.
+ScreenRect sliderTrack(const SceneObject& object, const ScreenRect& rect) {
+    if (!object.getComponent<Label>()) return rect;
+    return {{rect.min.x + rect.size().x * 0.35f, rect.min.y}, rect.max};
+}
+
+// Every canvas shown, lowest sort order first, then in creation order.
+std::vector<const Canvas*> shownCanvases(Runtime& runtime) {
+    std::vector<const Canvas*> canvases;
+    runtime.forEachObject([&](SceneObject& object) {
+        if (!object.activeInHierarchy()) return;
+        if (const Canvas* canvas = object.getComponent<Canvas>(); canvas && canvas->enabled())
+            canvases.push_back(canvas);
+    });
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+    return canvases;
+}
+
+// Visits an object shown and its shown descendants in drawing order: parents (panels) first.
+template <class Visit> void eachShown(const SceneObject& object, Visit& visit) {
+    if (!object.activeInHierarchy()) return;
+    visit(object);
+    for (const SceneObject* child : object.children())
+        eachShown(*child, visit);
+}
+
+} // namespace
+
+ScreenRect bannerRect(AdSize size, AdPosition position, glm::vec2 screen) {
+    const float dp = screen.y / 360.0f;
+    const glm::vec2 extent = glm::vec2(size.width, size.height) * dp;
+    glm::vec2 at{(screen.x - extent.x) * 0.5f, (screen.y - extent.y) * 0.5f};
+    switch (position) {
+    case AdPosition::Top:
+        at.y = 0;
+        break;
+    case AdPosition::Bottom:
+        at.y = screen.y - extent.y;
+        break;
+    case AdPosition::TopLeft:
+        at = {0, 0};
+        break;
+    case AdPosition::TopRight:
+        at = {screen.x - extent.x, 0};
+        break;
+    case AdPosition::BottomLeft:
+        at = {0, screen.y - extent.y};
+        break;
+    case AdPosition::BottomRight:
+        at = screen - extent;
+        break;
+    case AdPosition::Center:
+        break;
+    }
+    return {at, at + extent};
+}
+
+ScreenRect adCloseRect(glm::vec2 screen) {
+    const float unit = screen.y / 720.0f;
+    const glm::vec2 min{screen.x - 150 * unit, 30 * unit};
+    return {min, min + glm::vec2(120, 70) * unit};
+}
+
+double rewardSeconds(AdSimulation& ads) {
+    return ads.settings().user.closeFullScreenAfterSeconds.value_or(5.0);
+}
+
+InterfaceTarget interfaceTargetAt(Runtime& runtime, const AdSimulation* ads, glm::vec2 point,
+                                  glm::vec2 screen) {
+    InterfaceTarget target;
+    if (ads && ads->fullScreen()) {
+        if (adCloseRect(screen).contains(point)) target.kind = InterfaceTarget::Kind::AdClose;
+        return target;
+    }
+    if (ads)
+        for (const BannerState& banner : ads->banners())
+            if (banner.visible() && !banner.overlayOpen &&
+                bannerRect(banner.size, banner.position, screen).contains(point)) {
+                target.kind = InterfaceTarget::Kind::Banner;
+                target.bannerPosition = banner.position;
+            }
+    if (target.kind != InterfaceTarget::Kind::None) return target;
+    // The last widget drawn under the point is the one on top.
+    for (const Canvas* canvas : shownCanvases(runtime)) {
+        auto visit = [&](const SceneObject& object) {
+            const std::optional<ScreenRect> rect = screenRect(object, screen);
+            if (!rect || !rect->contains(point)) return;
+            if (object.getComponent<Button>()) {
+                target = {InterfaceTarget::Kind::Button, const_cast<SceneObject*>(&object)};
+            } else if (const Slider* slider = object.getComponent<Slider>()) {
+                const ScreenRect track = sliderTrack(object, *rect);
+                const float along =
+                    std::clamp((point.x - track.min.x) / std::max(track.size().x, 1.0f), 0.0f, 1.0f);
+                target = {InterfaceTarget::Kind::Slider, const_cast<SceneObject*>(&object),
+                          slider->minValue + along * (slider->maxValue - slider->minValue)};
+            } else if (object.getComponent<Layout>()->color.size() || object.getComponent<Label>()) {
+                // A panel or a label over a button takes the press away from it.
+                target = {};
+            }
+        };
+        eachShown(canvas->object(), visit);
+    }
+    return target;
+}
+
+InterfaceRenderer::InterfaceRenderer(const Looks& looks) : m_looks(looks) {
+    IMGUI_CHECKVERSION();
+    m_context = ImGui::CreateContext();
+    ImGui::SetCurrentContext(m_context);
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr; // no imgui.ini next to wherever the game is started
+    io.LogFilename = nullptr;
+    for (const char* file : fontFiles)
+        if (!m_font) m_font = io.Fonts->AddFontFromFileTTF(file, fontPixels);
+    if (!m_font) m_font = io.Fonts->AddFontDefault();
+    ImGui::StyleColorsDark();
+    ImGui_ImplOpenGL3_Init("#version 330 core");
+}
+
+InterfaceRenderer::~InterfaceRenderer() {
+    ImGui::SetCurrentContext(m_context);
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui::DestroyContext(m_context);
+}
+
+unsigned InterfaceRenderer::colour(std::string_view name) const {
+    const glm::vec4 c = m_looks.colour(name).rgba;
+    return ImGui::ColorConvertFloat4ToU32({c.r, c.g, c.b, c.a});
+}
+
+void InterfaceRenderer::beginFrame(glm::ivec2 viewport, float seconds) {
+    ImGui::SetCurrentContext(m_context);
+    ImGuiIO& io = ImGui::GetIO();
+    m_screen = glm::vec2(viewport);
+    io.DisplaySize = im(m_screen);
+    io.DeltaTime = seconds > 0.0f ? seconds : 1.0f / 60.0f;
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui::NewFrame();
+    m_draw = ImGui::GetBackgroundDrawList();
+}
+
+void InterfaceRenderer::endFrame() {
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+}
+
+void InterfaceRenderer::drawText(const std::string& text, const ScreenRect& rect, float size, glm::vec2 align,
+                                 unsigned textColour) {
+    if (text.empty()) return;
+    const float scale = size / m_font->FontSize;
+    const float wrap = std::max(rect.size().x - size * 0.5f, size);
+    // Broken into lines that fit, each line placed by the alignment on its own.
+    std::vector<std::pair<const char*, const char*>> lines;
+    const char* at = text.data();
+    const char* end = text.data() + text.size();
+    while (at < end) {
+        const char* stop = m_font->CalcWordWrapPositionA(scale, at, end, wrap);
+        if (stop == at) stop = at + 1;
+        lines.push_back({at, stop});
+        at = stop;
+        while (at < end && (*at == ' ' || *at == '\n'))
+            ++at;
+    }
+    const float height = size * static_cast<float>(lines.size());
+    float y = rect.min.y + (rect.size().y - height) * align.y;
+    for (const auto& [first, last] : lines) {
+        const ImVec2 extent = m_font->CalcTextSizeA(size, FLT_MAX, 0.0f, first, last);
+        const float x = rect.min.x + (rect.size().x - extent.x) * align.x;
+        m_draw->AddText(m_font, size, {x, y}, textColour, first, last);
+        y += size;
+    }
+}
+
+void InterfaceRenderer::drawCanvas(const SceneObject& root, glm::vec2 screen, const Extras& extras) {
+    const Canvas& canvas = *root.getComponent<Canvas>();
+    const float unit = canvasScale(canvas, screen);
+    auto visit = [&](const SceneObject& object) {
+        const Layout* layout = object.getComponent<Layout>();
+        if (!layout) return;
+        const ScreenRect rect = *screenRect(object, screen);
+        const Label* label = object.getComponent<Label>();
+        const Button* button = object.getComponent<Button>();
+        const Slider* slider = object.getComponent<Slider>();
+        const Renderer* picture = object.getComponent<Renderer>();
+        const float rounding = 10.0f * unit;
+        // An empty caption is no caption: its backing is not drawn either.
+        const bool blank = label && label->text.empty() && !button && !slider;
+        std::string_view fill = layout->color;
+        if (fill.empty() && button) fill = button->interactable ? "Button" : "ButtonDisabled";
+        if (fill.empty() && picture && picture->enabled() && !picture->materials.empty())
+            fill = picture->materials.front().name;
+        if (!fill.empty() && !blank) {
+            unsigned filled = colour(fill);
+            if (button && button->interactable && rect.contains(extras.pointer)) {
+                ImVec4 lighter = ImGui::ColorConvertU32ToFloat4(filled);
+                const float boost = extras.pointerDown ? 0.75f : 1.2f;
+                lighter = {std::min(lighter.x * boost, 1.0f), std::min(lighter.y * boost, 1.0f),
+                           std::min(lighter.z * boost, 1.0f), lighter.w};
+                filled = ImGui::ColorConvertFloat4ToU32(lighter);
+            }
+            m_draw->AddRectFilled(im(rect.min), im(rect.max), filled, rounding);
+        }
+        if (slider) {
+            const ScreenRect track = sliderTrack(object, rect);
+            const float span = slider->maxValue - slider->minValue;
+            const float along =
+                span > 0.0f ? std::clamp((slider->value() - slider->minValue) / span, 0.0f, 1.0f) : 0.0f;
+            const float middle = track.centre().y, thickness = 10.0f * unit;
+            const float knobX = track.min.x + 20.0f * unit + along * (track.size().x - 40.0f * unit);
+            m_draw->AddRectFilled({track.min.x + 20 * unit, middle - thickness},
+                                  {track.max.x - 20 * unit, middle + thickness}, colour("SliderTrack"),
+                                  thickness);
+            m_draw->AddRectFilled({track.min.x + 20 * unit, middle - thickness}, {knobX, middle + thickness},
+                                  colour("SliderFill"), thickness);
+            m_draw->AddCircleFilled({knobX, middle}, 22.0f * unit, colour("Text"));
+        }
+        if (label) {
+            const ScreenRect textRect =
+                slider ? ScreenRect{rect.min, {rect.min.x + rect.size().x * 0.35f, rect.max.y}} : rect;
+            const bool dim = button && !button->interactable;
+            drawText(label->text, textRect, layout->fontSize * unit,
+                     slider ? glm::vec2(0.1f, 0.5f) : layout->textAlign,
+                     colour(dim ? "TextDisabled" : "Text"));
+        }
+    };
+    eachShown(root, visit);
+}
+
+void InterfaceRenderer::drawTouch(const Extras& extras) {
+    const TouchControls& touch = *extras.touch;
+    const unsigned pad = colour("TouchPad"), held = colour("TouchHeld"), mark = colour("Text");
+    const float unit = m_screen.y / 720.0f;
+    auto button = [&](const ScreenRect& rect, bool down, const char* text) {
+        m_draw->AddRectFilled(im(rect.min), im(rect.max), down ? held : pad, 18.0f * unit);
+        drawText(text, rect, 40.0f * unit, {0.5f, 0.5f}, mark);
+    };
+    switch (touch.type) {
+    case MobileControllerType::TouchScreen:
+        button(touch.left, extras.steer < 0.0f, "<");
+        button(touch.right, extras.steer > 0.0f, ">");
+        break;
+    case MobileControllerType::SteeringWheel: {
+        const ImVec2 centre = im(touch.wheelCentre);
+        m_draw->AddCircle(centre, touch.wheelRadius, pad, 48, 26.0f * unit);
+        // The spoke shows how far the wheel is turned: 90 degrees either way at full lock.
+        const float angle = extras.steer * glm::half_pi<float>();
+        const ImVec2 tip{centre.x + std::sin(angle) * touch.wheelRadius,
+                         centre.y - std::cos(angle) * touch.wheelRadius};
+        m_draw->AddLine(centre, tip, held, 18.0f * unit);
+        m_draw->AddCircleFilled(centre, 26.0f * unit, held);
+        break;
+    }
+    case MobileControllerType::Gyro: {
+        const ScreenRect& gauge = touch.tiltGauge;
+        m_draw->AddRectFilled(im(gauge.min), im(gauge.max), pad, 30.0f * unit);
+        const float x = gauge.centre().x + extras.steer * gauge.size().x * 0.45f;
+        m_draw->AddCircleFilled({x, gauge.centre().y}, 24.0f * unit, held);
+        drawText("tilt", {{gauge.min.x, gauge.min.y - 50 * unit}, {gauge.max.x, gauge.min.y}}, 30.0f * unit,
+                 {0.5f, 1.0f}, mark);
+        break;
+    }
+    }
+    button(touch.accelerator, extras.throttle > 0.0f, "GO");
+    button(touch.brake, extras.brake > 0.0f, "BRAKE");
+}
+
+void InterfaceRenderer::drawAds(AdSimulation& ads, double now, glm::vec2 screen) {
+    const float unit = screen.y / 720.0f;
+    for (const BannerState& banner : ads.banners()) {
+        if (!banner.visible()) continue;
+        const ScreenRect rect = bannerRect(banner.size, banner.position, screen);
+        m_draw->AddRectFilled(im(rect.min), im(rect.max), colour("AdBanner"));
+        m_draw->AddRect(im(rect.min), im(rect.max), colour("AdBorder"), 0.0f, 0, 3.0f * unit);
+        const bool medium = banner.size == AdSize::mediumRectangle();
+        drawText(medium ? "Test ad: medium rectangle" : "Test ad", rect, (medium ? 34.0f : 30.0f) * unit,
+                 {0.5f, 0.5f}, colour("AdText"));
+        m_draw->AddRectFilled(im(rect.min), {rect.min.x + 44 * unit, rect.min.y + 26 * unit},
+                              colour("AdBadge"));
+        drawText("Ad", {rect.min, {rect.min.x + 44 * unit, rect.min.y + 26 * unit}}, 20.0f * unit,
+                 {0.5f, 0.5f}, colour("Text"));
+        if (banner.overlayOpen) {
+            m_draw->AddRectFilled({0, 0}, im(screen), colour("AdScreen"));
+            drawText("The advertiser's page is open outside the game", {{0, 0}, screen}, 40.0f * unit,
+                     {0.5f, 0.5f}, colour("Text"));
+        }
+    }
+    const std::optional<FullScreenState> shown = ads.fullScreen();
+    if (!shown) return;
+    m_draw->AddRectFilled({0, 0}, im(screen), colour("AdScreen"));
+    std::string title = "Test ad: " + std::string(adFormatName(shown->format));
+    const bool rewarded =
+        shown->format == AdFormat::Rewarded || shown->format == AdFormat::RewardedInterstitial;
+    const double rewardAt = rewardSeconds(ads);
+    std::string note = "Close it with the button in the corner";
+    if (rewarded) {
+        const double left = rewardAt - (now - shown->since);
+        note = left > 0.0 ? "Reward in " + std::to_string(static_cast<int>(std::ceil(left))) + " s"
+                          : "Reward earned: close the ad";
+    }
+    drawText(title, {{0, screen.y * 0.30f}, {screen.x, screen.y * 0.45f}}, 64.0f * unit, {0.5f, 0.5f},
+             colour("Text"));
+    drawText(note, {{0, screen.y * 0.50f}, {screen.x, screen.y * 0.60f}}, 36.0f * unit, {0.5f, 0.5f},
+             colour("TextDisabled"));
+    const ScreenRect close = adCloseRect(screen);
+    m_draw->AddRectFilled(im(close.min), im(close.max), colour("AdClose"), 12.0f * unit);
+    drawText(rewarded && now - shown->since < rewardAt ? "Skip" : "Close", close, 30.0f * unit, {0.5f, 0.5f},
+             colour("Text"));
+}
+
+void InterfaceRenderer::drawConsent(const ConsentSimulation& consent, glm::vec2 screen) {
+    if (!consent.formOnScreen()) return;
+    const float unit = screen.y / 720.0f;
+    m_draw->AddRectFilled({0, 0}, im(screen), colour("Overlay"));
+    const glm::vec2 size = glm::vec2(820, 420) * unit;
+    const ScreenRect dialog{(screen - size) * 0.5f, (screen + size) * 0.5f};
+    m_draw->AddRectFilled(im(dialog.min), im(dialog.max), colour("ConsentDialog"), 16.0f * unit);
+    drawText("Your privacy", {dialog.min, {dialog.max.x, dialog.min.y + 110 * unit}}, 48.0f * unit,
+             {0.5f, 0.6f}, colour("AdText"));
+    drawText("We and our partners use your data to show you ads that fit you. You can agree now or change "
+             "your choice later.",
+             {{dialog.min.x + 40 * unit, dialog.min.y + 120 * unit},
+              {dialog.max.x - 40 * unit, dialog.max.y - 120 * unit}},
+             30.0f * unit, {0.5f, 0.0f}, colour("AdText"));
+    // The answer comes from the run's consent settings, as in a headless run.
+    drawText("The player's answer follows this run's consent settings.",
+             {{dialog.min.x, dialog.max.y - 100 * unit}, {dialog.max.x, dialog.max.y - 30 * unit}},
+             26.0f * unit, {0.5f, 0.5f}, colour("ButtonDisabled"));
+}
+
+void InterfaceRenderer::drawGame(Runtime& runtime, AdSimulation* ads, const ConsentSimulation* consent,
+                                 const Extras& extras) {
+    for (const Canvas* canvas : shownCanvases(runtime))
+        drawCanvas(canvas->object(), m_screen, extras);
+    if (extras.touch) drawTouch(extras);
+    if (ads) drawAds(*ads, runtime.clock().now, m_screen);
+    if (consent) drawConsent(*consent, m_screen);
+}
+
+} // namespace patrol

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "desktop/TouchControls.h"
+#include "platform/components/Layout.h"
+#include "platform/services/AdSdk.h"
+
+#include <glm/vec2.hpp>
+#include <optional>
+#include <string>
+
+struct ImDrawList;
+struct ImFont;
+struct ImGuiContext;
+
+namespace patrol {
+
+class AdSimulation;
+class ConsentSimulation;
+class Looks;
+class Runtime;
+class SceneObject;
+
+// What a press at a point of the screen reaches, the topmost thing first: the full-screen ad's
+// close button (while one is up nothing else can be pressed), a banner, or a widget.
+struct InterfaceTarget {
+    enum class Kind { None, Button, Slider, AdClose, Banner };
+    Kind kind = Kind::None;
+    SceneObject* object = nullptr; // a button's or a slider's
+    float sliderValue = 0;         // where on its track the press is, in the slider's range
+    AdPosition bannerPosition = AdPosition::Top;
+};
+
+// The screen's ads, as the ad simulation has them; they do not change the world.
+InterfaceTarget interfaceTargetAt(Runtime& runtime, const AdSimulation* ads, glm::vec2 point,
+                                  glm::vec2 screen);
+
+// A banner's rectangle on a screen held in landscape, 360 density-independent pixels tall.
+ScreenRect bannerRect(AdSize size, AdPosition position, glm::vec2 screen);
+// The close button of a full-screen ad on the screen.
+ScreenRect adCloseRect(glm::vec2 screen);
+// How long a rewarded ad must stay up to earn its reward: the user's closing time of the ad
+// simulation, or 5 s when the user closes ads by hand.
+double rewardSeconds(AdSimulation& ads);
+
+// Draws the user interface over the 3D view with Dear ImGui: every canvas shown with its panels
+// and widgets, the driving controls while the player drives, the ads and the consent form on
+// screen. It only reads the world.
+class InterfaceRenderer {
+public:
+    // What the host adds to the world's own state.
+    struct Extras {
+        const TouchControls* touch = nullptr; // while the player drives
+        float steer = 0, throttle = 0, brake = 0;
+        glm::vec2 pointer{-1.0f}; // for hovering
+        bool pointerDown = false;
+    };
+
+    explicit InterfaceRenderer(const Looks& looks);
+    ~InterfaceRenderer();
+    InterfaceRenderer(const InterfaceRenderer&) = delete;
+    InterfaceRenderer& operator=(const InterfaceRenderer&) = delete;
+
+    // A frame of the interface: begin, draw the game's (and any other ImGui window), end.
+    void beginFrame(glm::ivec2 viewport, float seconds);
+    void drawGame(Runtime& runtime, AdSimulation* ads, const ConsentSimulation* consent,
+                  const Extras& extras);
+    void endFrame();
+
+private:
+    void drawCanvas(const SceneObject& object, glm::vec2 screen, const Extras& extras);
+    void drawText(const std::string& text, const ScreenRect& rect, float size, glm::vec2 align,
+                  unsigned colour);
+    void drawTouch(const Extras& extras);
+    void drawAds(AdSimulation& ads, double now, glm::vec2 screen);
+    void drawConsent(const ConsentSimulation& consent, glm::vec2 screen);
+    unsigned colour(std::string_view name) const;
+
+    const Looks& m_looks;
+    ImGuiContext* m_context = nullptr;
+    ImFont* m_font = nullptr;
+    ImDrawList* m_draw = nullptr;
+    glm::vec2 m_screen{0.0f};
+};
+
+} // namespace patrol

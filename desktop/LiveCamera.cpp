@@ -1,0 +1,67 @@
+#include "desktop/LiveCamera.h"
+
+#include "kits/firstperson/Walker.h"
+#include "kits/vehicle/ChaseCamera.h"
+#include "kits/vehicle/VehicleController.h"
+#include "platform/components/Camera.h"
+#include "platform/object/Runtime.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace patrol {
+
+glm::mat4 View::viewMatrix() const {
+    glm::mat4 view(1.0f);
+    for (int column = 0; column < 3; ++column) {
+        view[column][0] = right[column];
+        view[column][1] = up[column];
+        view[column][2] = -forward[column];
+    }
+    view[3][0] = -glm::dot(right, eye);
+    view[3][1] = -glm::dot(up, eye);
+    view[3][2] = glm::dot(forward, eye);
+    return view;
+}
+
+glm::mat4 View::projection(float aspect) const {
+    return glm::perspective(glm::radians(fieldOfView), aspect, nearClip, farClip);
+}
+
+Camera* liveCamera(Runtime& runtime) {
+    Camera* live = nullptr;
+    runtime.forEachObject([&live](SceneObject& object) {
+        if (!object.activeInHierarchy()) return;
+        Camera* camera = object.getComponent<Camera>();
+        if (camera && camera->enabled() && (!live || camera->depth >= live->depth)) live = camera;
+    });
+    return live;
+}
+
+View viewOf(const Camera* camera) {
+    View view;
+    if (!camera) return view;
+    const SceneObject& object = camera->object();
+    view.eye = object.position();
+    view.forward = object.forward();
+    view.up = object.up();
+    view.right = object.right();
+    view.fieldOfView = camera->fieldOfView;
+    view.nearClip = camera->nearClip;
+    view.farClip = camera->farClip;
+    return view;
+}
+
+VehicleController* drivenCar(const Camera* camera) {
+    if (!camera) return nullptr;
+    const ChaseCamera* chase = camera->object().getComponent<ChaseCamera>();
+    SceneObject* car = chase ? chase->following() : nullptr;
+    return car ? car->getComponent<VehicleController>() : nullptr;
+}
+
+Walker* walkingOfficer(const Camera* camera) {
+    for (const SceneObject* at = camera ? &camera->object() : nullptr; at; at = at->parent())
+        if (Walker* walker = at->getComponent<Walker>()) return walker;
+    return nullptr;
+}
+
+} // namespace patrol

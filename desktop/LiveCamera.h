@@ -1,0 +1,41 @@
+#pragma once
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+
+namespace patrol {
+
+class Camera;
+class Runtime;
+class SceneObject;
+class VehicleController;
+class Walker;
+
+// What the screen shows: an eye, its axes and its lens.
+struct View {
+    glm::vec3 eye{0.0f, 1.7f, 0.0f};
+    glm::vec3 forward{0.0f, -0.17f, 0.985f};
+    glm::vec3 up{0.0f, 0.985f, 0.17f};
+    glm::vec3 right{1.0f, 0.0f, 0.0f};
+    float fieldOfView = 60.0f; // degrees, top to bottom
+    float nearClip = 0.1f;
+    float farClip = 1500.0f;
+
+    // The scene's axes have +x to the right of +z with +y up; the view matrix maps them to the
+    // screen's right, up and depth, which mirrors them into OpenGL's right-handed eye space.
+    glm::mat4 viewMatrix() const;
+    glm::mat4 projection(float aspect) const;
+};
+
+// The live camera: of the cameras enabled on objects shown, the one of highest depth (the last of
+// them in creation order on a tie); null if none is shown.
+Camera* liveCamera(Runtime& runtime);
+// Its view, or the default view from the scene's origin when there is none.
+View viewOf(const Camera* camera);
+
+// What the player controls through the live camera: the car its chase camera follows, or the
+// walker its object belongs to. Null when the camera has neither (a cut-scene's).
+VehicleController* drivenCar(const Camera* camera);
+Walker* walkingOfficer(const Camera* camera);
+
+} // namespace patrol

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/services/AdSdk.h"
+
+#include <string_view>
+
+namespace patrol {
+
+class SceneObject;
+
+// Everything a player does in the window, as the window hands it over: each call acts on the world
+// between frames, the way a scenario line does, so that a session can be written down and played
+// again headless to the same trace.
+class PlayerActions {
+public:
+    virtual ~PlayerActions() = default;
+
+    virtual void press(SceneObject& button) = 0;
+    virtual void slide(SceneObject& slider, float value) = 0;
+    // The car's pedals and wheel (throttle and steer -1 to 1, brake 0 to 1), held until changed.
+    virtual void drive(SceneObject& car, float throttle, float brake, float steer) = 0;
+    // The officer's walking input, -1 to 1 to his right and ahead, held until changed.
+    virtual void walk(SceneObject& officer, float x, float z) = 0;
+    // The officer's look in the next frame: degrees to the right and up.
+    virtual void look(float right, float up) = 0;
+    // One of the officer's buttons ("Jump", "Crouch", ...) going down or up.
+    virtual void button(std::string_view name, bool held) = 0;
+    // Notches of the scroll wheel in the next frame, positive away from the player.
+    virtual void scroll(float notches) = 0;
+    // Closes the full-screen ad; a rewarded one counts as watched when `watched`.
+    virtual void closeAd(bool rewarded, bool watched) = 0;
+    virtual void tapBanner(AdPosition position) = 0;
+    // The application going to the background and coming back.
+    virtual void applicationPaused(bool paused) = 0;
+    // One frame of the world, `seconds` long.
+    virtual void frame(float seconds) = 0;
+};
+
+} // namespace patrol

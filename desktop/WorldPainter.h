@@ -1,0 +1,36 @@
+#pragma once
+
+#include "desktop/InterfaceRenderer.h"
+#include "desktop/SceneRenderer.h"
+
+#include <glm/vec2.hpp>
+
+namespace patrol {
+
+class Looks;
+class World;
+
+// Draws a whole frame of a world into the bound framebuffer: the live camera's 3D view, then the
+// interface over it. The window and the offscreen shots share it, so a shot shows what a player
+// sees. It only reads the world.
+class WorldPainter {
+public:
+    explicit WorldPainter(const Looks& looks) : m_scene(looks), m_interface(looks) {}
+
+    // `extras` adds what only the window knows (the pointer, the touch controls).
+    void paint(World& world, glm::ivec2 size, const InterfaceRenderer::Extras& extras,
+               const SceneRenderer::Options& options = {});
+    // The same, with the interface frame left open for the host's own windows; close it with
+    // `finish()`.
+    void paintOpen(World& world, glm::ivec2 size, const InterfaceRenderer::Extras& extras,
+                   const SceneRenderer::Options& options = {});
+    void finish() { m_interface.endFrame(); }
+
+    std::size_t solidsDrawn() const { return m_scene.solidsDrawn(); }
+
+private:
+    SceneRenderer m_scene;
+    InterfaceRenderer m_interface;
+};
+
+} // namespace patrol

@@ -1,0 +1,77 @@
+#include "platform/components/Layout.h"
+
+#include "platform/components/Canvas.h"
+#include "platform/object/SceneObject.h"
+#include "platform/object/TypeBuilder.h"
+
+namespace patrol {
+
+const ComponentType& Layout::componentType() {
+    static const ComponentType type =
+        TypeBuilder<Layout>("Layout")
+            .summary("Where a widget sits on its canvas: anchors, pivot, offset "
+                     "and size, with its colour, font size and text alignment.")
+            .field("anchorMin", &Layout::anchorMin)
+            .field("anchorMax", &Layout::anchorMax)
+            .field("pivot", &Layout::pivot)
+            .field("offset", &Layout::offset)
+            .field("size", &Layout::size)
+            .field("color", &Layout::color)
+            .field("fontSize", &Layout::fontSize)
+            .field("textAlign", &Layout::textAlign)
+            .build();
+    return type;
+}
+
+ScreenRect Layout::placeIn(const ScreenRect& parent) const {
+    const glm::vec2 span = parent.size();
+    const glm::vec2 low = parent.min + span * anchorMin;
+    const glm::vec2 high = parent.min + span * anchorMax;
+    const glm::vec2 extent = high - low + size;
+    const glm::vec2 pivotAt = low + (high - low) * pivot + offset;
+    const glm::vec2 min = pivotAt - extent * pivot;
+    return {min, min + extent};
+}
+
+Canvas* canvasOf(const SceneObject& object) {
+    for (const SceneObject* at = &object; at; at = at->parent())
+        if (Canvas* canvas = at->getComponent<Canvas>()) return canvas;
+    return nullptr;
+}
+
+float canvasScale(const Canvas& canvas, glm::vec2 screenSize) {
+    return canvas.referenceSize.y > 0.0f ? screenSize.y / canvas.referenceSize.y : 1.0f;
+}
+
+namespace {
+
+// The rectangle of `object` in canvas units, given the canvas's own rectangle.
+std::optional<ScreenRect> rectUnder(const SceneObject& object, const Canvas& canvas,
+                                    const ScreenRect& whole) {
+    const Layout* layout = object.getComponent<Layout>();
+    if (!layout) return std::nullopt;
+    ScreenRect parent = whole;
+    if (&object != &canvas.object())
+        for (const SceneObject* above = object.parent(); above; above = above->parent()) {
+            if (above->getComponent<Layout>()) {
+                if (std::optional<ScreenRect> rect = rectUnder(*above, canvas, whole)) parent = *rect;
+                break;
+            }
+            if (above == &canvas.object()) break;
+        }
+    return layout->placeIn(parent);
+}
+
+} // namespace
+
+std::optional<ScreenRect> screenRect(const SceneObject& object, glm::vec2 screenSize) {
+    const Canvas* canvas = canvasOf(object);
+    if (!canvas) return std::nullopt;
+    const float scale = canvasScale(*canvas, screenSize);
+    const ScreenRect whole{{0.0f, 0.0f}, screenSize / scale};
+    std::optional<ScreenRect> rect = rectUnder(object, *canvas, whole);
+    if (rect) *rect = {rect->min * scale, rect->max * scale};
+    return rect;
+}
+
+} // namespace patrol

@@ -1,0 +1,93 @@
+#include "DesktopFixture.h"
+#include "desktop/Offscreen.h"
+#include "engine/adsim/AdSimulation.h"
+
+#include <gmock/gmock.h>
+
+namespace patrol::test {
+namespace {
+
+constexpr glm::ivec2 screen{1280, 720};
+
+Picture pictureOf(World& world) {
+    std::string error;
+    const std::unique_ptr<Offscreen> offscreen = Offscreen::open(screen, shippedLooks(), error);
+    EXPECT_NE(offscreen, nullptr) << error;
+    return offscreen ? Picture{screen, offscreen->picture(world)} : Picture{screen, {}};
+}
+
+glm::vec4 colourOf(std::string_view name) {
+    return shippedLooks().colour(name).rgba;
+}
+
+TEST(Shot, TheMainMenuShowsThePlayButtonInItsColourWhereItIsLaidOut) {
+    ShippedGame game(bootAt("ManiMenu"), {{"privacy", 1}});
+    game.world().stepFrames(2);
+    const Picture picture = pictureOf(game.world());
+    const ScreenRect play = game.rect("Canvas/Home/Play");
+    // The button's fill, broken only by the letters of "Play".
+    EXPECT_GT(picture.shareNear(play, colourOf("PlayButton")), 0.6f);
+    EXPECT_GT(picture.shareNear(play, colourOf("Text"), 0.1f, 0), 0.02f) << "its label is written on it";
+    // Beside it is the menu's backdrop, not the button.
+    const ScreenRect left{{play.min.x - 120, play.min.y}, {play.min.x - 20, play.max.y}};
+    EXPECT_LT(picture.shareNear(left, colourOf("PlayButton")), 0.01f);
+    EXPECT_GT(picture.shareNear(left, colourOf("Backdrop")), 0.9f);
+}
+
+TEST(Shot, LevelThreeAtTheWheelHasTheCarInTheLowerMiddle) {
+    ShippedGame game(bootAt("Gameplay", 3));
+    game.world().advance(51); // the opening cut-scene lasts 50 s; then the chase camera follows the car
+    ASSERT_TRUE(game.object("DriveCamera").activeInHierarchy());
+    const Picture picture = pictureOf(game.world());
+    // The patrol car's white livery: its pixels gather in the lower middle of the frame.
+    const glm::vec4 livery = colourOf("PatrolLivery");
+    glm::dvec2 sum{0.0};
+    int count = 0;
+    for (int y = 0; y < screen.y; ++y)
+        for (int x = 0; x < screen.x; ++x) {
+            const glm::vec4 c = picture.at(x, y);
+            if (glm::all(glm::lessThan(glm::abs(glm::vec3(c) - glm::vec3(livery)), glm::vec3(0.12f)))) {
+                sum += glm::dvec2(x, y);
+                ++count;
+            }
+        }
+    ASSERT_GT(count, screen.x * screen.y / 100) << "the car covers at least 1% of the frame";
+    const glm::dvec2 centre = sum / double(count);
+    EXPECT_THAT(centre.x, ::testing::AllOf(::testing::Gt(0.4 * screen.x), ::testing::Lt(0.6 * screen.x)));
+    EXPECT_THAT(centre.y, ::testing::AllOf(::testing::Gt(0.5 * screen.y), ::testing::Lt(0.85 * screen.y)));
+    // The sky is above the road ahead (the top right holds the pause and music buttons).
+    EXPECT_GT(picture.shareNear({{0, 0}, {800, 80}}, glm::vec4(0.55f, 0.7f, 0.9f, 1), 0.2f, 0), 0.95f);
+}
+
+TEST(Shot, BannersAreDrawnWhereTheirPositionsSay) {
+    // The whole game from its first scene: the splash, then the menu, which puts up a banner in
+    // each top corner.
+    ShippedGame game(bootAt(""), {{"privacy", 1}});
+    World& world = game.world();
+    for (int i = 0;
+         i < 60 * 20 && (world.activeScene().name != "MainMenu" || world.adSimulation().fullScreen()); ++i)
+        world.step();
+    world.advance(0.5);
+    ASSERT_EQ(world.activeScene().name, "MainMenu");
+    ASSERT_FALSE(world.adSimulation().fullScreen()) << "the splash's interstitial is closed";
+    std::vector<AdPosition> shown;
+    for (const BannerState& banner : game.world().adSimulation().banners())
+        if (banner.visible()) shown.push_back(banner.position);
+    ASSERT_THAT(shown, ::testing::IsSupersetOf({AdPosition::TopLeft, AdPosition::TopRight}));
+
+    const Picture picture = pictureOf(game.world());
+    const glm::vec2 size = screen;
+    for (AdPosition position : {AdPosition::TopLeft, AdPosition::TopRight}) {
+        const ScreenRect rect = bannerRect(AdSize::banner(), position, size);
+        EXPECT_GT(picture.shareNear(rect, colourOf("AdBanner")), 0.7f) << int(position);
+    }
+    const ScreenRect topLeft = bannerRect(AdSize::banner(), AdPosition::TopLeft, size);
+    EXPECT_EQ(topLeft.min, glm::vec2(0, 0));
+    EXPECT_EQ(topLeft.max, glm::vec2(640, 100)) << "320 x 50 on a screen 360 units tall";
+    // No banner at the bottom-left: the menu's backdrop shows there.
+    const ScreenRect bottomLeft = bannerRect(AdSize::banner(), AdPosition::BottomLeft, size);
+    EXPECT_LT(picture.shareNear(bottomLeft, colourOf("AdBanner")), 0.05f);
+}
+
+} // namespace
+} // namespace patrol::test

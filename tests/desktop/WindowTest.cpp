@@ -1,0 +1,226 @@
+#include "DesktopFixture.h"
+#include "app/PlaySession.h"
+#include "desktop/GameWindow.h"
+#include "platform/components/Button.h"
+
+#include <SDL.h>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+
+namespace patrol::test {
+namespace {
+
+// A player made of synthesized input: each step waits until its condition holds, then acts once;
+// the window closes a little after the last one.
+class RobotPlayer {
+public:
+    using Condition = std::function<bool(ShippedGame&)>;
+    using Action = std::function<void(ShippedGame&)>;
+
+    explicit RobotPlayer(ShippedGame& game) : m_game(game) {}
+    RobotPlayer& then(Condition ready, Action act) {
+        m_steps.push_back({std::move(ready), std::move(act)});
+        return *this;
+    }
+    // The window's per-frame hook: false closes the window.
+    bool operator()(World&, std::uint64_t displayFrame) {
+        if (m_next < m_steps.size()) {
+            if (m_steps[m_next].ready(m_game)) {
+                m_steps[m_next++].act(m_game);
+                m_waited = 0;
+            } else if (++m_waited > 3000)
+                ADD_FAILURE() << "step " << m_next << " never became ready, at display frame "
+                              << displayFrame;
+            return m_waited <= 3000;
+        }
+        return ++m_after < 20;
+    }
+    std::size_t stepsDone() const { return m_next; }
+
+    static void click(glm::vec2 at) {
+        SDL_Event motion{};
+        motion.type = SDL_MOUSEMOTION;
+        motion.motion.x = static_cast<int>(at.x);
+        motion.motion.y = static_cast<int>(at.y);
+        SDL_PushEvent(&motion);
+        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event button{};
+            button.type = type;
+            button.button.button = SDL_BUTTON_LEFT;
+            button.button.x = motion.motion.x;
+            button.button.y = motion.motion.y;
+            SDL_PushEvent(&button);
+        }
+    }
+    static void key(SDL_Scancode code, bool down) {
+        SDL_Event event{};
+        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        event.key.keysym.scancode = code;
+        SDL_PushEvent(&event);
+    }
+    // Clicks the middle of a widget as the window lays it out.
+    static Action clickOn(std::string path) {
+        return [path](ShippedGame& game) { click(game.rect(path).centre()); };
+    }
+    static Condition shown(std::string path) {
+        return [path](ShippedGame& game) {
+            SceneObject* found = nullptr;
+            game.world().forEachObject([&](SceneObject& o) {
+                if (!found && o.path() == path && o.activeInHierarchy()) found = &o;
+            });
+            const Button* button = found ? found->getComponent<Button>() : nullptr;
+            return found && (!button || button->interactable);
+        };
+    }
+    static Condition afterFrames(std::uint64_t frames) {
+        auto since = std::make_shared<std::optional<std::uint64_t>>();
+        return [frames, since](ShippedGame& game) {
+            if (!*since) *since = game.world().clock().frameCount;
+            return game.world().clock().frameCount >= **since + frames;
+        };
+    }
+
+private:
+    struct Step {
+        Condition ready;
+        Action act;
+    };
+    ShippedGame& m_game;
+    std::vector<Step> m_steps;
+    std::size_t m_next = 0, m_waited = 0, m_after = 0;
+};
+
+int playInWindow(ShippedGame& game, PlayerActions& actions, GameWindow::Options options) {
+    options.sound = std::getenv("SDL_AUDIODRIVER") != nullptr; // the test's dummy device, if any
+    if (options.framesPerDisplayFrame == 0) options.framesPerDisplayFrame = 1;
+    std::string error;
+    const int result = GameWindow::play(game.world(), shippedLooks(), actions, options, error);
+    EXPECT_EQ(result, 0) << error;
+    return result;
+}
+
+TEST(Window, OpensRunsFramesAndCloses) {
+    ShippedGame game(bootAt("ManiMenu"));
+    PlaySession session(game.world(), *game.game->timeline, nullptr, "");
+    GameWindow::Options options;
+    options.framesPerDisplayFrame = 2;
+    options.beforeFrame = [](World&, std::uint64_t displayFrame) { return displayFrame < 20; };
+    playInWindow(game, session, options);
+    EXPECT_EQ(game.world().clock().frameCount, 40u);
+    EXPECT_EQ(game.world().activeScene().name, "MainMenu");
+    EXPECT_GE(session.lines(), 41) << "a line a frame and the ads' closing by hand";
+}
+
+TEST(Window, AClickOnPlayOpensTheVehicleScreen) {
+    ShippedGame game(bootAt("ManiMenu"), {{"privacy", 1}});
+    PlaySession session(game.world(), *game.game->timeline, nullptr, "");
+    RobotPlayer robot(game);
+    robot.then(RobotPlayer::afterFrames(5), RobotPlayer::clickOn("Canvas/Home/Play"));
+    GameWindow::Options options;
+    options.beforeFrame = std::ref(robot);
+    ASSERT_FALSE(game.object("Canvas/Vehicles").activeInHierarchy());
+    playInWindow(game, session, options);
+    EXPECT_TRUE(game.object("Canvas/Vehicles").activeInHierarchy());
+    EXPECT_FALSE(game.object("Canvas/Home").activeInHierarchy());
+    // A click beside the button presses nothing.
+    ShippedGame other(bootAt("ManiMenu"), {{"privacy", 1}});
+    PlaySession otherSession(other.world(), *other.game->timeline, nullptr, "");
+    RobotPlayer missing(other);
+    const ScreenRect play = other.rect("Canvas/Home/Play");
+    missing.then(RobotPlayer::afterFrames(5), [play](ShippedGame&) {
+        RobotPlayer::click({play.min.x - 10, play.centre().y});
+    });
+    options.beforeFrame = std::ref(missing);
+    playInWindow(other, otherSession, options);
+    EXPECT_FALSE(other.object("Canvas/Vehicles").activeInHierarchy());
+}
+
+std::string readFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The trace's events: its lines but the header and the end record.
+std::string events(const std::string& trace) {
+    std::istringstream lines(trace);
+    std::string line, kept;
+    while (std::getline(lines, line))
+        if (line.find("\"kind\":\"header\"") == std::string::npos &&
+            line.find("\"kind\":\"end\"") == std::string::npos)
+            kept += line + "\n";
+    return kept;
+}
+
+TEST(Window, ASessionRecordedInTheWindowReplaysHeadlessToTheSameTrace) {
+    // The level screen has level 3 open, so a player drives soon after the menu.
+    const std::map<std::string, int> keys{{"privacy", 1}, {"Level2", 1}};
+    ScratchFolder work("patrol-replay-test");
+    const std::filesystem::path recording = work.path() / "session.scenario";
+    const std::filesystem::path windowTrace = work.path() / "window.trace";
+    const std::filesystem::path replayTrace = work.path() / "replay.trace";
+    std::uint64_t frames = 0;
+    {
+        RunOptions options = bootAt("ManiMenu");
+        options.trace = windowTrace;
+        ShippedGame game(options, keys);
+        std::ofstream record(recording);
+        PlaySession session(game.world(), *game.game->timeline, &record, "recorded by the replay test");
+        RobotPlayer robot(game);
+        robot.then(RobotPlayer::shown("Canvas/Home/Play"), RobotPlayer::clickOn("Canvas/Home/Play"))
+            .then(RobotPlayer::shown("Canvas/Vehicles/Owned/Mode"),
+                  RobotPlayer::clickOn("Canvas/Vehicles/Owned/Mode"))
+            .then(RobotPlayer::shown("Canvas/Levels/Level3"), RobotPlayer::clickOn("Canvas/Levels/Level3"))
+            .then(RobotPlayer::shown("SkipButtons/Skip3"), RobotPlayer::clickOn("SkipButtons/Skip3"))
+            .then(RobotPlayer::shown("DriveCamera"),
+                  [](ShippedGame&) { RobotPlayer::key(SDL_SCANCODE_W, true); })
+            .then(RobotPlayer::afterFrames(90), [](ShippedGame&) { RobotPlayer::key(SDL_SCANCODE_D, true); })
+            .then(RobotPlayer::afterFrames(40),
+                  [](ShippedGame&) {
+                      RobotPlayer::key(SDL_SCANCODE_D, false);
+                      RobotPlayer::key(SDL_SCANCODE_SPACE, true);
+                  })
+            .then(RobotPlayer::afterFrames(30), [](ShippedGame&) {
+                RobotPlayer::key(SDL_SCANCODE_W, false);
+                RobotPlayer::key(SDL_SCANCODE_SPACE, false);
+            });
+        GameWindow::Options window;
+        window.framesPerDisplayFrame = 3;
+        window.beforeFrame = std::ref(robot);
+        playInWindow(game, session, window);
+        ASSERT_EQ(robot.stepsDone(), 8u);
+        EXPECT_EQ(game.world().activeScene().name, "Gameplay");
+        EXPECT_GT(game.object("Vehicle0").position().z, 10.0f) << "the car was driven";
+        frames = game.world().clock().frameCount;
+    }
+    const std::string recorded = readFile(recording);
+    EXPECT_NE(recorded.find("press Canvas/Levels/Level3\n"), std::string::npos) << recorded.substr(0, 2000);
+    EXPECT_NE(recorded.find("hold Vehicle0 throttle 1 brake 0 steer "), std::string::npos);
+
+    ScratchFolder replayData("patrol-replay-data");
+    ShippedGame::storeKeys(replayData.path(), keys);
+    const std::string command =
+        std::string(PATROL_BINARY_DIR) + "/patrol run --quiet --scene ManiMenu --data-dir " +
+        replayData.path().string() + " --script " + recording.string() + " --trace " + replayTrace.string() +
+        " > " + (work.path() / "replay.out").string() + " 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << readFile(work.path() / "replay.out");
+    // The header names each run's own files and the end record how each ended (a closed window, a
+    // finished script); every event between them must be the same.
+    const std::string inWindow = events(readFile(windowTrace)), replayed = events(readFile(replayTrace));
+    EXPECT_GT(frames, 800u);
+    ASSERT_FALSE(inWindow.empty());
+    if (inWindow != replayed) {
+        std::istringstream a(inWindow), b(replayed);
+        std::string lineA, lineB;
+        int number = 0;
+        while (std::getline(a, lineA) && std::getline(b, lineB) && lineA == lineB)
+            ++number;
+        FAIL() << "the traces part at line " << number + 1 << ":\n  window: " << lineA
+               << "\n  replay: " << lineB;
+    }
+}
+
+} // namespace
+} // namespace patrol::test
