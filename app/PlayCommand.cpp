@@ -1,5 +1,6 @@
 #include "app/PlayCommand.h"
 
+#include "app/DesktopLoader.h"
 #include "app/GameContent.h"
 #include "app/PlaySession.h"
 #include "engine/Looks.h"
@@ -54,6 +55,8 @@ std::string recordingHeader(const PlayOptions& options, World& world) {
 } // namespace
 
 int playGame(const PlayOptions& options, std::ostream& out, std::ostream& err) {
+    // Bad input is told before a window opens.
+    if (!bootSettings(options.run, "play", err)) return 2;
     std::string error;
     const std::optional<Looks> looks =
         Looks::read(options.run.contentDir.empty() ? defaultContentDir() : options.run.contentDir, error);
@@ -61,6 +64,15 @@ int playGame(const PlayOptions& options, std::ostream& out, std::ostream& err) {
         err << "play: " << error << '\n';
         return 2;
     }
+    const DesktopModule* desktop = loadDesktopModule(error);
+    // The window outlives the world, whose services it gave.
+    const std::unique_ptr<PlayWindow> window =
+        desktop ? desktop->openWindow(options.window, *looks, error) : nullptr;
+    if (!window) {
+        err << "play: " << error << "; `patrol run` plays the game headless\n";
+        return 1;
+    }
+    // Opened once the window is, so that a play that cannot start leaves an earlier recording be.
     std::ofstream record;
     if (!options.record.empty()) {
         record.open(options.record, std::ios::out | std::ios::trunc);
@@ -69,7 +81,9 @@ int playGame(const PlayOptions& options, std::ostream& out, std::ostream& err) {
             return 2;
         }
     }
-    const std::unique_ptr<BootedGame> game = bootGame(options.run, "play", out, err);
+    const std::unique_ptr<BootedGame> game =
+        bootGame(options.run, "play", out, err,
+                 [&window](HostContext& host, HostServices& services) { window->plugInto(host, services); });
     if (!game) return 2;
     if (!game->booted) {
         finishRun(*game, "; the boot scene was not loaded", "not booted");
@@ -78,11 +92,7 @@ int playGame(const PlayOptions& options, std::ostream& out, std::ostream& err) {
     World& world = *game->world;
     PlaySession session(world, *game->timeline, options.record.empty() ? nullptr : &record,
                         recordingHeader(options, world));
-    const int result = GameWindow::play(world, *looks, session, options.window, error);
-    if (result != 0) {
-        err << "play: " << error << "; `patrol run` plays the game headless\n";
-        return 1;
-    }
+    window->play(world, session);
     finishRun(*game, world.quitRequested() ? "; the game quit" : "; the window was closed", "played");
     if (!options.record.empty())
         err << "play: the session is in " << options.record.string() << " (" << session.lines()

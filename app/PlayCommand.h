@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/RunCommand.h"
-#include "desktop/GameWindow.h"
+#include "desktop/DesktopModule.h"
 
 #include <filesystem>
 #include <iosfwd>
@@ -16,12 +16,13 @@ namespace patrol {
 // session is recorded.
 struct PlayOptions {
     RunOptions run;
-    GameWindow::Options window;
+    PlayWindow::Options window;
     std::filesystem::path record; // the session as a scenario; empty: not recorded
 };
 
 // Plays the game in a window until the player closes it or the game quits. Returns 0, 1 (no
-// window could be opened, or the boot scene did not load) or 2 (bad input).
+// window could be opened: the window module is not installed, there is no display; or the boot
+// scene did not load) or 2 (bad input).
 int playGame(const PlayOptions& options, std::ostream& out, std::ostream& err);
 
 // `patrol play`: the game in a window, optionally recording the session as a scenario.

@@ -1,8 +1,9 @@
 #include "app/RunCommand.h"
 
+#include "app/DesktopLoader.h"
 #include "app/GameContent.h"
 #include "app/Scenario.h"
-#include "desktop/Offscreen.h"
+#include "desktop/DesktopModule.h"
 #include "engine/Looks.h"
 #include "engine/Timeline.h"
 #include "engine/World.h"
@@ -147,13 +148,13 @@ bool parseShot(const std::string& item, RunOptions::Shot& shot, std::string& err
     return true;
 }
 
-std::unique_ptr<BootedGame> bootGame(const RunOptions& options, std::string_view command, std::ostream& out,
-                                     std::ostream& err) {
+std::optional<WorldSettings> bootSettings(const RunOptions& options, std::string_view command,
+                                          std::ostream& err) {
     if (!(options.framesPerSecond > 0) || !std::isfinite(options.framesPerSecond) ||
         options.framesPerSecond > 100000) {
         err << command << ": --fps " << options.framesPerSecond
             << " is not a frame rate (expected a number from 1 to 100000)\n";
-        return nullptr;
+        return std::nullopt;
     }
 
     WorldSettings settings;
@@ -162,7 +163,7 @@ std::unique_ptr<BootedGame> bootGame(const RunOptions& options, std::string_view
         !std::filesystem::is_regular_file(settings.contentDir / "scenes.json", error)) {
         err << command << ": --content " << settings.contentDir.string()
             << ": there is no scenes.json there (a content folder holds scenes.json, scenes/ and prefabs/)\n";
-        return nullptr;
+        return std::nullopt;
     }
     settings.framesPerSecond = options.framesPerSecond;
     settings.seed = options.seed;
@@ -170,7 +171,7 @@ std::unique_ptr<BootedGame> bootGame(const RunOptions& options, std::string_view
         std::string error;
         if (!parseSetting(item, settings.fieldOverrides, error)) {
             err << command << ": " << error << '\n';
-            return nullptr;
+            return std::nullopt;
         }
     }
     {
@@ -181,9 +182,17 @@ std::unique_ptr<BootedGame> bootGame(const RunOptions& options, std::string_view
         std::string error;
         if (!checkSettingNames(settings.fieldOverrides, registry, error)) {
             err << command << ": " << error << '\n';
-            return nullptr;
+            return std::nullopt;
         }
     }
+    return settings;
+}
+
+std::unique_ptr<BootedGame> bootGame(const RunOptions& options, std::string_view command, std::ostream& out,
+                                     std::ostream& err, const ServicePlug& plug) {
+    std::optional<WorldSettings> checked = bootSettings(options, command, err);
+    if (!checked) return nullptr;
+    WorldSettings& settings = *checked;
 
     // A run is the game's process: it starts from a fresh process's state, then the hand-over fields
     // the command line chose.
@@ -207,8 +216,11 @@ std::unique_ptr<BootedGame> bootGame(const RunOptions& options, std::string_view
                                    {"vehicle", options.vehicle},
                                    {"script", options.script.string()}};
     auto game = std::make_unique<BootedGame>();
-    game->world = std::make_unique<World>(
-        std::move(settings), [&storeFile](Log& log) { return SqlitePreferenceStore::open(storeFile, log); });
+    game->world = std::make_unique<World>(std::move(settings), [&storeFile, &plug](HostContext& host) {
+        HostServices services = headlessServices(host, SqlitePreferenceStore::open(storeFile, host.log));
+        if (plug) plug(host, services);
+        return services;
+    });
     World& world = *game->world;
     registerGameComponents(world.components());
 
@@ -295,8 +307,8 @@ int runGame(const RunOptions& options, std::ostream& out, std::ostream& err) {
         }
     }
 
-    // Shots are taken in the order of their frames; a picture needs OpenGL, so it is opened (and its
-    // absence reported) before the run.
+    // Shots are taken in the order of their frames; a picture needs the window module and OpenGL, so
+    // they are opened (and their absence reported) before the run.
     std::vector<std::pair<std::uint64_t, std::filesystem::path>> shots;
     for (const RunOptions::Shot& shot : options.shots)
         shots.emplace_back(std::isfinite(shot.seconds) ? static_cast<std::uint64_t>(std::llround(
@@ -306,11 +318,13 @@ int runGame(const RunOptions& options, std::ostream& out, std::ostream& err) {
     std::stable_sort(shots.begin(), shots.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     std::optional<Looks> looks;
-    std::unique_ptr<Offscreen> offscreen;
+    std::unique_ptr<PictureTaker> offscreen;
     if (!shots.empty()) {
         std::string error;
         looks = Looks::read(options.contentDir.empty() ? defaultContentDir() : options.contentDir, error);
-        if (looks) offscreen = Offscreen::open({options.shotWidth, options.shotHeight}, *looks, error);
+        const DesktopModule* desktop = looks ? loadDesktopModule(error) : nullptr;
+        if (desktop)
+            offscreen = desktop->openPictures({options.shotWidth, options.shotHeight}, *looks, error);
         if (!offscreen) {
             err << "run: cannot take shots: " << error << '\n';
             return 2;

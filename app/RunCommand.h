@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <optional>
@@ -30,9 +31,9 @@ struct RunOptions {
     // them to the next scene.
     std::int32_t level = 0;
     std::int32_t vehicle = 0;
-    std::filesystem::path script;         // a scenario to drive the run
-    std::filesystem::path trace;          // the timeline again, as JSON lines
-    std::vector<std::string> settings;    // "Type.field=value" items replacing scene data
+    std::filesystem::path script;      // a scenario to drive the run
+    std::filesystem::path trace;       // the timeline again, as JSON lines
+    std::vector<std::string> settings; // "Type.field=value" items replacing scene data
     // Pictures of the run, each taken after the frame that ends its time (seconds counted in
     // frames of the fixed rate; 0 is the boot scene before any frame; infinity is the run's end),
     // drawn offscreen.
@@ -56,6 +57,9 @@ bool stdoutIsATerminal();
 
 class Timeline;
 class World;
+struct HostContext;
+struct HostServices;
+struct WorldSettings;
 
 // A game booted as `patrol run` boots it: the world on its preference store, the timeline it
 // prints and traces, and counts of the error lines and scene data faults logged.
@@ -68,9 +72,19 @@ struct BootedGame {
     bool booted = false; // the boot scene loaded
 };
 
-// Boots from the options' scene; nothing (with the reason on `err`, after `command`) on bad input.
+// The world's settings for the options, each checked; nothing (with the reason on `err`, after
+// `command`) on bad input. What bootGame starts from; a host checks the options with it before it
+// opens anything of its own.
+std::optional<WorldSettings> bootSettings(const RunOptions& options, std::string_view command,
+                                          std::ostream& err);
+
+// What a host puts in place of the headless services before the world is made (a window's own).
+using ServicePlug = std::function<void(HostContext& host, HostServices& services)>;
+
+// Boots from the options' scene, on the headless services with `plug`'s in their place; nothing
+// (with the reason on `err`, after `command`) on bad input.
 std::unique_ptr<BootedGame> bootGame(const RunOptions& options, std::string_view command, std::ostream& out,
-                                     std::ostream& err);
+                                     std::ostream& err, const ServicePlug& plug = {});
 // Ends the run's account: the trace's end record (`result`, and where a script stopped) and the last
 // line on the terminal: frames, game time, events, errors, and how it ended.
 void finishRun(const BootedGame& game, std::string_view ending, std::string_view result,

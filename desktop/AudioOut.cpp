@@ -79,7 +79,7 @@ AudioOut::~AudioOut() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-void AudioOut::mix(std::vector<Voice>& voices, float* out, int frames, int rate) {
+void AudioOut::mix(std::vector<Voice>& voices, float* out, int frames, int rate, float master) {
     std::fill(out, out + 2 * frames, 0.0f);
     const double step = 1.0 / rate;
     for (Voice& voice : voices) {
@@ -121,8 +121,9 @@ void AudioOut::mix(std::vector<Voice>& voices, float* out, int frames, int rate)
             voice.time += step;
         }
     }
+    const float gain = std::isfinite(master) ? std::clamp(master, 0.0f, 1.0f) : 0.0f;
     for (int i = 0; i < 2 * frames; ++i)
-        out[i] = std::clamp(out[i], -1.0f, 1.0f);
+        out[i] = std::clamp(out[i] * gain, -1.0f, 1.0f);
 }
 
 void AudioOut::callback(void* self, std::uint8_t* stream, int bytes) {
@@ -135,7 +136,7 @@ void AudioOut::callback(void* self, std::uint8_t* stream, int bytes) {
         audio.m_mixing.push_back(shot);
     if (audio.m_engineOn) audio.m_mixing.push_back(audio.m_engine);
     mix(audio.m_mixing, reinterpret_cast<float*>(stream), bytes / static_cast<int>(2 * sizeof(float)),
-        audio.m_rate);
+        audio.m_rate, audio.m_master.load());
     // The voices go on from where this buffer left them.
     std::size_t at = 0;
     for (auto& [key, voice] : audio.m_sources)
@@ -147,7 +148,6 @@ void AudioOut::callback(void* self, std::uint8_t* stream, int bytes) {
 }
 
 void AudioOut::follow(World& world) {
-    const float master = std::clamp(world.audio().masterVolume(), 0.0f, 1.0f);
     const std::lock_guard lock(m_lock);
     for (auto& [key, voice] : m_sources)
         voice.done = true; // until a playing source claims it again
@@ -164,7 +164,7 @@ void AudioOut::follow(World& world) {
             Voice voice;
             voice.sound = soundOf(shot.clip);
             voice.tune = tuneOf(shot.clip);
-            voice.volume = source->volume * shot.volumeScale * master;
+            voice.volume = source->volume * shot.volumeScale;
             m_oneShots.push_back(voice);
         }
         if (!source->isPlaying()) return;
@@ -175,7 +175,7 @@ void AudioOut::follow(World& world) {
             voice.tune = tuneOf(source->clip.name);
         }
         voice.done = false;
-        voice.volume = source->volume * master;
+        voice.volume = source->volume;
         voice.pitch = source->pitch;
         voice.loop = source->loop;
     });
@@ -187,7 +187,7 @@ void AudioOut::follow(World& world) {
     if (m_engineOn) {
         m_engine.sound = Sound::Engine;
         m_engine.frequency = 38.0f + 3.2f * std::fabs(car->forwardSpeed());
-        m_engine.volume = 0.5f * master;
+        m_engine.volume = 0.5f;
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -15,7 +16,8 @@ class World;
 // The game's sound through SDL audio. The content names clips but ships no sound files, so the few
 // the game needs are made here as it plays: the siren's wail, a click, an engine tone that rises
 // with the speed of the car the player drives, and a music loop (its tune drawn from the clip's
-// name, so each scene's music differs). Sources play at their volume times the master volume.
+// name, so each scene's music differs). Sources play at their volume, the whole mix at the master
+// volume.
 class AudioOut {
 public:
     // Nothing when there is no audio device (the sound is then simply off).
@@ -28,6 +30,10 @@ public:
     void follow(World& world);
     // Samples per second of the output.
     int rate() const { return m_rate; }
+    // The game's master volume, kept as it is given; the mix takes it within 0 to 1, from the next
+    // buffer on.
+    float masterVolume() const { return m_master.load(); }
+    void setMasterVolume(float volume) { m_master.store(volume); }
 
     enum class Sound { Siren, Click, Music, Engine, Beep };
     struct Voice {
@@ -41,8 +47,9 @@ public:
         bool loop = false;
         bool done = false;
     };
-    // Mixes `frames` stereo frames of the voices into `out`; what the audio thread calls.
-    static void mix(std::vector<Voice>& voices, float* out, int frames, int rate);
+    // Mixes `frames` stereo frames of the voices into `out` at `master` volume (0 to 1); what the
+    // audio thread calls.
+    static void mix(std::vector<Voice>& voices, float* out, int frames, int rate, float master);
 
 private:
     AudioOut() = default;
@@ -50,6 +57,7 @@ private:
 
     std::uint32_t m_device = 0;
     int m_rate = 48000;
+    std::atomic<float> m_master{1.0f};
     std::mutex m_lock;
     // Voices of sources by the source's address and the scene load that made it; one-shots and
     // the engine have keys of their own.

@@ -5,7 +5,9 @@
 #include "desktop/LiveCamera.h"
 #include "desktop/PlayerActions.h"
 #include "desktop/PlayerInput.h"
-#include "desktop/WorldPainter.h"
+#include "desktop/WindowAudio.h"
+#include "desktop/WindowDevice.h"
+#include "engine/HostServices.h"
 #include "engine/World.h"
 #include "platform/components/Camera.h"
 
@@ -14,7 +16,6 @@
 #include <cstdlib>
 #include <epoxy/gl.h>
 #include <imgui.h>
-#include <memory>
 
 namespace patrol {
 
@@ -40,34 +41,48 @@ void drawOverlay(World& world, const GlWindow& window, const WorldPainter& paint
 
 } // namespace
 
-int GameWindow::play(World& world, const Looks& looks, PlayerActions& actions, const Options& options,
-                     std::string& error) {
+std::unique_ptr<GameWindow> GameWindow::open(const Options& options, const Looks& looks, std::string& error) {
     GlWindow::Options windowOptions;
     windowOptions.title = "Patrol";
     windowOptions.size = options.size;
     windowOptions.fullscreen = options.fullscreen;
     std::unique_ptr<GlWindow> window = GlWindow::open(windowOptions, error);
-    if (!window) return 1;
+    if (!window) return nullptr;
     // With no display SDL falls back to drawing nowhere; a player would wait for a window in vain.
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     if ((driver == "offscreen" || driver == "dummy") && !std::getenv("SDL_VIDEODRIVER")) {
         error = "there is no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set)";
-        return 1;
+        return nullptr;
     }
-    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
-    WorldPainter painter(looks);
-    PlayerInput input;
-    std::unique_ptr<AudioOut> audio = options.sound ? AudioOut::open() : nullptr;
+    return std::unique_ptr<GameWindow>(new GameWindow(options, std::move(window), looks));
+}
 
+GameWindow::GameWindow(const Options& options, std::unique_ptr<GlWindow> window, const Looks& looks)
+    : m_options(options), m_window(std::move(window)), m_painter(looks) {
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+    if (options.sound) m_audio = AudioOut::open();
+}
+
+GameWindow::~GameWindow() {
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+void GameWindow::plugInto(HostContext& host, HostServices& services) {
+    services.device = std::make_unique<WindowDevice>(
+        host.log, host.settings.device, [](const std::string& url) { SDL_OpenURL(url.c_str()); });
+    services.audio = std::make_unique<WindowAudio>(m_audio);
+}
+
+void GameWindow::play(World& world, PlayerActions& actions, const FrameHook& beforeFrame) {
+    PlayerInput input;
     std::uint64_t lastCounter = SDL_GetPerformanceCounter();
     double displaySeconds = 1.0 / 60.0;
-    std::size_t urlsOpened = world.headlessDevice().openedUrls().size();
     bool paused = false, running = true;
     for (std::uint64_t displayFrame = 0; running && !world.quitRequested(); ++displayFrame) {
-        if (options.beforeFrame && !options.beforeFrame(world, displayFrame)) break;
-        const glm::vec2 screen = window->drawableSize();
+        if (beforeFrame && !beforeFrame(world, displayFrame)) break;
+        const glm::vec2 screen = m_window->drawableSize();
         glm::ivec2 windowSize;
-        SDL_GetWindowSize(window->sdlWindow(), &windowSize.x, &windowSize.y);
+        SDL_GetWindowSize(m_window->sdlWindow(), &windowSize.x, &windowSize.y);
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             if (event.type == SDL_QUIT) running = false;
@@ -91,9 +106,9 @@ int GameWindow::play(World& world, const Looks& looks, PlayerActions& actions, c
         const std::uint64_t counter = SDL_GetPerformanceCounter();
         displaySeconds = double(counter - lastCounter) / double(SDL_GetPerformanceFrequency());
         lastCounter = counter;
-        const int frames = std::max(options.framesPerDisplayFrame, 1);
+        const int frames = std::max(m_options.framesPerDisplayFrame, 1);
         const float seconds =
-            options.framesPerDisplayFrame > 0
+            m_options.framesPerDisplayFrame > 0
                 ? static_cast<float>(1.0 / world.settings().framesPerSecond)
                 : static_cast<float>(std::clamp(displaySeconds, 0.001, World::maxFrameSeconds));
         for (int i = 0; i < frames && !world.quitRequested(); ++i) {
@@ -101,25 +116,18 @@ int GameWindow::play(World& world, const Looks& looks, PlayerActions& actions, c
             actions.frame(seconds);
         }
 
-        // What the game asked of the device: addresses open in the browser, the pointer's lock.
-        const std::vector<std::string>& urls = world.headlessDevice().openedUrls();
-        for (; urlsOpened < urls.size(); ++urlsOpened)
-            SDL_OpenURL(urls[urlsOpened].c_str());
-        SDL_SetRelativeMouseMode(world.headlessDevice().pointerLocked() ? SDL_TRUE : SDL_FALSE);
-
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        painter.paintOpen(world, window->drawableSize(), input.extras(screen));
-        if (input.developerOverlay()) drawOverlay(world, *window, painter, displaySeconds);
-        painter.finish();
-        window->present();
-        if (audio) audio->follow(world);
+        m_painter.paintOpen(world, m_window->drawableSize(), input.extras(screen));
+        if (input.developerOverlay()) drawOverlay(world, *m_window, m_painter, displaySeconds);
+        m_painter.finish();
+        m_window->present();
+        if (m_audio) m_audio->follow(world);
         // A display that does not wait for its refresh would spin: at most 120 pictures a second.
         const double took =
             double(SDL_GetPerformanceCounter() - lastCounter) / double(SDL_GetPerformanceFrequency());
-        if (options.framesPerDisplayFrame <= 0 && took < 1.0 / 120.0)
+        if (m_options.framesPerDisplayFrame <= 0 && took < 1.0 / 120.0)
             SDL_Delay(static_cast<Uint32>((1.0 / 120.0 - took) * 1000.0));
     }
-    return 0;
 }
 
 } // namespace patrol

@@ -1,38 +1,41 @@
 #pragma once
 
-#include <functional>
-#include <glm/vec2.hpp>
-#include <string>
+#include "desktop/DesktopModule.h"
+#include "desktop/WorldPainter.h"
 
-union SDL_Event;
+#include <memory>
+#include <string>
 
 namespace patrol {
 
+class AudioOut;
+class GlWindow;
 class Looks;
-class PlayerActions;
-class World;
 
 // The game in a window: every display frame hands the player's input over as actions, steps the
 // world one frame of the time the last picture took (measured, as a phone's frame loop does),
 // draws it and plays its sound. Ends when the window is closed or the game quits.
-class GameWindow {
+class GameWindow final : public PlayWindow {
 public:
-    struct Options {
-        glm::ivec2 size{1280, 720};
-        bool fullscreen = false;
-        bool sound = true;
-        // Called before each display frame's events are read, with the frame count so far: tests
-        // push synthesized input here. Returning false closes the window.
-        std::function<bool(World&, std::uint64_t displayFrame)> beforeFrame;
-        // Steps this many frames of the fixed rate per display frame instead of one of measured
-        // time, so that a test session does not depend on the machine's speed.
-        int framesPerDisplayFrame = 0;
-    };
+    // Null, with `error` saying why, when no window can be opened: no display (SDL falls back to
+    // drawing nowhere unless SDL_VIDEODRIVER asks for that), or no OpenGL 3.3.
+    static std::unique_ptr<GameWindow> open(const Options& options, const Looks& looks, std::string& error);
+    ~GameWindow() override;
 
-    // Returns 0 when the player closed the window or the game quit, 1 when no window could be
-    // opened (with the reason on `error`).
-    static int play(World& world, const Looks& looks, PlayerActions& actions, const Options& options,
-                    std::string& error);
+    void plugInto(HostContext& host, HostServices& services) override;
+    void play(World& world, PlayerActions& actions, const FrameHook& beforeFrame = {}) override;
+
+    // The sound output, null when muted or when there is no audio device.
+    const AudioOut* audioOut() const { return m_audio.get(); }
+
+private:
+    GameWindow(const Options& options, std::unique_ptr<GlWindow> window, const Looks& looks);
+
+    Options m_options;
+    // The painter's drawing objects live in the window's OpenGL context: made after it, gone before.
+    std::unique_ptr<GlWindow> m_window;
+    WorldPainter m_painter;
+    std::shared_ptr<AudioOut> m_audio; // shared with the world's audio service
 };
 
 } // namespace patrol

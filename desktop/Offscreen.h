@@ -1,5 +1,6 @@
 #pragma once
 
+#include "desktop/DesktopModule.h"
 #include "desktop/GlWindow.h"
 #include "desktop/WorldPainter.h"
 
@@ -17,17 +18,17 @@ class World;
 // Pictures of a world without a screen: a hidden window on SDL's offscreen driver (unless the
 // environment names another) and a framebuffer of the picture's size, drawn by the same painter
 // as the window.
-class Offscreen {
+class Offscreen final : public PictureTaker {
 public:
     // Nothing, with `error` saying why, when no OpenGL 3.3 context can be had.
     static std::unique_ptr<Offscreen> open(glm::ivec2 size, const Looks& looks, std::string& error);
-    ~Offscreen();
+    ~Offscreen() override;
 
     glm::ivec2 size() const { return m_size; }
     // Paints the world and reads the picture back: rows from the top, 4 bytes (RGBA) a pixel.
     std::vector<std::uint8_t> picture(World& world);
     // Paints the world into a PNG file; false with `error` if the file cannot be written.
-    bool shoot(World& world, const std::filesystem::path& file, std::string& error);
+    bool shoot(World& world, const std::filesystem::path& file, std::string& error) override;
     WorldPainter& painter() { return *m_painter; }
     const GlWindow& window() const { return *m_window; }
 

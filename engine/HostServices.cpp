@@ -15,12 +15,12 @@ namespace patrol {
 HostServices headlessServices(HostContext& host, std::unique_ptr<PreferenceStore> preferences) {
     HostServices services;
     services.input = std::make_unique<InputState>();
-    auto device = std::make_unique<HeadlessDevice>(host.log, host.settings.device);
-    const Device* reachability = device.get();
-    services.device = std::move(device);
+    services.device = std::make_unique<HeadlessDevice>(host.log, host.settings.device);
     services.audio = std::make_unique<HeadlessAudio>();
+    // The network is the World's device's, whichever the host puts in place of this one.
+    Runtime& runtime = host.runtime;
     const auto simHost = [&] {
-        return SimHost{host.handOver, host.clock, [reachability] { return reachability->networkReachable(); },
+        return SimHost{host.handOver, host.clock, [&runtime] { return runtime.device().networkReachable(); },
                        host.setApplicationPaused, host.record};
     };
     services.ads = std::make_unique<AdSimulation>(simHost(), host.settings.ads);

@@ -12,11 +12,11 @@ class PlayerControls;
 class WeaponSway;
 
 // Holds the weapons up to the view, on the player's object. While the view is shown, after the
-// frame's camera work, it puts
-// the player controller's weapon object in front of the camera at `hipOffset` (in the camera's
-// axes), moving to `aimOffset` while the player aims down the sights, lowered by the landing dip
-// (`jumpAmount`, which the camera hands it) and shifted by the weapon sway; in the third-person
-// view it puts it at the figure's hand, `thirdPersonHand` in the body's axes, and the camera turns it.
+// frame's camera work, it puts the player controller's weapon object in front of the camera at
+// `hipOffset` (in the camera's axes), moving to `aimOffset` while the player aims down the sights,
+// lowered by the landing dip (`jumpAmount`, which the camera hands it) and shifted by the weapon
+// sway; in the third-person view it puts it at the figure's hand, `thirdPersonHand` in the body's
+// axes, and the camera turns it.
 //
 // It also keeps the look's sway, the look input eased over a few frames (degrees per frame: x to
 // the right, y up), which the camera turns into a roll of the view. The other values are the

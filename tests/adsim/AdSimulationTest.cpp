@@ -232,6 +232,31 @@ TEST_F(AdSimTest, WithoutNetworkEveryLoadFailsAndUsesUpNoAnswer) {
     }
 }
 
+// A host that puts a device of its own in the headless one's place (a window, a phone): the
+// simulations ask that device, not the one it replaced.
+TEST(AdSimOnAHostsDevice, LoadsAskTheDeviceTheHostGaveWhetherTheNetworkIsThere) {
+    ProcessState::reset();
+    World world(WorldSettings{}, [](HostContext& host) {
+        HostServices services = headlessServices(host, SqlitePreferenceStore::open(":memory:", host.log));
+        HeadlessDevice::Settings offline;
+        offline.networkReachable = false;
+        services.device = std::make_unique<HeadlessDevice>(host.log, offline);
+        return services;
+    });
+    Outcome out;
+    world.adSimulation().loadInterstitial("unit", AdRequest{},
+                                          [&out](auto ad, const std::optional<AdError>& error) {
+                                              out.done = true;
+                                              out.ad = ad;
+                                              out.error = error;
+                                          });
+    for (int frame = 0; frame < 600 && !out.done; ++frame)
+        world.step();
+    ASSERT_TRUE(out.done);
+    ASSERT_TRUE(out.error);
+    EXPECT_EQ(*out.error, adsim::networkError());
+}
+
 TEST_F(AdSimTest, AFullScreenAdIsUpUntilTheUserClosesItAfterItsTime) {
     AdSimSettings settings;
     settings.user.closeFullScreenAfterSeconds = 5;

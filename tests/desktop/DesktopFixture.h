@@ -2,6 +2,7 @@
 
 #include "app/GameContent.h"
 #include "app/RunCommand.h"
+#include "desktop/DesktopModule.h"
 #include "desktop/InterfaceRenderer.h"
 #include "engine/LogHub.h"
 #include "engine/Looks.h"
@@ -30,14 +31,18 @@ inline RunOptions bootAt(std::string scene, std::int32_t level = 0) {
 }
 
 // The shipped game booted as `patrol run` and `patrol play` boot it, on a store of its own that
-// holds `keys` before the boot.
+// holds `keys` before the boot; with a `window`, on the services it gives, as `patrol play` boots.
 struct ShippedGame {
-    explicit ShippedGame(RunOptions options, const std::map<std::string, int>& keys = {}) {
+    explicit ShippedGame(RunOptions options, const std::map<std::string, int>& keys = {},
+                         PlayWindow* window = nullptr) {
         options.contentDir = defaultContentDir();
         options.dataDir = data.path();
         options.quiet = true;
         storeKeys(data.path(), keys);
-        game = bootGame(options, "test", out, err);
+        ServicePlug plug;
+        if (window)
+            plug = [window](HostContext& host, HostServices& services) { window->plugInto(host, services); };
+        game = bootGame(options, "test", out, err, plug);
         EXPECT_TRUE(game && game->booted) << err.str();
     }
     static void storeKeys(const std::filesystem::path& folder, const std::map<std::string, int>& keys) {

@@ -1,12 +1,15 @@
 #include "DesktopFixture.h"
 #include "app/PlaySession.h"
+#include "desktop/AudioOut.h"
 #include "desktop/GameWindow.h"
+#include "desktop/WindowDevice.h"
 #include "platform/components/Button.h"
 
 #include <SDL.h>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <gmock/gmock.h>
 
 namespace patrol::test {
 namespace {
@@ -91,49 +94,128 @@ private:
     std::size_t m_next = 0, m_waited = 0, m_after = 0;
 };
 
-int playInWindow(ShippedGame& game, PlayerActions& actions, GameWindow::Options options) {
-    options.sound = std::getenv("SDL_AUDIODRIVER") != nullptr; // the test's dummy device, if any
-    if (options.framesPerDisplayFrame == 0) options.framesPerDisplayFrame = 1;
+// A window for a test: its frames of the fixed rate, its sound on the test's dummy device, if any.
+std::unique_ptr<GameWindow> openWindow(int framesPerDisplayFrame = 1) {
+    GameWindow::Options options;
+    options.sound = std::getenv("SDL_AUDIODRIVER") != nullptr;
+    options.framesPerDisplayFrame = framesPerDisplayFrame;
     std::string error;
-    const int result = GameWindow::play(game.world(), shippedLooks(), actions, options, error);
-    EXPECT_EQ(result, 0) << error;
-    return result;
+    std::unique_ptr<GameWindow> window = GameWindow::open(options, shippedLooks(), error);
+    EXPECT_NE(window, nullptr) << error;
+    return window;
 }
 
 TEST(Window, OpensRunsFramesAndCloses) {
-    ShippedGame game(bootAt("ManiMenu"));
+    const std::unique_ptr<GameWindow> window = openWindow(2);
+    ASSERT_TRUE(window);
+    // From the first scene, as `patrol play` starts: the splash starts the ad SDK, whose loads ask
+    // the window's device for the network.
+    ShippedGame game(bootAt(""), {}, window.get());
     PlaySession session(game.world(), *game.game->timeline, nullptr, "");
-    GameWindow::Options options;
-    options.framesPerDisplayFrame = 2;
-    options.beforeFrame = [](World&, std::uint64_t displayFrame) { return displayFrame < 20; };
-    playInWindow(game, session, options);
+    window->play(game.world(), session, [](World&, std::uint64_t displayFrame) { return displayFrame < 20; });
     EXPECT_EQ(game.world().clock().frameCount, 40u);
-    EXPECT_EQ(game.world().activeScene().name, "MainMenu");
+    EXPECT_GT(game.world().adSimulation().callCount("banner.loadAd"), 0);
     EXPECT_GE(session.lines(), 41) << "a line a frame and the ads' closing by hand";
 }
 
 TEST(Window, AClickOnPlayOpensTheVehicleScreen) {
-    ShippedGame game(bootAt("ManiMenu"), {{"privacy", 1}});
+    const std::unique_ptr<GameWindow> window = openWindow();
+    ASSERT_TRUE(window);
+    ShippedGame game(bootAt("ManiMenu"), {{"privacy", 1}}, window.get());
     PlaySession session(game.world(), *game.game->timeline, nullptr, "");
     RobotPlayer robot(game);
     robot.then(RobotPlayer::afterFrames(5), RobotPlayer::clickOn("Canvas/Home/Play"));
-    GameWindow::Options options;
-    options.beforeFrame = std::ref(robot);
     ASSERT_FALSE(game.object("Canvas/Vehicles").activeInHierarchy());
-    playInWindow(game, session, options);
+    window->play(game.world(), session, std::ref(robot));
     EXPECT_TRUE(game.object("Canvas/Vehicles").activeInHierarchy());
     EXPECT_FALSE(game.object("Canvas/Home").activeInHierarchy());
     // A click beside the button presses nothing.
-    ShippedGame other(bootAt("ManiMenu"), {{"privacy", 1}});
+    const std::unique_ptr<GameWindow> otherWindow = openWindow();
+    ASSERT_TRUE(otherWindow);
+    ShippedGame other(bootAt("ManiMenu"), {{"privacy", 1}}, otherWindow.get());
     PlaySession otherSession(other.world(), *other.game->timeline, nullptr, "");
     RobotPlayer missing(other);
     const ScreenRect play = other.rect("Canvas/Home/Play");
     missing.then(RobotPlayer::afterFrames(5), [play](ShippedGame&) {
         RobotPlayer::click({play.min.x - 10, play.centre().y});
     });
-    options.beforeFrame = std::ref(missing);
-    playInWindow(other, otherSession, options);
+    otherWindow->play(other.world(), otherSession, std::ref(missing));
     EXPECT_FALSE(other.object("Canvas/Vehicles").activeInHierarchy());
+}
+
+TEST(Window, CarriesOutWhatTheGameAsksOfTheDevice) {
+    const std::unique_ptr<GameWindow> window = openWindow();
+    ASSERT_TRUE(window);
+    ShippedGame game(bootAt("ManiMenu"), {{"privacy", 1}}, window.get());
+    Device& device = game.world().device();
+    // SDL keeps the screen awake by default; the window leaves that to the desktop unless told.
+    EXPECT_EQ(SDL_IsScreenSaverEnabled() == SDL_TRUE, device.screenSleepTimeout() != Device::neverSleep);
+    device.setScreenSleepTimeout(Device::neverSleep);
+    EXPECT_FALSE(SDL_IsScreenSaverEnabled());
+    device.setScreenSleepTimeout(30);
+    EXPECT_TRUE(SDL_IsScreenSaverEnabled());
+
+    device.setPointerVisible(false);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    device.setPointerVisible(true);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+    // SDL's offscreen driver (the fallback without Xvfb) has no pointer to hold.
+    const bool holdsPointer = std::string_view(SDL_GetCurrentVideoDriver()) != "offscreen";
+    device.setPointerLocked(true);
+    EXPECT_EQ(SDL_GetRelativeMouseMode() == SDL_TRUE, holdsPointer);
+    // The game reads back what it set, as a headless run does, whatever the desktop made of it.
+    EXPECT_TRUE(device.pointerLocked());
+    device.setPointerLocked(false);
+    EXPECT_FALSE(SDL_GetRelativeMouseMode());
+    // Scenarios still set and read the device as they do headless.
+    game.world().headlessDevice().settings().networkReachable = false;
+    EXPECT_FALSE(device.networkReachable());
+}
+
+TEST(WindowDevice, OnlyHttpsLinksReachTheDesktopAndEveryLinkIsRecorded) {
+    LogHub log;
+    log.capture();
+    std::vector<std::string> handedOver;
+    WindowDevice device(log, {}, [&](const std::string& url) { handedOver.push_back(url); });
+    EXPECT_TRUE(device.openUrl("https://example.com/privacy?id=1"));
+    for (const char* refused :
+         {"http://example.com", "file:///etc/passwd", "https://example.com/a b", "javascript:alert(1)", ""})
+        EXPECT_FALSE(device.openUrl(refused)) << refused;
+    EXPECT_THAT(handedOver, ::testing::ElementsAre("https://example.com/privacy?id=1"));
+    EXPECT_EQ(device.openedUrls(), handedOver);
+    EXPECT_TRUE(log.contains("refused to open \"file:///etc/passwd\""));
+}
+
+TEST(Window, TheGamesMasterVolumeIsTheSoundOutputs) {
+    const std::unique_ptr<GameWindow> window = openWindow();
+    ASSERT_TRUE(window);
+    if (!window->audioOut()) GTEST_SKIP() << "no audio device (SDL_AUDIODRIVER is not set)";
+    // A player who turned the sound right down: the menu sets the master volume from the stored
+    // "Volume" (here missing, so 0) as it loads.
+    ShippedGame game(bootAt("ManiMenu"), {{"privacy", 1}, {"Once", 1}}, window.get());
+    EXPECT_EQ(window->audioOut()->masterVolume(), 0.0f);
+    game.world().audio().setMasterVolume(0.25f);
+    EXPECT_EQ(window->audioOut()->masterVolume(), 0.25f);
+    EXPECT_EQ(game.world().audio().masterVolume(), 0.25f);
+}
+
+TEST(AudioOut, TheMixIsAtTheMasterVolumeWithinSilenceAndFull) {
+    const auto loudest = [](float master) {
+        std::vector<AudioOut::Voice> voices(1); // a beep, 0.2 at its loudest
+        std::vector<float> out(2 * 960);
+        AudioOut::mix(voices, out.data(), 960, 48000, master);
+        float peak = 0;
+        for (float sample : out)
+            peak = std::max(peak, std::abs(sample));
+        return peak;
+    };
+    const float full = loudest(1.0f);
+    ASSERT_NEAR(full, 0.2f, 0.01f);
+    const struct {
+        float master, share;
+    } cases[] = {{0.5f, 0.5f}, {0.0f, 0.0f}, {2.0f, 1.0f}, {-1.0f, 0.0f}, {std::nanf(""), 0.0f}};
+    for (const auto& c : cases)
+        EXPECT_NEAR(loudest(c.master), c.share * full, 1e-4f) << "master " << c.master;
 }
 
 std::string readFile(const std::filesystem::path& file) {
@@ -163,9 +245,11 @@ TEST(Window, ASessionRecordedInTheWindowReplaysHeadlessToTheSameTrace) {
     const std::filesystem::path replayTrace = work.path() / "replay.trace";
     std::uint64_t frames = 0;
     {
+        const std::unique_ptr<GameWindow> window = openWindow(3);
+        ASSERT_TRUE(window);
         RunOptions options = bootAt("ManiMenu");
         options.trace = windowTrace;
-        ShippedGame game(options, keys);
+        ShippedGame game(options, keys, window.get());
         std::ofstream record(recording);
         PlaySession session(game.world(), *game.game->timeline, &record, "recorded by the replay test");
         RobotPlayer robot(game);
@@ -186,10 +270,7 @@ TEST(Window, ASessionRecordedInTheWindowReplaysHeadlessToTheSameTrace) {
                 RobotPlayer::key(SDL_SCANCODE_W, false);
                 RobotPlayer::key(SDL_SCANCODE_SPACE, false);
             });
-        GameWindow::Options window;
-        window.framesPerDisplayFrame = 3;
-        window.beforeFrame = std::ref(robot);
-        playInWindow(game, session, window);
+        window->play(game.world(), session, std::ref(robot));
         ASSERT_EQ(robot.stepsDone(), 8u);
         EXPECT_EQ(game.world().activeScene().name, "Gameplay");
         EXPECT_GT(game.object("Vehicle0").position().z, 10.0f) << "the car was driven";

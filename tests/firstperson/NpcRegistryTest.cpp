@@ -33,7 +33,8 @@ class ClosestTarget : public NpcScene, public ::testing::WithParamInterface<Sear
 TEST_P(ClosestTarget, FollowsTheFactionsTheRangesAndTheOfficersStance) {
     const SearchCase& c = GetParam();
     nlohmann::json objects = {thing("NPC Manager", {0, 0, 0}, {{{"type", "NpcRegistry"}}}),
-                              npc("Seeker", {0, 0, 0}, c.faction), thing("Post", {0, 0, 50}, nlohmann::json::array())};
+                              npc("Seeker", {0, 0, 0}, c.faction),
+                              thing("Post", {0, 0, 50}, nlohmann::json::array())};
     for (const Other& other : c.others)
         objects.push_back(npc(other.name, {other.x, 0, 0}, other.faction));
     objects.push_back(officer({c.officerAt ? -*c.officerAt : -500.0f, 0, 0}));

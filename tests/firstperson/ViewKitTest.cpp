@@ -181,6 +181,43 @@ TEST(CharacterModel, DrawsTheFigureInTheOrbitAndTheArmsInFirstPersonAfterTheSwit
     EXPECT_TRUE(arms.enabled());
 }
 
+// The references of an object and its children, read from the scene root, moved under `root`.
+void underRoot(nlohmann::json& object, const std::string& root) {
+    for (nlohmann::json& component : object["components"])
+        for (auto& [key, value] : component.items()) {
+            if (key == "type") continue;
+            auto move = [&root](nlohmann::json& path) {
+                if (path.is_string()) path = root + "/" + path.get<std::string>();
+            };
+            if (value.is_array())
+                for (nlohmann::json& each : value)
+                    move(each);
+            else
+                move(value);
+        }
+    if (object.contains("children"))
+        for (nlohmann::json& child : object["children"])
+            underRoot(child, root);
+}
+
+TEST(PlayerController, TakesThePlayerOutOfThePrefabRootHeWasPlacedUnderWhenToldTo) {
+    for (bool removed : {false, true}) {
+        SCOPED_TRACE(removed ? "with removePrefabRoot" : "without");
+        nlohmann::json rig = player({1, 0, 2});
+        underRoot(rig, "Rig");
+        rig["components"][3]["removePrefabRoot"] = removed;
+        nlohmann::json root = thing("Rig", {10, 0, 0}, nlohmann::json::array());
+        root["rotation"] = {0, 90, 0};
+        root["children"] = {rig};
+        OnFootWorld w(scenery(root), thing("Elsewhere", {}, nlohmann::json::array()));
+        SceneObject& body = w.object("Rig/Player");
+        const glm::vec3 placed = body.position();
+        w.frames(1);
+        EXPECT_EQ(body.parent() == nullptr, removed);
+        EXPECT_LT(glm::length(body.position() - placed), 1e-4f) << "where it was";
+    }
+}
+
 TEST(WorldRecenter, MovesEveryRootBackOncePastItsThresholdKeepingWhereThingsStand) {
     nlohmann::json rig = player({0, 0, 0});
     rig["components"].push_back({{"type", "WorldRecenter"}, {"threshold", 50}});

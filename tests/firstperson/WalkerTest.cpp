@@ -1,6 +1,7 @@
 #include "kits/firstperson/Walker.h"
 
 #include "OnFootScene.h"
+#include "camera/CameraControl.h"
 #include "kits/firstperson/MouseLook.h"
 #include "kits/firstperson/PlayerController.h"
 #include "platform/components/CapsuleCollider.h"
@@ -208,6 +209,10 @@ TEST(WalkerWater, DeepWaterFloatsTheBodyAndShallowWaterCoversCrouchingEyes) {
     wading.tap(Names::crouch);
     wading.frames(2);
     EXPECT_TRUE(wader.eyesUnderwater());
+    EXPECT_TRUE(wading.on<CameraControl>("Player/View/Camera").viewUnderwater) << "the camera is told";
+    wading.tap(Names::crouch);
+    wading.frames(2);
+    EXPECT_FALSE(wading.on<CameraControl>("Player/View/Camera").viewUnderwater);
 }
 
 TEST(WalkerLean, LeansToItsDistanceAndLessBesideAWall) {
