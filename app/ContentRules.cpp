@@ -64,20 +64,6 @@ std::vector<std::pair<Contact, std::vector<std::string>>> tagsListenedFor(const 
     return uses;
 }
 
-const char* contactWords(Contact contact) {
-    switch (contact) {
-    case Contact::Trigger:
-        return "trigger volumes";
-    case Contact::Collision:
-        return "colliders";
-    case Contact::Entrant:
-        return "objects entering its trigger";
-    case Contact::Cast:
-        return "colliders its casts meet";
-    }
-    return "";
-}
-
 // What an entry of a shared list looks like: the first material of the first renderer on the
 // object or below it, nearest first. A vehicle is known by its livery in every scene.
 std::string looksOf(const SceneObject* object) {
@@ -249,11 +235,11 @@ void ContentRules::tags(const SceneLoader::Result& scene, const std::string& fil
                                       : textsOf(component->type().field(use.field)->write(*component));
                 for (const std::string& tag : tags) {
                     if (carried.contains(tag) || !reported.insert({&component->type(), tag}).second) continue;
-                    faults.push_back(line(placeOf(scene, *component, use.field, file), *object,
-                                          component->type().name() + " waits for " +
-                                              contactWords(use.contact) + " tagged " + inQuotes(tag) +
-                                              ", but no object in the scene carries that tag" +
-                                              didYouMean(tag, {carried.begin(), carried.end()})));
+                    faults.push_back(line(
+                        placeOf(scene, *component, use.field, file), *object,
+                        component->type().name() + " waits for " + ComponentType::contactNoun(use.contact) +
+                            " tagged " + inQuotes(tag) + ", but no object in the scene carries that tag" +
+                            didYouMean(tag, {carried.begin(), carried.end()})));
                 }
             }
 }

@@ -17,23 +17,6 @@ namespace patrol {
 
 namespace {
 
-using Contact = ComponentType::Contact;
-
-// What a contact is with: "trigger volumes", "colliders", ...
-const char* contactNoun(Contact contact) {
-    switch (contact) {
-    case Contact::Trigger:
-        return "trigger volumes";
-    case Contact::Collision:
-        return "colliders";
-    case Contact::Entrant:
-        return "objects entering it";
-    case Contact::Cast:
-        return "colliders its casts meet";
-    }
-    return "";
-}
-
 // Array lengths, required references, the shared list and the tags a field holds.
 std::string notes(const ComponentType& type, const ComponentType::Field& field) {
     std::vector<std::string> parts;
@@ -44,7 +27,8 @@ std::string notes(const ComponentType& type, const ComponentType::Field& field) 
     if (field.namesPrefab) parts.push_back("a prefab's name");
     for (const ComponentType::TagUse& use : type.tagUses())
         if (use.field == field.name)
-            parts.push_back(std::string("tags of the ") + contactNoun(use.contact) + " it answers to");
+            parts.push_back(std::string("tags of the ") + ComponentType::contactNoun(use.contact) +
+                            " it answers to");
     std::string text;
     for (const std::string& part : parts)
         text += (text.empty() ? "" : "; ") + part;
@@ -67,7 +51,8 @@ std::vector<std::string> contacts(const ComponentType& type, const char* quote) 
         std::string tags;
         for (const std::string& tag : use.tags)
             tags += (tags.empty() ? "" : ", ") + std::string(quote) + tag + quote;
-        lines.push_back(std::string("answers to ") + contactNoun(use.contact) + " tagged " + tags);
+        lines.push_back(std::string("answers to ") + ComponentType::contactNoun(use.contact) + " tagged " +
+                        tags);
     }
     return lines;
 }

@@ -52,6 +52,8 @@ public:
     // the colliders it hits, the objects entering the component's own trigger, or the colliders its
     // physics casts meet (a camera's obstacle test, a use ray).
     enum class Contact { Trigger, Collision, Entrant, Cast };
+    // What a contact is with, for messages: "trigger volumes", "colliders", ...
+    static const char* contactNoun(Contact contact);
     struct TagUse {
         Contact contact;
         std::vector<std::string> tags; // listened for by every component of the type
