@@ -40,8 +40,7 @@ double microsecondsPerFrame(World& world, int frames) {
 // range's route, a quarter watching, and half within 25 m of him of a faction that fights only him:
 // they see him, run within firing range and fire at him (he takes the hits and stays up), so every
 // routine, the sight casts, the registry's searches, the shots and the agents' walks are in the
-// frame. The fight changes as it goes on, so every run times the same 600
-// frames, 10 s of play.
+// frame. The fight changes as it goes on, so every run times the same 600 frames, 10 s of play.
 bool spawnCrowd(BenchWorld& bench, benchmark::State& state, int count) {
     for (int i = 0; i < count; ++i) {
         const float angle = 6.2831853f * static_cast<float>(i) / static_cast<float>(count);
