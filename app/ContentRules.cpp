@@ -5,7 +5,9 @@
 #include "platform/object/NameSuggestion.h"
 #include "platform/object/SceneObject.h"
 
+#include <algorithm>
 #include <deque>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <set>
 
@@ -62,20 +64,6 @@ std::vector<std::pair<Contact, std::vector<std::string>>> tagsListenedFor(const 
     return uses;
 }
 
-const char* contactWords(Contact contact) {
-    switch (contact) {
-    case Contact::Trigger:
-        return "trigger volumes";
-    case Contact::Collision:
-        return "colliders";
-    case Contact::Entrant:
-        return "objects entering its trigger";
-    case Contact::Cast:
-        return "colliders its casts meet";
-    }
-    return "";
-}
-
 // What an entry of a shared list looks like: the first material of the first renderer on the
 // object or below it, nearest first. A vehicle is known by its livery in every scene.
 std::string looksOf(const SceneObject* object) {
@@ -103,6 +91,59 @@ void ContentRules::checkScene(const SceneLoader::Result& scene, const std::strin
     sceneNames(scene, file, faults);
     tags(scene, file, faults);
     sharedLists(scene, file, faults);
+    objectsFound(scene, file, faults);
+    prefabNames(scene, file, faults);
+}
+
+void ContentRules::objectsFound(const SceneLoader::Result& scene, const std::string& file,
+                                std::vector<std::string>& faults) {
+    const auto carries = [](const SceneObject& object, const std::string& component) {
+        for (const auto& each : object.components())
+            if (each->type().name() == component) return true;
+        return false;
+    };
+    std::set<const ComponentType*> typesSeen;
+    for (const auto& object : scene.objects)
+        for (const auto& component : object->components()) {
+            const ComponentType& type = component->type();
+            if (!typesSeen.insert(&type).second) continue;
+            for (const ComponentType::ObjectUse& use : type.objectUses()) {
+                const bool found =
+                    std::any_of(scene.objects.begin(), scene.objects.end(), [&](const auto& each) {
+                        return (use.name.empty() || each->name() == use.name) &&
+                               carries(*each, use.component);
+                    });
+                if (found) continue;
+                const std::string article =
+                    std::string("AEIOU").find(use.component.front()) == std::string::npos ? "a " : "an ";
+                const std::string wanted = use.name.empty() ? article + use.component
+                                                            : "the object named " + inQuotes(use.name) +
+                                                                  " with " + article + use.component;
+                faults.push_back(
+                    line(placeOf(scene, *component, "", file), *object,
+                         type.name() + " looks for " + wanted + " in its scene, but the scene has none"));
+            }
+        }
+}
+
+void ContentRules::prefabNames(const SceneLoader::Result& scene, const std::string& file,
+                               std::vector<std::string>& faults) {
+    for (const auto& object : scene.objects)
+        for (const auto& component : object->components())
+            for (const ComponentType::Field& field : component->type().fields()) {
+                if (!field.namesPrefab) continue;
+                for (const std::string& name : textsOf(field.write(*component))) {
+                    std::error_code error;
+                    if (!name.empty() && name.find('/') == std::string::npos &&
+                        std::filesystem::is_regular_file(m_list.contentDir() / "prefabs" / (name + ".json"),
+                                                         error))
+                        continue;
+                    faults.push_back(line(placeOf(scene, *component, field.name, file), *object,
+                                          component->type().name() + "." + field.name + ": " +
+                                              inQuotes(name) +
+                                              " names no prefab of the content's prefabs/ folder"));
+                }
+            }
 }
 
 void ContentRules::sceneNames(const SceneLoader::Result& scene, const std::string& file,
@@ -181,22 +222,24 @@ void ContentRules::tags(const SceneLoader::Result& scene, const std::string& fil
     }
 
     // A tag a component waits for that nothing carries: that sequence can never run. What casts
-    // pass over or take up is a choice of the scene's props, not awaited.
+    // pass over or take up is a choice of the scene's props, not awaited; a component the scene
+    // switches off waits for nothing (the officer's get-in steps on a scene with no car).
     std::set<std::pair<const ComponentType*, std::string>> reported;
     for (const auto& object : scene.objects)
         for (const auto& component : object->components())
             for (const ComponentType::TagUse& use : component->type().tagUses()) {
                 if (use.contact == Contact::Cast) continue;
+                if (!component->enabled()) continue;
                 const std::vector<std::string> tags =
                     use.field.empty() ? use.tags
                                       : textsOf(component->type().field(use.field)->write(*component));
                 for (const std::string& tag : tags) {
                     if (carried.contains(tag) || !reported.insert({&component->type(), tag}).second) continue;
-                    faults.push_back(line(placeOf(scene, *component, use.field, file), *object,
-                                          component->type().name() + " waits for " +
-                                              contactWords(use.contact) + " tagged " + inQuotes(tag) +
-                                              ", but no object in the scene carries that tag" +
-                                              didYouMean(tag, {carried.begin(), carried.end()})));
+                    faults.push_back(line(
+                        placeOf(scene, *component, use.field, file), *object,
+                        component->type().name() + " waits for " + ComponentType::contactNoun(use.contact) +
+                            " tagged " + inQuotes(tag) + ", but no object in the scene carries that tag" +
+                            didYouMean(tag, {carried.begin(), carried.end()})));
                 }
             }
 }

@@ -11,8 +11,9 @@ namespace patrol {
 
 // The checks of `patrol check` that look past a single component: every scene name the game loads
 // is in the scene list, every tagged trigger volume and collider has a component that answers to
-// its tag, every tag a component waits for is carried by some object, and the lists the whole
-// game shares (the vehicles) come in one order in every scene. Each fault is one line, placed at
+// its tag, every tag a component waits for is carried by some object, the lists the whole game
+// shares (the vehicles) come in one order in every scene, the objects components look up in their
+// scene are there, and every prefab a field names exists. Each fault is one line, placed at
 // the file, line and column of the value it is about.
 class ContentRules {
 public:
@@ -33,6 +34,12 @@ private:
                     std::vector<std::string>& faults);
     void tags(const SceneLoader::Result& scene, const std::string& file, std::vector<std::string>& faults);
     void sharedLists(const SceneLoader::Result& scene, const std::string& file,
+                     std::vector<std::string>& faults);
+    // The objects a component looks up in its scene are there.
+    void objectsFound(const SceneLoader::Result& scene, const std::string& file,
+                      std::vector<std::string>& faults);
+    // A prefab named in a field is in the content's prefabs/ folder.
+    void prefabNames(const SceneLoader::Result& scene, const std::string& file,
                      std::vector<std::string>& faults);
 
     const SceneList& m_list;

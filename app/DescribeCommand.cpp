@@ -17,23 +17,6 @@ namespace patrol {
 
 namespace {
 
-using Contact = ComponentType::Contact;
-
-// What a contact is with: "trigger volumes", "colliders", ...
-const char* contactNoun(Contact contact) {
-    switch (contact) {
-    case Contact::Trigger:
-        return "trigger volumes";
-    case Contact::Collision:
-        return "colliders";
-    case Contact::Entrant:
-        return "objects entering it";
-    case Contact::Cast:
-        return "colliders its casts meet";
-    }
-    return "";
-}
-
 // Array lengths, required references, the shared list and the tags a field holds.
 std::string notes(const ComponentType& type, const ComponentType::Field& field) {
     std::vector<std::string> parts;
@@ -41,9 +24,11 @@ std::string notes(const ComponentType& type, const ComponentType::Field& field) 
     if (!field.sameLengthAs.empty()) parts.push_back("one for each of " + field.sameLengthAs);
     if (!field.sharedList.empty()) parts.push_back("the " + field.sharedList + ", in the game's order");
     if (field.required) parts.push_back("required");
+    if (field.namesPrefab) parts.push_back("a prefab's name");
     for (const ComponentType::TagUse& use : type.tagUses())
         if (use.field == field.name)
-            parts.push_back(std::string("tags of the ") + contactNoun(use.contact) + " it answers to");
+            parts.push_back(std::string("tags of the ") + ComponentType::contactNoun(use.contact) +
+                            " it answers to");
     std::string text;
     for (const std::string& part : parts)
         text += (text.empty() ? "" : "; ") + part;
@@ -66,9 +51,23 @@ std::vector<std::string> contacts(const ComponentType& type, const char* quote) 
         std::string tags;
         for (const std::string& tag : use.tags)
             tags += (tags.empty() ? "" : ", ") + std::string(quote) + tag + quote;
-        lines.push_back(std::string("answers to ") + contactNoun(use.contact) + " tagged " + tags);
+        lines.push_back(std::string("answers to ") + ComponentType::contactNoun(use.contact) + " tagged " +
+                        tags);
     }
     return lines;
+}
+
+// "the object named \"NPC Manager\" with an NpcRegistry", "a CameraControl": what the type looks up.
+std::vector<std::string> objectsFound(const ComponentType& type, const char* quote) {
+    std::vector<std::string> found;
+    for (const ComponentType::ObjectUse& use : type.objectUses()) {
+        const std::string article =
+            std::string("AEIOU").find(use.component.front()) == std::string::npos ? "a " : "an ";
+        found.push_back(use.name.empty() ? article + use.component
+                                         : "the object named " + std::string(quote) + use.name + quote +
+                                               " with " + article + use.component);
+    }
+    return found;
 }
 
 // "the scene \"Splash\"", "the scenes \"LevelSelection\", \"MainMenu\"".
@@ -124,6 +123,8 @@ void describeType(const ComponentType& type, bool markdown, std::ostream& out) {
         if (!type.scenesLoaded().empty()) out << "Loads " << scenes(type, "\"") << " by name.\n\n";
         for (const std::string& line : contacts(type, "\""))
             out << "It " << line << ".\n\n";
+        for (const std::string& found : objectsFound(type, "\""))
+            out << "It looks for " << found << " in its scene.\n\n";
         return;
     }
     out << type.name() << '\n';
@@ -138,6 +139,8 @@ void describeType(const ComponentType& type, bool markdown, std::ostream& out) {
     if (!type.scenesLoaded().empty()) out << "  loads " << scenes(type, "\"") << " by name\n";
     for (const std::string& line : contacts(type, "\""))
         out << "  " << line << '\n';
+    for (const std::string& found : objectsFound(type, "\""))
+        out << "  looks for " << found << " in its scene\n";
 }
 
 } // namespace

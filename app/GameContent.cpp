@@ -6,6 +6,7 @@
 #include "frontend/FrontendComponents.h"
 #include "gameplay/GameplayComponents.h"
 #include "kits/KitComponents.h"
+#include "npc/NpcComponents.h"
 
 #include <system_error>
 
@@ -15,6 +16,7 @@ void registerGameComponents(ComponentRegistry& registry) {
     registerKitComponents(registry);
     registerGameplayComponents(registry);
     registerCameraComponents(registry);
+    registerNpcComponents(registry);
     registerFrontendComponents(registry);
     registerCourseModeComponents(registry);
     registerAdsComponents(registry);

@@ -241,6 +241,7 @@ const ScenarioVerbs& ScenarioVerbs::standard() {
         addFrontendVerbs(all);
         addFieldVerbs(all);
         addSessionVerbs(all);
+        addNpcVerbs(all);
         return all;
     }();
     return verbs;

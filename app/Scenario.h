@@ -259,6 +259,10 @@ void addFrontendVerbs(ScenarioVerbs& verbs);
 // The player's held controls of a session recorded in the window: hold, turn.
 void addSessionVerbs(ScenarioVerbs& verbs);
 
+// The NPCs: the officer's use and fire aimed at one, a debug-drawing pass; routine, target, faction,
+// anim-state, speed, distance, hits, down.
+void addNpcVerbs(ScenarioVerbs& verbs);
+
 // Any registered field checked, any component switched off and on, the graphics quality level:
 // field, switch, quality.
 void addFieldVerbs(ScenarioVerbs& verbs);

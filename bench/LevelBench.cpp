@@ -6,6 +6,7 @@
 #include "bench/BenchWorld.h"
 #include "camera/CameraControl.h"
 #include "engine/InputState.h"
+#include "engine/ScratchFolder.h"
 #include "frontend/LevelSelection.h"
 #include "frontend/VehicleSelectionN.h"
 #include "gameplay/GamePlay.h"
@@ -35,6 +36,15 @@ namespace {
 WorldSettings shippedContent() {
     WorldSettings settings;
     settings.contentDir = defaultContentDir();
+    return settings;
+}
+
+// The same, keeping navigation meshes in a cache folder of the process, as a player's runs keep them
+// in the user's: the first world on a level's geometry builds its mesh, every later one loads it.
+WorldSettings shippedContentWithCache() {
+    static const ScratchFolder cache("patrol-bench-navmesh");
+    WorldSettings settings = shippedContent();
+    settings.navigationCache = cache.path();
     return settings;
 }
 
@@ -169,8 +179,10 @@ void onFootFrameInPlay(benchmark::State& state) {
 BENCHMARK(onFootFrameInPlay)->ArgName("orbit")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // A whole level as a scenario of tests/scenarios/ plays it on `level` with `vehicle`, from the scene
-// load to the complete panel. `times_real_time` is the game time played over the wall-clock time
-// it took.
+// load to the complete panel, with the level's NPCs at their routines. `times_real_time` is the game
+// time played over the wall-clock time it took. The level is played once before the timing, as a
+// player's first run, so that its navigation mesh is in the cache folder and each timed run loads it
+// (`navMeshOfLevel` is what building it costs).
 void playLevel(benchmark::State& state, const std::string& script, int level, int vehicle) {
     std::vector<std::string> errors;
     const std::optional<Scenario> scenario =
@@ -179,11 +191,20 @@ void playLevel(benchmark::State& state, const std::string& script, int level, in
         state.SkipWithError(errors.empty() ? "no scenario" : errors.front().c_str());
         return;
     }
+    {
+        BenchWorld first(shippedContentWithCache());
+        std::ostringstream report;
+        if (!openLevel(first, state, level, vehicle)) return;
+        if (scenario->run(first.world, report) != Scenario::Result::Passed) {
+            state.SkipWithError(("the scenario did not pass: " + report.str()).c_str());
+            return;
+        }
+    }
     double gameSeconds = 0, wallSeconds = 0;
     std::uint64_t frames = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto bench = std::make_unique<BenchWorld>(shippedContent());
+        auto bench = std::make_unique<BenchWorld>(shippedContentWithCache());
         if (!openLevel(*bench, state, level, vehicle)) return;
         std::ostringstream report;
         state.ResumeTiming();

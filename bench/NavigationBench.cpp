@@ -8,6 +8,7 @@
 #include "engine/detour/WalkableGeometry.h"
 #include "frontend/LevelSelection.h"
 #include "platform/components/NavMeshAgent.h"
+#include "platform/object/SceneObject.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdint>
@@ -21,7 +22,8 @@ namespace patrol::bench {
 namespace {
 
 // The geometry of the shipped Gameplay scene with level `level` shown, as the navigation mesh is
-// made from it: the level's ground and its static colliders.
+// made from it once the opening cut-scene has shown the level's content, where its NPCs walk: the
+// level's ground and its static colliders.
 std::optional<WalkableGeometry> levelGeometry(BenchWorld& bench, benchmark::State& state, int level) {
     LevelSelection::LevelNo = level;
     if (!bench.world.readSceneList() || !bench.world.loadSceneNow("Gameplay")) {
@@ -29,6 +31,13 @@ std::optional<WalkableGeometry> levelGeometry(BenchWorld& bench, benchmark::Stat
         return std::nullopt;
     }
     bench.world.step(); // the controller shows the level
+    SceneObject* shown = bench.world.findObject("Level" + std::to_string(level));
+    SceneObject* content = shown ? shown->find("Content") : nullptr;
+    if (!content) {
+        state.SkipWithError("the level or its Content is missing from the Gameplay scene");
+        return std::nullopt;
+    }
+    content->setActive(true);
     return gatherGeometry(navigationColliders(bench.world));
 }
 

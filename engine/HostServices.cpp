@@ -1,5 +1,6 @@
 #include "engine/HostServices.h"
 
+#include "engine/DebugShapes.h"
 #include "engine/HeadlessDevice.h"
 #include "engine/InputState.h"
 #include "engine/LogHub.h"
@@ -27,6 +28,7 @@ HostServices headlessServices(HostContext& host, std::unique_ptr<PreferenceStore
     services.physics = std::make_unique<BulletPhysics>(host.log);
     services.navigation =
         std::make_unique<DetourNavigation>(host.log, host.runtime, host.settings.navigationCache);
+    services.debugDraw = std::make_unique<DebugShapes>();
     services.preferences = std::move(preferences);
     return services;
 }

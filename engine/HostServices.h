@@ -5,6 +5,7 @@
 #include "platform/services/AdSdk.h"
 #include "platform/services/Audio.h"
 #include "platform/services/ConsentSdk.h"
+#include "platform/services/DebugDraw.h"
 #include "platform/services/Device.h"
 #include "platform/services/Input.h"
 #include "platform/services/PreferenceStore.h"
@@ -34,6 +35,7 @@ struct HostServices {
     std::unique_ptr<ConsentSdk> consent;
     std::unique_ptr<PhysicsBackend> physics;
     std::unique_ptr<NavigationBackend> navigation;
+    std::unique_ptr<DebugDraw> debugDraw;
     std::unique_ptr<PreferenceStore> preferences;
 };
 
@@ -58,7 +60,7 @@ using ServiceMaker = std::function<HostServices(HostContext& host)>;
 
 // The headless set: scripted input, the headless device and audio, the simulated ad network and
 // consent service (as the settings describe them), physics on Bullet, navigation on Recast and
-// Detour, and `preferences`.
+// Detour, the debug shapes recorded, and `preferences`.
 HostServices headlessServices(HostContext& host, std::unique_ptr<PreferenceStore> preferences);
 
 } // namespace patrol

@@ -1,6 +1,7 @@
 #include "engine/World.h"
 
 #include "engine/BetweenFrames.h"
+#include "engine/DebugShapes.h"
 #include "engine/InputState.h"
 #include "engine/JsonFile.h"
 #include "engine/Timeline.h"
@@ -209,6 +210,16 @@ PreferenceStore& World::preferences() {
 
 const World::PreferenceWrites& World::preferenceWrites() const {
     return m_preferences->writes();
+}
+
+DebugShapes& World::debugShapes() {
+    return dynamic_cast<DebugShapes&>(*m_services.debugDraw);
+}
+
+void World::drawDebugShapes() {
+    Walk walk(*this);
+    for (std::size_t i = 0, count = m_created.size(); i < count; ++i)
+        if (Component* c = m_created[i]; c->isActiveAndEnabled()) LifecycleDriver::debugDraw(*c);
 }
 
 void World::attachTimeline(Timeline* timeline) {

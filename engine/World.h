@@ -31,6 +31,7 @@ namespace patrol {
 
 class AdSimulation;
 class BetweenFrames;
+class DebugShapes;
 class InputState;
 class Timeline;
 
@@ -144,6 +145,11 @@ public:
     HeadlessDevice& headlessDevice();
     InputState& inputState();
     DetourNavigation& detourNavigation();
+    DebugShapes& debugShapes();
+
+    // One debug-drawing pass: the debug-drawing hook of every component enabled in an active object,
+    // in creation order. A window runs it for each frame it draws; headless runs it when asked.
+    void drawDebugShapes();
 
     HandOverQueue& handOver() { return m_handOver; }
     LogHub& logHub() { return m_log; }
@@ -183,6 +189,7 @@ public:
     ConsentSdk& consent() override { return *m_services.consent; }
     Physics& physics() override { return *m_services.physics; }
     Navigation& navigation() override { return *m_services.navigation; }
+    DebugDraw& debugDraw() override { return *m_services.debugDraw; }
 
 private:
     class ObservedPreferences;

@@ -8,6 +8,7 @@
 #include "kits/firstperson/MoveTrigger.h"
 #include "kits/firstperson/NpcAttack.h"
 #include "kits/firstperson/NpcRegistry.h"
+#include "kits/firstperson/NpcSpawner.h"
 #include "kits/firstperson/PlayerController.h"
 #include "kits/firstperson/PlayerControls.h"
 #include "kits/firstperson/ViewAnimation.h"
@@ -42,6 +43,7 @@ void registerKitComponents(ComponentRegistry& registry) {
     registry.add<WorldRecenter>();
     registry.add<CharacterModel>();
     registry.add<NpcRegistry>();
+    registry.add<NpcSpawner>();
     registry.add<NpcAttack>();
     registry.add<Health>();
     registry.add<WaypointGroup>();

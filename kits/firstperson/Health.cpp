@@ -16,6 +16,8 @@ const ComponentType& Health::componentType() {
                                                    "NPC hit hard enough turns against its attacker.")
                                           .field("hitPoints", &Health::hitPoints)
                                           .field("fromBehindFactor", &Health::fromBehindFactor)
+                                          .field("hitIndicator", &Health::hitIndicator)
+                                          .field("hitIndicatorTime", &Health::hitIndicatorTime)
                                           .build();
     return type;
 }
@@ -24,6 +26,7 @@ void Health::takeHit(float damage, Npc* attacker) {
     if (!std::isfinite(damage) || damage < 0.0f) damage = 0.0f;
     ++m_hits;
     m_lastHit = time().now;
+    indicate();
     Npc* self = getComponent<Npc>();
     if (!self) {
         hitPoints = std::max(0.0f, hitPoints - damage);
@@ -38,6 +41,18 @@ void Health::takeHit(float damage, Npc* attacker) {
     m_down = true;
     self->setEnabled(false);
     if (NavMeshAgent* agent = getComponent<NavMeshAgent>()) agent->setEnabled(false);
+}
+
+void Health::indicate() {
+    if (!hitIndicator || !object().activeInHierarchy()) return;
+    stopSequence("HitIndicator");
+    startSequence("HitIndicator", flash(hitIndicatorTime));
+}
+
+Sequence Health::flash(float seconds) {
+    show(hitIndicator);
+    co_await waitSeconds(seconds);
+    hide(hitIndicator);
 }
 
 void Health::turnAgainst(Npc& self, Npc* attacker) {

@@ -20,12 +20,17 @@ class Npc;
 // player, and had less than 65 % of its first health left before the hit: an NPC of another faction
 // becomes its target; the player does too, and `playerAttacked` is set, unless it ignores friendly
 // fire. On anything else (the officer) hits are only recorded: nothing here ends the player.
+//
+// Every hit also shows `hitIndicator` (the officer's red flash on the screen, when one is set) for
+// `hitIndicatorTime` seconds after it.
 class Health : public Component {
 public:
     static const ComponentType& componentType();
 
     float hitPoints = 100.0f;
     float fromBehindFactor = 2.0f;
+    Handle<SceneObject> hitIndicator;
+    float hitIndicatorTime = 0.3f; // s
 
     // A hit of `damage` by `attacker`: the attacking NPC, or null for the player.
     void takeHit(float damage, Npc* attacker);
@@ -39,6 +44,8 @@ protected:
 
 private:
     void turnAgainst(Npc& self, Npc* attacker);
+    void indicate();
+    Sequence flash(float seconds);
 
     float m_initialHitPoints = 100.0f;
     std::int32_t m_hits = 0;

@@ -1,23 +1,13 @@
 #include "kits/firstperson/MoveTrigger.h"
 
 #include "kits/firstperson/Npc.h"
-#include "kits/firstperson/Walker.h"
+#include "kits/firstperson/Officer.h"
 #include "platform/object/Runtime.h"
 #include "platform/object/SceneObject.h"
 #include "platform/object/TypeBuilder.h"
 #include "platform/services/Random.h"
 
 namespace patrol {
-
-namespace {
-
-bool isOfficer(const SceneObject& object) {
-    for (const SceneObject* at = &object; at; at = at->parent())
-        if (at->getComponent<Walker>()) return true;
-    return false;
-}
-
-} // namespace
 
 const ComponentType& MoveTrigger::componentType() {
     static const ComponentType type = TypeBuilder<MoveTrigger>("MoveTrigger")

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "kits/firstperson/WaypointGroup.h"
 #include "platform/object/Component.h"
 #include "platform/object/TypeBuilder.h"
 
@@ -9,6 +10,7 @@
 namespace patrol {
 
 class AudioSource;
+class NpcSpawner;
 class Walker;
 
 // A non-player character as the first-person kit sees it: the state that the kit's registry, damage,
@@ -32,6 +34,16 @@ public:
     float eyeHeight = 0.4f;      // m above its position
     glm::vec3 upVec{0.0f, 1.0f, 0.0f};
     float sneakRangeMod = 0.4f; // the share of the search range at which a crouching player is noticed
+
+    // What a spawner sets before it spawns the NPC again: its maker, its patrol (the group, and the
+    // waypoint to start at, counted from 1), and whether it runs there first or walks (`spawned`
+    // NPCs walk once they reach a waypoint).
+    Handle<NpcSpawner> spawnerComponent;
+    bool spawned = false;
+    Handle<WaypointGroup> waypointGroup;
+    std::int32_t firstWaypoint = 1;
+    bool walkOnPatrol = true;
+    bool standWatch = false; // stands watch even with a waypoint group
 
     // What it is after: the player's transform, the player's lean point or another NPC's transform,
     // with the height above it to aim at; `TargetAIComponent` is the NPC when it is one.
@@ -64,7 +76,11 @@ protected:
             .field("huntPlayer", static_cast<bool T::*>(&Npc::huntPlayer))
             .field("ignoreFriendlyFire", static_cast<bool T::*>(&Npc::ignoreFriendlyFire))
             .field("eyeHeight", static_cast<float T::*>(&Npc::eyeHeight))
-            .field("sneakRangeMod", static_cast<float T::*>(&Npc::sneakRangeMod));
+            .field("sneakRangeMod", static_cast<float T::*>(&Npc::sneakRangeMod))
+            .field("waypointGroup", static_cast<Handle<WaypointGroup> T::*>(&Npc::waypointGroup))
+            .field("firstWaypoint", static_cast<std::int32_t T::*>(&Npc::firstWaypoint))
+            .field("walkOnPatrol", static_cast<bool T::*>(&Npc::walkOnPatrol))
+            .field("standWatch", static_cast<bool T::*>(&Npc::standWatch));
     }
 };
 

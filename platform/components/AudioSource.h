@@ -46,6 +46,12 @@ public:
     float spatialBlend = 0.0f; // 0 flat, 1 fully spatial
     float minDistance = 1.0f;  // metres
     float maxDistance = 500.0f;
+    bool linearRolloff = false; // fades linearly to silence at maxDistance; false: by distance's inverse
+    float dopplerLevel = 1.0f;  // 0 keeps the pitch whatever the source's speed
+    // Play past the effects of the source's own filters, of the listener and of reverb zones.
+    bool bypassEffects = false;
+    bool bypassListenerEffects = false;
+    bool bypassReverbZones = false;
 
 protected:
     void onCreated() override;

@@ -188,6 +188,11 @@ const ComponentType& AudioSource::componentType() {
             .field("spatialBlend", &AudioSource::spatialBlend)
             .field("minDistance", &AudioSource::minDistance)
             .field("maxDistance", &AudioSource::maxDistance)
+            .field("linearRolloff", &AudioSource::linearRolloff)
+            .field("dopplerLevel", &AudioSource::dopplerLevel)
+            .field("bypassEffects", &AudioSource::bypassEffects)
+            .field("bypassListenerEffects", &AudioSource::bypassListenerEffects)
+            .field("bypassReverbZones", &AudioSource::bypassReverbZones)
             .operation("Play", &AudioSource::play)
             .operation("Stop", &AudioSource::stop)
             .build();

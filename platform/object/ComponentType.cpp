@@ -59,4 +59,18 @@ const ComponentType* ComponentRegistry::find(std::string_view name) const {
     return found == m_types.end() ? nullptr : found->second;
 }
 
+const char* ComponentType::contactNoun(Contact contact) {
+    switch (contact) {
+    case Contact::Trigger:
+        return "trigger volumes";
+    case Contact::Collision:
+        return "colliders";
+    case Contact::Entrant:
+        return "objects entering its trigger";
+    case Contact::Cast:
+        return "colliders its casts meet";
+    }
+    return "";
+}
+
 } // namespace patrol

@@ -40,6 +40,7 @@ public:
         bool isArray = false;
         std::string sameLengthAs; // arrays: another field with one element for each of this one's
         std::string sharedList;   // arrays of objects: the list all scenes give in one order ("vehicles")
+        bool namesPrefab = false; // texts: the name of a prefab of the content's prefabs/ folder
         // Every number of the value (each coordinate of a vector, each element of an array) lies
         // within this range, ends included; the loader refuses others. Unset: any number.
         std::optional<NumberRange> range;
@@ -59,10 +60,19 @@ public:
     // the colliders it hits, the objects entering the component's own trigger, or the colliders its
     // physics casts meet (a camera's obstacle test, a use ray).
     enum class Contact { Trigger, Collision, Entrant, Cast };
+    // What a contact is with, for messages: "trigger volumes", "colliders", ...
+    static const char* contactNoun(Contact contact);
     struct TagUse {
         Contact contact;
         std::vector<std::string> tags; // listened for by every component of the type
         std::string field;             // or the tags held in this field (a text or texts)
+    };
+
+    // An object the type's components look up in their scene: the object named `name` (any object,
+    // when empty) carrying a `component`.
+    struct ObjectUse {
+        std::string name;
+        std::string component;
     };
 
     // `construct` builds a component of the type in `size` bytes of suitably aligned memory.
@@ -101,11 +111,13 @@ public:
     // The scenes the type's operations load by name.
     const std::vector<std::string>& scenesLoaded() const { return m_scenesLoaded; }
     const std::vector<TagUse>& tagUses() const { return m_tagUses; }
+    const std::vector<ObjectUse>& objectUses() const { return m_objectUses; }
 
     void addField(Field field) { m_fields.push_back(std::move(field)); }
     void setSummary(std::string summary) { m_summary = std::move(summary); }
     void addSceneLoaded(std::string scene) { m_scenesLoaded.push_back(std::move(scene)); }
     void addTagUse(TagUse use) { m_tagUses.push_back(std::move(use)); }
+    void addObjectUse(ObjectUse use) { m_objectUses.push_back(std::move(use)); }
     void addOperation(Operation operation) { m_operations.push_back(std::move(operation)); }
     Field& lastField() { return m_fields.back(); }
 
@@ -118,6 +130,7 @@ private:
     std::string m_summary;
     std::vector<std::string> m_scenesLoaded;
     std::vector<TagUse> m_tagUses;
+    std::vector<ObjectUse> m_objectUses;
     bool m_hasFrameUpdate = true;
     bool m_hasLateFrameUpdate = true;
 };

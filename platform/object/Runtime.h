@@ -13,6 +13,7 @@ namespace patrol {
 class AdSdk;
 class Audio;
 class ConsentSdk;
+class DebugDraw;
 class ComponentRegistry;
 class DelayedCalls;
 class Device;
@@ -84,6 +85,8 @@ public:
     virtual Physics& physics() = 0;
     // The navigation mesh and its agents (platform/services/Navigation.h).
     virtual Navigation& navigation() = 0;
+    // Where components draw their debug shapes (platform/services/DebugDraw.h).
+    virtual DebugDraw& debugDraw() = 0;
 };
 
 // The first component of type T on an object active in the hierarchy, or null.

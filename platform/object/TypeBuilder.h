@@ -94,6 +94,21 @@ public:
         m_type.addTagUse({contact, std::move(tags), fromField ? m_type.lastField().name : std::string()});
         return *this;
     }
+    // The last field is a text naming a prefab, which the type builds.
+    TypeBuilder& namesPrefab() {
+        m_type.lastField().namesPrefab = true;
+        return *this;
+    }
+    // The type looks up the object of this name carrying a `component` in its scene.
+    TypeBuilder& findsObject(std::string name, std::string component) {
+        m_type.addObjectUse({std::move(name), std::move(component)});
+        return *this;
+    }
+    // The type looks up the first `component` of its scene.
+    TypeBuilder& findsComponent(std::string component) {
+        m_type.addObjectUse({{}, std::move(component)});
+        return *this;
+    }
     // The type's operations load this scene by name.
     TypeBuilder& loadsScene(std::string scene) {
         m_type.addSceneLoaded(std::move(scene));

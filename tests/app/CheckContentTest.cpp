@@ -138,6 +138,14 @@ INSTANTIATE_TEST_SUITE_P(
               R"(: tag "cps5": no component in the scene answers to a trigger volume with this tag)"},
              {"prefabs/PatrolCar.json", R"("type": "Player")",
               R"(Player waits for trigger volumes tagged "cps4", but no object in the scene carries that tag)"}}},
+        Mistake{
+            "AGetInSwitchedOnWhereThereIsNoCar",
+            "scenes/Range.json",
+            R"("Policemen": {"enabled": false})",
+            R"("Policemen": {"enabled": true})",
+            {{"prefabs/Officer.json", R"("type": "Policemen")",
+              R"(Policemen waits for trigger volumes tagged "playeroff", but no object in the scene carries )"
+              R"(that tag)"}}},
         Mistake{"ACollisionTagNobodyAnswersTo",
                 "scenes/Gameplay.json",
                 R"("tag": "Chase2")",

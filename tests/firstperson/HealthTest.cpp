@@ -94,6 +94,24 @@ TEST_F(NpcScene, TheOfficerIsHitAndRecordedButNeverEnded) {
     EXPECT_TRUE(component<Walker>("Officer").enabled());
 }
 
+TEST_F(NpcScene, EachHitFlashesTheIndicatorForItsTime) {
+    nlohmann::json body = officer({0, 0, 0});
+    body["components"].push_back({{"type", "Health"}, {"hitIndicator", "Flash"}, {"hitIndicatorTime", 0.3}});
+    nlohmann::json flash = thing("Flash", {0, 0, 0}, nlohmann::json::array());
+    flash["active"] = false;
+    load({body, flash});
+    Health& health = component<Health>("Officer");
+    SceneObject& indicator = *tw.find("Flash");
+    health.takeHit(10, nullptr);
+    EXPECT_TRUE(indicator.activeSelf());
+    tw.world.advance(0.2);
+    health.takeHit(10, nullptr); // a second hit keeps it up its whole time again
+    tw.world.advance(0.2);
+    EXPECT_TRUE(indicator.activeSelf());
+    tw.world.advance(0.15);
+    EXPECT_FALSE(indicator.activeSelf());
+}
+
 TEST_F(NpcScene, TheOfficerHitsHarderFromBehind) {
     load({npc("Guard", {0, 0, 0}, 2), npc("Enemy", {5, 0, 0}, 3)});
     OrderedNpc& guard = npcAt("Guard");

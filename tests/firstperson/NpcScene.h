@@ -10,7 +10,8 @@
 
 namespace patrol::test {
 
-// The game's side of an NPC reduced to what the kit calls: it writes down its orders.
+// The game's side of an NPC reduced to what the kit calls: it writes down its orders, and, as the
+// game's NPC does, spawns itself when it is enabled unless a spawner owns it.
 class OrderedNpc : public Npc {
 public:
     static const ComponentType& componentType() {
@@ -27,10 +28,26 @@ public:
         bool run;
     };
     std::vector<Order> orders;
-    int spawns = 0;
+    // One line per spawn and order, with what a spawner sets: "spawn spawned hunt group=Patrol
+    // first=2 run", "go".
+    std::vector<std::string> journal;
 
-    void SpawnNPC() override { ++spawns; }
-    void GoToPosition(glm::vec3 position, bool runToPos) override { orders.push_back({position, runToPos}); }
+    void SpawnNPC() override {
+        const WaypointGroup* group = waypointGroup.get();
+        journal.push_back(std::string("spawn") + (spawned ? " spawned" : "") + (huntPlayer ? " hunt" : "") +
+                          (group ? " group=" + group->object().name() : "") +
+                          " first=" + std::to_string(firstWaypoint) + (walkOnPatrol ? " walk" : " run") +
+                          (standWatch ? " watch" : ""));
+    }
+    void GoToPosition(glm::vec3 position, bool runToPos) override {
+        orders.push_back({position, runToPos});
+        journal.push_back("go");
+    }
+
+protected:
+    void onEnabled() override {
+        if (!spawned) SpawnNPC();
+    }
 };
 
 inline nlohmann::json npc(const std::string& name, glm::vec3 position, int faction,

@@ -1,0 +1,257 @@
+#include "npc/AI.h"
+
+#include "camera/CameraControl.h"
+#include "kits/firstperson/Health.h"
+#include "kits/firstperson/NpcAttack.h"
+#include "kits/firstperson/NpcRegistry.h"
+#include "kits/firstperson/Walker.h"
+#include "kits/firstperson/Weapon.h"
+#include "kits/firstperson/WeaponHolder.h"
+#include "platform/components/Animator.h"
+#include "platform/components/CapsuleCollider.h"
+#include "platform/components/Collider.h"
+#include "platform/components/NavMeshAgent.h"
+#include "platform/object/Runtime.h"
+#include "platform/object/SceneObject.h"
+#include "platform/object/TypeBuilder.h"
+#include "platform/services/Log.h"
+#include "platform/services/Random.h"
+
+namespace patrol {
+
+namespace {
+
+// The layers the sight cast hits: 0, 10, 11, 13 and 20.
+constexpr std::int32_t sightLayers = 1059841;
+
+void collectColliders(SceneObject& object, std::vector<Handle<Collider>>& into) {
+    for (Component* component : object.components())
+        if (auto* collider = dynamic_cast<Collider*>(component)) into.emplace_back(collider);
+    for (SceneObject* child : object.children())
+        collectColliders(*child, into);
+}
+
+// The camera of the on-foot segments: the one shown, else the first, hidden while the officer drives.
+CameraControl* onFootCamera(Runtime& runtime) {
+    if (CameraControl* shown = findFirst<CameraControl>(runtime)) return shown;
+    CameraControl* first = nullptr;
+    runtime.forEachObject([&first](SceneObject& object) {
+        if (!first) first = object.getComponent<CameraControl>();
+    });
+    return first;
+}
+
+WeaponHolder* holderUnder(SceneObject& object) {
+    if (WeaponHolder* holder = object.getComponent<WeaponHolder>()) return holder;
+    for (SceneObject* child : object.children())
+        if (WeaponHolder* holder = holderUnder(*child)) return holder;
+    return nullptr;
+}
+
+} // namespace
+
+const ComponentType& AI::componentType() {
+    static const ComponentType type = [] {
+        TypeBuilder<AI> builder("AI");
+        builder.summary(
+            "A non-player character: stands watch or patrols, fights the factions it is against, hunts the "
+            "officer, follows him and stays when he uses it.");
+        builder.findsObject("NPC Manager", "NpcRegistry").findsComponent("CameraControl");
+        sharedFields(builder)
+            .field("objectWithAnims", &AI::objectWithAnims)
+            .field("randomSpawnChance", &AI::randomSpawnChance)
+            .field("runSpeed", &AI::runSpeed)
+            .field("walkSpeed", &AI::walkSpeed)
+            .field("idleYaw", &AI::idleYaw)
+            .field("movingYaw", &AI::movingYaw)
+            .field("patrolOnce", &AI::patrolOnce)
+            .field("followPlayer", &AI::followPlayer)
+            .field("followOnUse", &AI::followOnUse)
+            .field("pickNextDestDist", &AI::pickNextDestDist)
+            .field("vocalVol", &AI::vocalVol)
+            .field("stayFx1", &AI::stayFx1)
+            .field("stayFx2", &AI::stayFx2)
+            .field("followFx1", &AI::followFx1)
+            .field("followFx2", &AI::followFx2)
+            .field("jokeFx", &AI::jokeFx)
+            .field("jokeFx2", &AI::jokeFx2)
+            .field("jokeActivate", &AI::jokeActivate)
+            .field("tauntSnds", &AI::tauntSnds)
+            .field("cancelAttackTaunt", &AI::cancelAttackTaunt)
+            .field("tauntDelay", &AI::tauntDelay)
+            .field("tauntChance", &AI::tauntChance)
+            .field("tauntVol", &AI::tauntVol)
+            .field("alertSnds", &AI::alertSnds)
+            .field("alertVol", &AI::alertVol)
+            .field("footSteps", &AI::footSteps)
+            .field("footStepVol", &AI::footStepVol)
+            .field("walkStepTime", &AI::walkStepTime)
+            .field("runStepTime", &AI::runStepTime)
+            .field("shootRange", &AI::shootRange)
+            .field("attackRange", &AI::attackRange)
+            .field("listenRange", &AI::listenRange)
+            .field("shotDuration", &AI::shotDuration)
+            .field("shootAngle", &AI::shootAngle)
+            .field("delayShootTime", &AI::delayShootTime)
+            .field("drawDebugGizmos", &AI::drawDebugGizmos)
+            .operation("SpawnNPC", &AI::SpawnNPC)
+            .operation("CommandNPC", &AI::CommandNPC)
+            .operation("ChangeFaction", &AI::ChangeFaction);
+        return builder.build();
+    }();
+    return type;
+}
+
+float AI::now() const {
+    return static_cast<float>(time().now);
+}
+
+AI::Routine AI::routine() const {
+    for (Routine kind : {Routine::Firing, Routine::Attacking, Routine::Patrolling, Routine::Watching})
+        if (m_running[static_cast<std::size_t>(kind)] > 0) return kind;
+    return Routine::Idle;
+}
+
+void AI::addSource(Handle<AudioSource>& source, float volume) {
+    AudioSource& added = object().addComponent<AudioSource>();
+    added.spatialBlend = 1.0f;
+    added.volume = volume;
+    added.pitch = 1.0f;
+    added.dopplerLevel = 0.0f;
+    added.bypassEffects = true;
+    added.bypassListenerEffects = true;
+    added.bypassReverbZones = true;
+    added.maxDistance = 10.0f;
+    added.linearRolloff = true;
+    added.playOnAwake = false;
+    source = &added;
+}
+
+void AI::setAnimState(int state) {
+    if (Animator* animator = AnimatorComponent.get())
+        animator->setInteger("AnimState", state);
+    else
+        reportSceneFault("AnimatorComponent (the Animator on objectWithAnims)");
+}
+
+void AI::onEnabled() {
+    myTransform = &object();
+    upVec = {0.0f, 1.0f, 0.0f};
+    startPosition = object().position();
+    timeout = 0.0f;
+    attackedTime = -16.0f;
+    if (isSet(jokeFx)) jokePlaying = -2.0f * jokeFx.length;
+    collisionState = false;
+    addSource(footstepsFx, footStepVol);
+    addSource(vocalFx, vocalVol);
+    searchMask = sightLayers;
+    if (!objectWithAnims) objectWithAnims = &object();
+    AnimatorComponent = requireComponent<Animator>(objectWithAnims.get(), "objectWithAnims");
+    findOfficer();
+    attackComponent = getComponent<NpcAttack>();
+    damageComponent = getComponent<Health>();
+    agent = requireComponent<NavMeshAgent>();
+    if (NavMeshAgent* legs = agent.get()) {
+        legs->speed = runSpeed;
+        legs->acceleration = 60.0f;
+    }
+    colliders.clear();
+    collectColliders(object(), colliders);
+    attackRangeAmt = attackRange;
+    setAnimState(0);
+    if (!spawned) SpawnNPC();
+}
+
+// The officer is the on-foot camera's player; his weapon holder sits among the children of the
+// camera's weapon object, which the camera takes from the player controller only when it starts, so
+// it is looked for again while it is missing.
+void AI::findOfficer() {
+    m_camera = onFootCamera(runtime());
+    const CameraControl* camera = m_camera.get();
+    if (!camera) {
+        reportSceneFault("playerObj (the CameraControl of the main camera)");
+        return;
+    }
+    playerObj = camera->playerObj;
+    playerTransform = camera->playerObj;
+    playerWeaponHolder = {};
+    weaponHolder();
+    playerWalker = requireComponent<Walker>(playerObj.get(), "playerObj");
+}
+
+WeaponHolder* AI::weaponHolder() {
+    if (WeaponHolder* holder = playerWeaponHolder.get()) return holder;
+    if (const CameraControl* camera = m_camera.get())
+        if (SceneObject* weapons = camera->weaponObj.get()) playerWeaponHolder = holderUnder(*weapons);
+    return playerWeaponHolder.get();
+}
+
+void AI::onStarted() {
+    NPCMgrObj = runtime().findObject("NPC Manager");
+    registryComponent = requireComponent<NpcRegistry>(NPCMgrObj.get(), "NPCMgrObj");
+    if (!NPCMgrObj) reportSceneFault("NPCMgrObj (the object named \"NPC Manager\")");
+    if (NpcRegistry* registry = registryComponent.get()) registry->add(*this);
+    if (const CameraControl* camera = m_camera.get()) playerObj = camera->playerObj;
+    if (runtime().random().value() > randomSpawnChance) runtime().destroy(object());
+}
+
+void AI::onDisabled() {
+    // Downed (its damage component disables it) or switched off, it does nothing more.
+    stopAllSequences();
+}
+
+void AI::InitializeAnim() {
+    if (animInit || animInitialized) {
+        animInit = false;
+    } else {
+        animInit = true;
+        animInitialized = true;
+    }
+}
+
+void AI::SpawnNPC() {
+    stopAllSequences();
+    NavMeshAgent* legs = agent.get();
+    if (!legs || !legs->isOnNavMesh()) {
+        if (legs)
+            runtime().log().info(
+                "<color=red>NPC can't find Navmesh:</color> Please bake Navmesh for this scene or "
+                "reposition NPC closer to navmesh.");
+        return;
+    }
+    spawnTime = now();
+    startSequence("PlayFootSteps", PlayFootSteps());
+    if (objectWithAnims.get() != &object()) startSequence("UpdateModelYaw", UpdateModelYaw());
+
+    if (huntPlayer) {
+        factionNum = 2;
+        const Officer body = officer();
+        target = playerTransform;
+        targetEyeHeight = 0.25f * body.capsuleHeight;
+        attackRange = 2048.0f;
+        if (const SceneObject* player = playerTransform.get())
+            lastVisibleTargetPosition = player->position() + player->up() * targetEyeHeight;
+        startSequence("AttackTarget", AttackTarget());
+        speedAmt = runSpeed;
+        if (const SceneObject* player = playerTransform.get()) TravelToPoint(player->position());
+        return;
+    }
+    if (WaypointGroup* group = waypointGroup.get(); group && !standWatch) {
+        if (SceneObject* first = at(group->waypoints, firstWaypoint - 1, "waypointGroup.waypoints")) {
+            curWayPoint = first;
+            speedAmt = runSpeed;
+            startPosition = first->position();
+            TravelToPoint(first->position());
+            startSequence("Patrol", Patrol());
+            return;
+        }
+    }
+    TravelToPoint(startPosition);
+    startSequence("StandWatch", StandWatch());
+}
+
+void AI::use(PlayerController&) {
+    if (isActiveAndEnabled() && factionNum == 1 && followOnUse) CommandNPC();
+}
+
+} // namespace patrol
