@@ -37,7 +37,7 @@ inline nlohmann::json npc(const std::string& name, glm::vec3 position,
     body["rotation"] = {0, yaw, 0};
     nlohmann::json model = thing("Model", {}, {{{"type", "Animator"}}});
     model["layer"] = 11;
-    body["children"] = {model};
+    body["children"] = nlohmann::json::array({model});
     return body;
 }
 
@@ -69,6 +69,7 @@ protected:
     }
 
     void open(nlohmann::json objects, glm::vec3 officerAt = {0, 0, -20}) {
+        objects = asList(std::move(objects));
         const float h = 30.0f;
         objects.push_back(thing("Ground", {0, 0, 0},
                                 {{{"type", "MeshCollider"},
