@@ -14,6 +14,8 @@
 #include <array>
 #include <backends/imgui_impl_opengl3.h>
 #include <cmath>
+#include <glm/geometric.hpp>
+#include <glm/trigonometric.hpp>
 #include <imgui.h>
 #include <vector>
 
@@ -378,6 +380,39 @@ void InterfaceRenderer::drawConsent(const ConsentSimulation& consent, glm::vec2 
     drawText("Not now", rects.decline, 30.0f * unit, {0.5f, 0.5f}, colour("Text"));
     m_draw->AddRectFilled(im(rects.agree.min), im(rects.agree.max), colour("Button"), 12.0f * unit);
     drawText("Agree", rects.agree, 30.0f * unit, {0.5f, 0.5f}, colour("Text"));
+}
+
+void InterfaceRenderer::drawDebugShapes(const std::vector<DebugShapes::Shape>& shapes, const View& view) {
+    if (shapes.empty()) return;
+    const glm::mat4 toClip = view.projection(m_screen.x / m_screen.y) * view.viewMatrix();
+    const float near = view.nearClip * 1.01f;
+    auto depth = [&](glm::vec3 point) { return glm::dot(point - view.eye, view.forward); };
+    auto onScreen = [&](glm::vec3 point) {
+        const glm::vec4 clip = toClip * glm::vec4(point, 1.0f);
+        const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+        return im({(ndc.x + 1.0f) * 0.5f * m_screen.x, (1.0f - ndc.y) * 0.5f * m_screen.y});
+    };
+    // A metre at one metre's depth, in pixels.
+    const float pixelsPerMetre = m_screen.y * 0.5f / std::tan(glm::radians(view.fieldOfView) * 0.5f);
+    const float thickness = std::max(1.0f, m_screen.y / 360.0f);
+    for (const DebugShapes::Shape& shape : shapes) {
+        const ImU32 colour =
+            ImGui::ColorConvertFloat4ToU32({shape.colour.r, shape.colour.g, shape.colour.b, shape.colour.a});
+        if (shape.kind == DebugShapes::Shape::Kind::Sphere) {
+            const float away = depth(shape.from);
+            if (away > near)
+                m_draw->AddCircle(onScreen(shape.from), shape.radius * pixelsPerMetre / away, colour, 0,
+                                  thickness);
+            continue;
+        }
+        // A line that passes behind the eye is cut where it crosses the near plane.
+        glm::vec3 from = shape.from, to = shape.to;
+        const float fromAway = depth(from) - near, toAway = depth(to) - near;
+        if (fromAway <= 0.0f && toAway <= 0.0f) continue;
+        if (fromAway < 0.0f) from += (to - from) * (fromAway / (fromAway - toAway));
+        if (toAway < 0.0f) to += (from - to) * (toAway / (toAway - fromAway));
+        m_draw->AddLine(onScreen(from), onScreen(to), colour, thickness);
+    }
 }
 
 void InterfaceRenderer::drawGame(Runtime& runtime, AdSimulation* ads, const ConsentSimulation* consent,

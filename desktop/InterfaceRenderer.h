@@ -1,6 +1,8 @@
 #pragma once
 
+#include "desktop/LiveCamera.h"
 #include "desktop/TouchControls.h"
+#include "engine/DebugShapes.h"
 #include "platform/components/Layout.h"
 #include "platform/services/AdSdk.h"
 
@@ -68,6 +70,8 @@ public:
 
     // A frame of the interface: begin, draw the game's (and any other ImGui window), end.
     void beginFrame(glm::ivec2 viewport, float seconds);
+    // The components' debug shapes as outlines over the 3D view `view` shows, under the interface.
+    void drawDebugShapes(const std::vector<DebugShapes::Shape>& shapes, const View& view);
     void drawGame(Runtime& runtime, AdSimulation* ads, const ConsentSimulation* consent,
                   const Extras& extras);
     void endFrame();
