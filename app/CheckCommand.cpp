@@ -120,9 +120,19 @@ int checkContent(const std::filesystem::path& contentDir, std::ostream& out) {
         faults += static_cast<int>(lines.size());
     };
 
+    std::string error;
+    const std::optional<Looks> looks = Looks::read(contentDir, error);
+    if (!looks) report({error});
+    // Renderers are held against a look table the folder has (without one the content is for
+    // headless runs only), where the objects built whole.
+    std::error_code absent;
+    const bool drawn = std::filesystem::exists(contentDir / "looks.json", absent);
+    auto reportLooks = [&](const SceneLoader::Result& built, const std::string& file) {
+        if (looks && drawn && built.faults.empty()) report(lookFaults(built, file, *looks));
+    };
+
     std::size_t scenes = 0;
     std::set<std::filesystem::path> listed;
-    std::string error;
     const std::optional<SceneList> list = SceneList::read(contentDir, error);
     if (!list) {
         report({error});
@@ -146,10 +156,9 @@ int checkContent(const std::filesystem::path& contentDir, std::ostream& out) {
                 faults.insert(faults.end(), layout.begin(), layout.end());
             }
             report(faults);
+            reportLooks(built.result(), file.string());
         }
     }
-
-    if (std::string fault; !Looks::read(contentDir, fault)) report({fault});
 
     std::size_t prefabs = 0;
     for (const std::filesystem::path& file : jsonFiles(contentDir / "prefabs", false)) {
@@ -157,6 +166,7 @@ int checkContent(const std::filesystem::path& contentDir, std::ostream& out) {
         const World::Detached built = world.buildPrefabDetached(file.stem().string(), true);
         report(built.result().faults);
         if (built.result().faults.empty()) report(layoutFaults(built.result(), file.string(), false));
+        reportLooks(built.result(), file.string());
     }
 
     // A scene file nobody lists is not broken, only unreachable: worth a note, not a failure.

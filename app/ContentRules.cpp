@@ -1,5 +1,7 @@
 #include "app/ContentRules.h"
 
+#include "engine/Looks.h"
+#include "platform/components/Renderer.h"
 #include "platform/object/Component.h"
 #include "platform/object/ComponentType.h"
 #include "platform/object/NameSuggestion.h"
@@ -281,6 +283,30 @@ void ContentRules::sharedLists(const SceneLoader::Result& scene, const std::stri
                                                   " shows " + inQuotes(looks[i]) + ", but " + seen.where +
                                                   " shows " + inQuotes(seen.looks[i]) + " there" + rule));
             }
+}
+
+std::vector<std::string> lookFaults(const SceneLoader::Result& built, const std::string& file,
+                                    const Looks& looks) {
+    std::vector<std::string> faults;
+    for (const auto& object : built.objects) {
+        const Renderer* renderer = object->getComponent<Renderer>();
+        if (!renderer) continue;
+        auto noColour = [&](const std::string& field, const std::string& material) {
+            if (material.empty() || looks.hasColour(material)) return;
+            faults.push_back(line(placeOf(built, *renderer, field, file), *object,
+                                  "Renderer." + field + ": the material " + inQuotes(material) +
+                                      " has no colour in looks.json"));
+        };
+        for (const Material& material : renderer->materials)
+            noColour("materials", material.name);
+        for (const VisualShape& shape : renderer->shapes)
+            noColour("shapes", shape.material);
+        if (!renderer->model.empty() && !looks.model(renderer->model))
+            faults.push_back(
+                line(placeOf(built, *renderer, "model", file), *object,
+                     "Renderer.model: " + inQuotes(renderer->model) + " is no model of looks.json"));
+    }
+    return faults;
 }
 
 } // namespace patrol

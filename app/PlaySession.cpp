@@ -12,8 +12,6 @@
 
 namespace patrol {
 
-namespace {} // namespace
-
 std::string scenarioWord(const std::string& text) {
     if (!text.empty() && text.find_first_of(" \t\"#\\") == std::string::npos) return text;
     std::string quoted = "\"";
@@ -31,8 +29,9 @@ PlaySession::PlaySession(World& world, Timeline& timeline, std::ostream* record,
         ++m_lineNumber;
         if (m_record) *m_record << "# " << line << '\n';
     }
-    // Full-screen ads stay up until the player closes them.
+    // Full-screen ads and the consent form stay up until the player closes or answers them.
     run("ad close-after never");
+    run("consent form-time never");
 }
 
 bool PlaySession::run(const std::string& line) {
@@ -92,6 +91,10 @@ void PlaySession::closeAd(bool rewarded, bool watched) {
 
 void PlaySession::tapBanner(AdPosition position) {
     run("ad tap " + std::string(adPositionName(position)));
+}
+
+void PlaySession::answerConsent(bool consent) {
+    run(consent ? "consent answer consent" : "consent answer dismiss");
 }
 
 void PlaySession::applicationPaused(bool paused) {

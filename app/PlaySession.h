@@ -33,6 +33,7 @@ public:
     void scroll(float notches) override;
     void closeAd(bool rewarded, bool watched) override;
     void tapBanner(AdPosition position) override;
+    void answerConsent(bool consent) override;
     void applicationPaused(bool paused) override;
     void frame(float seconds) override;
 

@@ -309,11 +309,16 @@ struct ConsentLatency {
     }
 };
 
-// `consent form-time 2s`: how long the user looks at the form.
+// `consent form-time 2s | form-time never`: how long the user looks at the form before the answer
+// the settings give, or never: the form waits for `consent answer`.
 struct FormTime {
-    double seconds;
+    std::optional<double> seconds;
 
     static FormTime parse(ScenarioArguments& arguments) {
+        if (const ScenarioToken* next = arguments.peek(); next && !next->quoted && next->text == "never") {
+            arguments.word("never");
+            return {};
+        }
         return {durationSeconds(arguments, "the time on screen")};
     }
 
@@ -323,9 +328,24 @@ struct FormTime {
     }
 };
 
+// `consent answer consent|dismiss`: the user answers the form on screen.
+struct AnswerForm {
+    bool consent;
+
+    static AnswerForm parse(ScenarioArguments& arguments) {
+        return {arguments.choice("the user's answer", {"dismiss", "consent"}) == 1};
+    }
+
+    ScenarioOutcome run(ScenarioContext& context) const {
+        if (context.world().consentSimulation().answerForm(consent)) return ScenarioOutcome::done();
+        return ScenarioOutcome::failed("the consent form on screen", "no consent form");
+    }
+};
+
 ScenarioStep parseConsent(ScenarioArguments& arguments) {
-    const std::size_t setting = arguments.choice(
-        "a consent setting", {"status", "update", "form", "choose", "latency", "form-time", "settings"});
+    const std::size_t setting =
+        arguments.choice("a consent setting or answer", {"status", "update", "form", "choose", "latency",
+                                                         "form-time", "answer", "settings"});
     if (!arguments.ok()) return {};
     switch (setting) {
     case 0:
@@ -340,6 +360,8 @@ ScenarioStep parseConsent(ScenarioArguments& arguments) {
         return parseStep<ConsentLatency>(arguments);
     case 5:
         return parseStep<FormTime>(arguments);
+    case 6:
+        return parseStep<AnswerForm>(arguments);
     default:
         return parseStep<JsonSettings<ConsentSimSettings, readConsentSimSettings, consentSdk>>(arguments);
     }
@@ -740,7 +762,7 @@ void addAdVerbs(ScenarioVerbs& verbs) {
         "consent status unknown|not-required|required|obtained | consent update ok|fails [\"message\"] | "
         "consent form available|unavailable|load-fails [\"message\"] | "
         "consent choose consent|dismiss|show-error ... | consent latency 0.3s | "
-        "consent form-time 2s | consent settings \"{...}\"",
+        "consent form-time 2s|never | consent answer consent|dismiss | consent settings \"{...}\"",
         parseConsent);
     verbs.addCommand(
         "ad",

@@ -181,9 +181,7 @@ struct DrawDebug {
 
     ScenarioOutcome run(ScenarioContext& context) const {
         World& world = context.world();
-        world.debugShapes().take();
-        world.drawDebugShapes();
-        for (const DebugShapes::Shape& shape : world.debugShapes().take())
+        for (const DebugShapes::Shape& shape : world.drawDebugShapes())
             world.record("debug", DebugShapes::describe(shape));
         return ScenarioOutcome::done();
     }

@@ -14,6 +14,8 @@
 #include <array>
 #include <backends/imgui_impl_opengl3.h>
 #include <cmath>
+#include <glm/geometric.hpp>
+#include <glm/trigonometric.hpp>
 #include <imgui.h>
 #include <vector>
 
@@ -96,13 +98,32 @@ ScreenRect adCloseRect(glm::vec2 screen) {
     return {min, min + glm::vec2(120, 70) * unit};
 }
 
+ConsentDialogRects consentDialogRects(glm::vec2 screen) {
+    const float unit = screen.y / 720.0f;
+    const glm::vec2 size = glm::vec2(820, 420) * unit;
+    ConsentDialogRects rects;
+    rects.dialog = {(screen - size) * 0.5f, (screen + size) * 0.5f};
+    const glm::vec2 button = glm::vec2(300, 80) * unit;
+    const float top = rects.dialog.max.y - 120 * unit;
+    const float middle = screen.x * 0.5f;
+    rects.decline = {{middle - 20 * unit - button.x, top}, {middle - 20 * unit, top + button.y}};
+    rects.agree = {{middle + 20 * unit, top}, {middle + 20 * unit + button.x, top + button.y}};
+    return rects;
+}
+
 double rewardSeconds(AdSimulation& ads) {
     return ads.settings().user.closeFullScreenAfterSeconds.value_or(5.0);
 }
 
-InterfaceTarget interfaceTargetAt(Runtime& runtime, const AdSimulation* ads, glm::vec2 point,
-                                  glm::vec2 screen) {
+InterfaceTarget interfaceTargetAt(Runtime& runtime, const AdSimulation* ads, const ConsentSimulation* consent,
+                                  glm::vec2 point, glm::vec2 screen) {
     InterfaceTarget target;
+    if (consent && consent->formOnScreen()) {
+        const ConsentDialogRects rects = consentDialogRects(screen);
+        if (rects.agree.contains(point)) target.kind = InterfaceTarget::Kind::ConsentAgree;
+        if (rects.decline.contains(point)) target.kind = InterfaceTarget::Kind::ConsentDecline;
+        return target;
+    }
     if (ads && ads->fullScreen()) {
         if (adCloseRect(screen).contains(point)) target.kind = InterfaceTarget::Kind::AdClose;
         return target;
@@ -345,21 +366,53 @@ void InterfaceRenderer::drawAds(AdSimulation& ads, double now, glm::vec2 screen)
 void InterfaceRenderer::drawConsent(const ConsentSimulation& consent, glm::vec2 screen) {
     if (!consent.formOnScreen()) return;
     const float unit = screen.y / 720.0f;
+    const ConsentDialogRects rects = consentDialogRects(screen);
     m_draw->AddRectFilled({0, 0}, im(screen), colour("Overlay"));
-    const glm::vec2 size = glm::vec2(820, 420) * unit;
-    const ScreenRect dialog{(screen - size) * 0.5f, (screen + size) * 0.5f};
-    m_draw->AddRectFilled(im(dialog.min), im(dialog.max), colour("ConsentDialog"), 16.0f * unit);
-    drawText("Your privacy", {dialog.min, {dialog.max.x, dialog.min.y + 110 * unit}}, 48.0f * unit,
-             {0.5f, 0.6f}, colour("AdText"));
+    m_draw->AddRectFilled(im(rects.dialog.min), im(rects.dialog.max), colour("ConsentDialog"), 16.0f * unit);
+    drawText("Your privacy", {rects.dialog.min, {rects.dialog.max.x, rects.dialog.min.y + 110 * unit}},
+             48.0f * unit, {0.5f, 0.6f}, colour("AdText"));
     drawText("We and our partners use your data to show you ads that fit you. You can agree now or change "
              "your choice later.",
-             {{dialog.min.x + 40 * unit, dialog.min.y + 120 * unit},
-              {dialog.max.x - 40 * unit, dialog.max.y - 120 * unit}},
+             {{rects.dialog.min.x + 40 * unit, rects.dialog.min.y + 120 * unit},
+              {rects.dialog.max.x - 40 * unit, rects.agree.min.y - 20 * unit}},
              30.0f * unit, {0.5f, 0.0f}, colour("AdText"));
-    // The answer comes from the run's consent settings, as in a headless run.
-    drawText("The player's answer follows this run's consent settings.",
-             {{dialog.min.x, dialog.max.y - 100 * unit}, {dialog.max.x, dialog.max.y - 30 * unit}},
-             26.0f * unit, {0.5f, 0.5f}, colour("ButtonDisabled"));
+    m_draw->AddRectFilled(im(rects.decline.min), im(rects.decline.max), colour("AdClose"), 12.0f * unit);
+    drawText("Not now", rects.decline, 30.0f * unit, {0.5f, 0.5f}, colour("Text"));
+    m_draw->AddRectFilled(im(rects.agree.min), im(rects.agree.max), colour("Button"), 12.0f * unit);
+    drawText("Agree", rects.agree, 30.0f * unit, {0.5f, 0.5f}, colour("Text"));
+}
+
+void InterfaceRenderer::drawDebugShapes(const std::vector<DebugShapes::Shape>& shapes, const View& view) {
+    if (shapes.empty()) return;
+    const glm::mat4 toClip = view.projection(m_screen.x / m_screen.y) * view.viewMatrix();
+    const float near = view.nearClip * 1.01f;
+    auto depth = [&](glm::vec3 point) { return glm::dot(point - view.eye, view.forward); };
+    auto onScreen = [&](glm::vec3 point) {
+        const glm::vec4 clip = toClip * glm::vec4(point, 1.0f);
+        const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+        return im({(ndc.x + 1.0f) * 0.5f * m_screen.x, (1.0f - ndc.y) * 0.5f * m_screen.y});
+    };
+    // A metre at one metre's depth, in pixels.
+    const float pixelsPerMetre = m_screen.y * 0.5f / std::tan(glm::radians(view.fieldOfView) * 0.5f);
+    const float thickness = std::max(1.0f, m_screen.y / 360.0f);
+    for (const DebugShapes::Shape& shape : shapes) {
+        const ImU32 colour =
+            ImGui::ColorConvertFloat4ToU32({shape.colour.r, shape.colour.g, shape.colour.b, shape.colour.a});
+        if (shape.kind == DebugShapes::Shape::Kind::Sphere) {
+            const float away = depth(shape.from);
+            if (away > near)
+                m_draw->AddCircle(onScreen(shape.from), shape.radius * pixelsPerMetre / away, colour, 0,
+                                  thickness);
+            continue;
+        }
+        // A line that passes behind the eye is cut where it crosses the near plane.
+        glm::vec3 from = shape.from, to = shape.to;
+        const float fromAway = depth(from) - near, toAway = depth(to) - near;
+        if (fromAway <= 0.0f && toAway <= 0.0f) continue;
+        if (fromAway < 0.0f) from += (to - from) * (fromAway / (fromAway - toAway));
+        if (toAway < 0.0f) to += (from - to) * (toAway / (toAway - fromAway));
+        m_draw->AddLine(onScreen(from), onScreen(to), colour, thickness);
+    }
 }
 
 void InterfaceRenderer::drawGame(Runtime& runtime, AdSimulation* ads, const ConsentSimulation* consent,

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "desktop/LiveCamera.h"
 #include "desktop/TouchControls.h"
+#include "engine/DebugShapes.h"
 #include "platform/components/Layout.h"
 #include "platform/services/AdSdk.h"
 
@@ -20,10 +22,11 @@ class Looks;
 class Runtime;
 class SceneObject;
 
-// What a press at a point of the screen reaches, the topmost thing first: the full-screen ad's
-// close button (while one is up nothing else can be pressed), a banner, or a widget.
+// What a press at a point of the screen reaches, the topmost thing first: the consent form's two
+// buttons or the full-screen ad's close button (while either is up nothing else can be pressed), a
+// banner, or a widget.
 struct InterfaceTarget {
-    enum class Kind { None, Button, Slider, AdClose, Banner };
+    enum class Kind { None, Button, Slider, AdClose, Banner, ConsentAgree, ConsentDecline };
     Kind kind = Kind::None;
     SceneObject* object = nullptr; // a button's or a slider's
     float sliderValue = 0;         // where on its track the press is, in the slider's range
@@ -31,13 +34,18 @@ struct InterfaceTarget {
 };
 
 // The screen's ads, as the ad simulation has them; they do not change the world.
-InterfaceTarget interfaceTargetAt(Runtime& runtime, const AdSimulation* ads, glm::vec2 point,
-                                  glm::vec2 screen);
+InterfaceTarget interfaceTargetAt(Runtime& runtime, const AdSimulation* ads, const ConsentSimulation* consent,
+                                  glm::vec2 point, glm::vec2 screen);
 
 // A banner's rectangle on a screen held in landscape, 360 density-independent pixels tall.
 ScreenRect bannerRect(AdSize size, AdPosition position, glm::vec2 screen);
 // The close button of a full-screen ad on the screen.
 ScreenRect adCloseRect(glm::vec2 screen);
+// The consent dialog on the screen, and its two buttons.
+struct ConsentDialogRects {
+    ScreenRect dialog, agree, decline;
+};
+ConsentDialogRects consentDialogRects(glm::vec2 screen);
 // How long a rewarded ad must stay up to earn its reward: the user's closing time of the ad
 // simulation, or 5 s when the user closes ads by hand.
 double rewardSeconds(AdSimulation& ads);
@@ -62,6 +70,8 @@ public:
 
     // A frame of the interface: begin, draw the game's (and any other ImGui window), end.
     void beginFrame(glm::ivec2 viewport, float seconds);
+    // The components' debug shapes as outlines over the 3D view `view` shows, under the interface.
+    void drawDebugShapes(const std::vector<DebugShapes::Shape>& shapes, const View& view);
     void drawGame(Runtime& runtime, AdSimulation* ads, const ConsentSimulation* consent,
                   const Extras& extras);
     void endFrame();

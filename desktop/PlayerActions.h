@@ -30,6 +30,8 @@ public:
     // Closes the full-screen ad; a rewarded one counts as watched when `watched`.
     virtual void closeAd(bool rewarded, bool watched) = 0;
     virtual void tapBanner(AdPosition position) = 0;
+    // Answers the consent form on screen: consenting, or closing it without consent.
+    virtual void answerConsent(bool consent) = 0;
     // The application going to the background and coming back.
     virtual void applicationPaused(bool paused) = 0;
     // One frame of the world, `seconds` long.

@@ -95,7 +95,8 @@ void PlayerInput::handle(const SDL_Event& event, World& world, PlayerActions& ac
         if (m_looking || SDL_GetRelativeMouseMode())
             m_look += glm::vec2(event.motion.xrel, event.motion.yrel);
         if (SceneObject* slider = m_sliding.get()) {
-            const InterfaceTarget target = interfaceTargetAt(world, &world.adSimulation(), m_pointer, screen);
+            const InterfaceTarget target = interfaceTargetAt(world, &world.adSimulation(),
+                                                             &world.consentSimulation(), m_pointer, screen);
             if (target.object == slider) actions.slide(*slider, target.sliderValue);
         }
         break;
@@ -164,9 +165,11 @@ void PlayerInput::handle(const SDL_Event& event, World& world, PlayerActions& ac
 
 void PlayerInput::pointerDown(World& world, PlayerActions& actions, glm::vec2 screen) {
     m_pointerDown = true;
-    m_onTouchControls = m_touch && !world.adSimulation().fullScreen() && onTouchControls(*m_touch, m_pointer);
+    m_onTouchControls = m_touch && !world.adSimulation().fullScreen() &&
+                        !world.consentSimulation().formOnScreen() && onTouchControls(*m_touch, m_pointer);
     if (m_onTouchControls) return;
-    m_pressed = interfaceTargetAt(world, &world.adSimulation(), m_pointer, screen);
+    m_pressed =
+        interfaceTargetAt(world, &world.adSimulation(), &world.consentSimulation(), m_pointer, screen);
     m_pressedObject = m_pressed.object;
     if (m_pressed.kind == InterfaceTarget::Kind::Slider &&
         m_pressed.object->getComponent<Slider>()->isActiveAndEnabled()) {
@@ -179,7 +182,8 @@ void PlayerInput::pointerUp(World& world, PlayerActions& actions, glm::vec2 scre
     m_pointerDown = false;
     m_sliding = {};
     if (std::exchange(m_onTouchControls, false)) return;
-    const InterfaceTarget released = interfaceTargetAt(world, &world.adSimulation(), m_pointer, screen);
+    const InterfaceTarget released =
+        interfaceTargetAt(world, &world.adSimulation(), &world.consentSimulation(), m_pointer, screen);
     // A press is a release on what was pressed, as on a phone.
     if (released.kind != m_pressed.kind || released.object != m_pressedObject.get()) return;
     switch (released.kind) {
@@ -199,6 +203,10 @@ void PlayerInput::pointerUp(World& world, PlayerActions& actions, glm::vec2 scre
         break;
     case InterfaceTarget::Kind::Banner:
         actions.tapBanner(released.bannerPosition);
+        break;
+    case InterfaceTarget::Kind::ConsentAgree:
+    case InterfaceTarget::Kind::ConsentDecline:
+        actions.answerConsent(released.kind == InterfaceTarget::Kind::ConsentAgree);
         break;
     default:
         break;

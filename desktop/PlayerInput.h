@@ -21,7 +21,8 @@ class World;
 
 // Turns the window's keyboard, mouse, touch and gamepad into the player's actions:
 //   - a click (or a tap) on a widget presses its button or moves its slider, as the control
-//     bindings of the scene say; on a full-screen ad it closes the ad, on a banner it taps it;
+//     bindings of the scene say; on the consent form it answers it, on a full-screen ad it closes
+//     the ad, on a banner it taps it;
 //   - at the wheel: W/S or the arrows for throttle and reverse, A/D or the arrows to steer, space to
 //     brake; the gamepad's triggers and left stick; the on-screen controls of the chosen mobile
 //     control (touch buttons, a wheel to drag, or tilt, which the mouse or the stick stands in for);

@@ -216,10 +216,12 @@ DebugShapes& World::debugShapes() {
     return dynamic_cast<DebugShapes&>(*m_services.debugDraw);
 }
 
-void World::drawDebugShapes() {
+std::vector<DebugShapes::Shape> World::drawDebugShapes() {
+    debugShapes().take();
     Walk walk(*this);
     for (std::size_t i = 0, count = m_created.size(); i < count; ++i)
         if (Component* c = m_created[i]; c->isActiveAndEnabled()) LifecycleDriver::debugDraw(*c);
+    return debugShapes().take();
 }
 
 void World::attachTimeline(Timeline* timeline) {

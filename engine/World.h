@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/DebugShapes.h"
 #include "engine/HandOverQueue.h"
 #include "engine/HeadlessDevice.h"
 #include "engine/HostServices.h"
@@ -31,7 +32,6 @@ namespace patrol {
 
 class AdSimulation;
 class BetweenFrames;
-class DebugShapes;
 class InputState;
 class Timeline;
 
@@ -148,8 +148,9 @@ public:
     DebugShapes& debugShapes();
 
     // One debug-drawing pass: the debug-drawing hook of every component enabled in an active object,
-    // in creation order. A window runs it for each frame it draws; headless runs it when asked.
-    void drawDebugShapes();
+    // in creation order; the shapes they drew. A window runs it for each frame it draws; headless
+    // runs it when asked.
+    std::vector<DebugShapes::Shape> drawDebugShapes();
 
     HandOverQueue& handOver() { return m_handOver; }
     LogHub& logHub() { return m_log; }

@@ -4,8 +4,17 @@
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 namespace patrol {
+
+namespace {
+
+template <class Handler, class... Args> void notify(const Handler& handler, Args&&... args) {
+    if (Handler copy = handler) copy(std::forward<Args>(args)...);
+}
+
+} // namespace
 
 struct ConsentSimulation::Core : std::enable_shared_from_this<Core> {
     Core(SimHost host, ConsentSimSettings settings)
@@ -18,6 +27,7 @@ struct ConsentSimulation::Core : std::enable_shared_from_this<Core> {
     bool formAvailable = false;
     bool formUp = false;
     std::size_t formsShown = 0;
+    ConsentCompletion onFormDismissed; // the game's completion for the form on screen
     std::optional<ConsentRequestParameters> parameters;
     std::vector<SdkEvent> events;
     AnswerSchedule schedule;
@@ -34,6 +44,17 @@ struct ConsentSimulation::Core : std::enable_shared_from_this<Core> {
         events.push_back({schedule.now(), answer, std::move(name), {}, std::move(detail)});
     }
 
+    // The form, answered, is gone: the status and the game's completion follow the answer.
+    void dismissForm(bool consented, const ConsentCompletion& onDismissed) {
+        if (consented) {
+            status = ConsentStatus::Obtained;
+            log(true, "consented");
+        } else {
+            log(true, "dismissed");
+        }
+        notify(onDismissed, std::optional<FormError>{});
+    }
+
     ConsentChoice nextChoice() {
         if (settings.choices.empty()) return ConsentChoice::Dismiss;
         const std::size_t index = std::min(formsShown++, settings.choices.size() - 1);
@@ -42,10 +63,6 @@ struct ConsentSimulation::Core : std::enable_shared_from_this<Core> {
 };
 
 namespace {
-
-template <class Handler, class... Args> void notify(const Handler& handler, Args&&... args) {
-    if (Handler copy = handler) copy(std::forward<Args>(args)...);
-}
 
 class SimConsentForm final : public ConsentForm {
 public:
@@ -81,17 +98,15 @@ public:
             return;
         }
         core->formUp = true;
-        core->schedule.after(core->settings.formSecondsOnScreen, [weakCore, choice, onDismissed] {
+        core->onFormDismissed = onDismissed;
+        if (!core->settings.formSecondsOnScreen) return; // the user answers it
+        const std::size_t form = core->formsShown;
+        core->schedule.after(*core->settings.formSecondsOnScreen, [weakCore, choice, form] {
             const auto live = weakCore.lock();
-            if (!live) return;
+            // A form the user answered first has its answer already.
+            if (!live || !live->formUp || live->formsShown != form) return;
             live->formUp = false;
-            if (choice == ConsentChoice::Consent) {
-                live->status = ConsentStatus::Obtained;
-                live->log(true, "consented");
-            } else {
-                live->log(true, "dismissed");
-            }
-            notify(onDismissed, std::optional<FormError>{});
+            live->dismissForm(choice == ConsentChoice::Consent, std::exchange(live->onFormDismissed, {}));
         });
     }
 
@@ -196,6 +211,16 @@ bool ConsentSimulation::formOnScreen() const {
     return m_core->formUp;
 }
 
+bool ConsentSimulation::answerForm(bool consent) {
+    if (!m_core->formUp) return false;
+    m_core->formUp = false;
+    const std::weak_ptr<Core> weakCore = m_core;
+    m_core->schedule.after(0, [weakCore, consent, onDismissed = std::exchange(m_core->onFormDismissed, {})] {
+        if (const auto live = weakCore.lock()) live->dismissForm(consent, onDismissed);
+    });
+    return true;
+}
+
 std::size_t ConsentSimulation::pendingAnswers() const {
     return m_core->schedule.pending();
 }
@@ -263,7 +288,13 @@ bool readConsentSimSettings(const nlohmann::json& json, ConsentSimSettings& sett
     readFormError(reader, "showError", showError, failure);
     if (showError) read.showError = *showError;
     reader.number("latency", read.latencySeconds);
-    reader.number("formSeconds", read.formSecondsOnScreen);
+    if (const nlohmann::json* seconds = reader.find("formSeconds"); seconds && seconds->is_null()) {
+        read.formSecondsOnScreen.reset();
+    } else {
+        double onScreen = read.formSecondsOnScreen.value_or(2.0);
+        reader.number("formSeconds", onScreen);
+        read.formSecondsOnScreen = onScreen;
+    }
     if (!failure.empty()) {
         error = failure;
         return false;

@@ -28,8 +28,9 @@ struct ConsentSimSettings {
     std::optional<FormError> formLoadError;
     std::vector<ConsentChoice> choices{ConsentChoice::Consent}; // one per form shown; the last repeats
     FormError showError{2, "The consent form could not be presented."};
-    double latencySeconds = 0.3;      // update and form load answers
-    double formSecondsOnScreen = 2.0; // from a show to the user's choice
+    double latencySeconds = 0.3; // update and form load answers
+    // From a show to the user's choice; none: the form stays up until the user answers it (a window).
+    std::optional<double> formSecondsOnScreen = 2.0;
 };
 
 // Reads settings from a scenario's JSON object; keys left out keep their value. False with `error`
@@ -37,7 +38,7 @@ struct ConsentSimSettings {
 //   {"timing": "deterministic" | "realtime", "storedStatus": 0..3, "statusAfterUpdate": 0..3,
 //    "updateError": ERROR | null, "formAvailable": false, "formLoadError": ERROR | null,
 //    "choices": ["consent" | "dismiss" | "showError", ...], "showError": ERROR,
-//    "latency": 0.3, "formSeconds": 2}
+//    "latency": 0.3, "formSeconds": 2 | null}
 //   ERROR: {"code": 1, "message": "..."}
 bool readConsentSimSettings(const nlohmann::json& json, ConsentSimSettings& settings, std::string& error);
 
@@ -70,6 +71,9 @@ public:
     // The parameters of the latest update request, if any was made.
     const std::optional<ConsentRequestParameters>& lastParameters() const;
     bool formOnScreen() const;
+    // The user answers the form on screen, consenting or closing it: the form goes down at once and
+    // the game hears of it with the next frame's answers. False when no form is up.
+    bool answerForm(bool consent);
     std::size_t pendingAnswers() const;
 
     struct Core;

@@ -170,18 +170,28 @@ TEST_F(AdSimTest, ConsentOutcomesFollowTheRunsSettings) {
     }
 }
 
-TEST_F(AdSimTest, AConsentFormShowsOnceAndTheRequestIsRecorded) {
-    ConsentSimSettings settings;
-    settings.statusAfterUpdate = ConsentStatus::Required;
-    settings.formAvailable = true;
-    settings.choices = {ConsentChoice::Dismiss};
-    start({}, settings);
-    consent().requestConsentInfoUpdate(gameParameters(), {});
-    std::shared_ptr<ConsentForm> form;
-    world().advance(1);
-    consent().loadConsentForm(
-        [&](std::shared_ptr<ConsentForm> f, const std::optional<FormError>&) { form = f; });
-    ASSERT_TRUE(stepUntil([&] { return form != nullptr; }));
+// Runs whose consent update finds a form.
+class ConsentFormTest : public AdSimTest {
+protected:
+    // The form loaded, with the settings' answers and times; null when it never loads.
+    std::shared_ptr<ConsentForm> formOfARequiredConsent(ConsentSimSettings settings) {
+        settings.statusAfterUpdate = ConsentStatus::Required;
+        settings.formAvailable = true;
+        settings.choices = {ConsentChoice::Dismiss};
+        start({}, settings);
+        consent().requestConsentInfoUpdate(gameParameters(), {});
+        std::shared_ptr<ConsentForm> form;
+        world().advance(1);
+        consent().loadConsentForm(
+            [&](std::shared_ptr<ConsentForm> f, const std::optional<FormError>&) { form = f; });
+        stepUntil([&] { return form != nullptr; });
+        return form;
+    }
+};
+
+TEST_F(ConsentFormTest, AConsentFormShowsOnceAndTheRequestIsRecorded) {
+    const std::shared_ptr<ConsentForm> form = formOfARequiredConsent({});
+    ASSERT_TRUE(form);
 
     std::vector<std::string> outcomes;
     auto note = [&](const std::optional<FormError>& e) { outcomes.push_back(e ? e->message : "dismissed"); };
@@ -202,6 +212,45 @@ TEST_F(AdSimTest, AConsentFormShowsOnceAndTheRequestIsRecorded) {
     consent().reset();
     EXPECT_EQ(consent().consentStatus(), ConsentStatus::Unknown);
     EXPECT_FALSE(consent().isConsentFormAvailable());
+}
+
+// A window's player answers the form himself: with no time on screen it waits for him, and an
+// answer given before the settings' time is the only one the game hears.
+TEST_F(ConsentFormTest, TheUsersOwnAnswerTakesTheFormDownAndIsHeardOnce) {
+    struct Case {
+        const char* name;
+        std::optional<double> formSeconds;
+        bool consent;
+        ConsentStatus after;
+    };
+    const Case cases[] = {
+        {"waits for the user, who consents", std::nullopt, true, ConsentStatus::Obtained},
+        {"waits for the user, who closes it", std::nullopt, false, ConsentStatus::Required},
+        {"answered before the settings' dismissal", 3.0, true, ConsentStatus::Obtained},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ConsentSimSettings settings;
+        settings.formSecondsOnScreen = c.formSeconds;
+        const std::shared_ptr<ConsentForm> form = formOfARequiredConsent(settings);
+        ASSERT_TRUE(form);
+        EXPECT_FALSE(consent().answerForm(true)) << "a loaded form is not up until shown";
+
+        int dismissals = 0;
+        form->show([&](const std::optional<FormError>& error) {
+            EXPECT_FALSE(error);
+            ++dismissals;
+        });
+        world().advance(1);
+        EXPECT_TRUE(consent().formOnScreen());
+        ASSERT_TRUE(consent().answerForm(c.consent));
+        EXPECT_FALSE(consent().formOnScreen());
+        EXPECT_EQ(dismissals, 0) << "the game hears of it with the next frame's answers";
+        world().advance(5);
+        EXPECT_EQ(dismissals, 1);
+        EXPECT_EQ(consent().consentStatus(), c.after);
+        EXPECT_FALSE(consent().answerForm(true));
+    }
 }
 
 TEST(AdSimSettingsTest, ReadsEveryKeyOfAScenarioFile) {
@@ -303,6 +352,8 @@ TEST(ConsentSimSettingsTest, ReadsItsKeysAndNamesABadOne) {
     EXPECT_EQ(settings.showError.message, "No window.");
     EXPECT_EQ(settings.latencySeconds, 1);
     EXPECT_EQ(settings.formSecondsOnScreen, 4);
+    ASSERT_TRUE(readConsentSimSettings(nlohmann::json::parse(R"({"formSeconds": null})"), settings, error));
+    EXPECT_FALSE(settings.formSecondsOnScreen) << "null: the form waits for the user";
 
     const ConsentSimSettings before = settings;
     EXPECT_FALSE(readConsentSimSettings(nlohmann::json::parse(R"({"latency": 2, "statusAfterUpdate": 5})"),

@@ -193,7 +193,13 @@ INSTANTIATE_TEST_SUITE_P(
                 R"("call": "Maimenu.Play")",
                 R"("call": "Maimenu.Ply")",
                 {{"scenes/MainMenu.json", R"("call": "Maimenu.Ply")",
-                  R"(Maimenu has no operation "Ply" that controls may call (did you mean "Play"?))"}}}),
+                  R"(Maimenu has no operation "Ply" that controls may call (did you mean "Play"?))"}}},
+        Mistake{"AMaterialWithoutAColour",
+                "scenes/Range.json",
+                R"("materials": ["Gravel"])",
+                R"("materials": ["Gravle"])",
+                {{"scenes/Range.json", "Gravle",
+                  R"(object "Ground": Renderer.materials: the material "Gravle" has no colour in looks.json)"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -59,6 +59,23 @@ TEST(Shot, LevelThreeAtTheWheelHasTheCarInTheLowerMiddle) {
     EXPECT_GT(picture.shareNear({{0, 0}, {800, 80}}, glm::vec4(0.55f, 0.7f, 0.9f, 1), 0.2f, 0), 0.95f);
 }
 
+// The NPCs' debug shapes are outlines over the view, drawn only for the NPCs that draw them: on the
+// range the partner stands beside the officer, its agent's width marked by two blue rings.
+TEST(Shot, DebugShapesAreDrawnForTheNpcsThatDrawThem) {
+    const ScreenRect whole{{0, 0}, glm::vec2(screen)};
+    const glm::vec4 blue{0, 0, 1, 1};
+    float shares[2] = {};
+    for (const bool drawn : {false, true}) {
+        RunOptions options = bootAt("Range");
+        if (drawn) options.settings = {"AI.drawDebugGizmos=true"};
+        ShippedGame game(options);
+        game.world().advance(3);
+        shares[drawn] = pictureOf(game.world()).shareNear(whole, blue, 0.1f, 0);
+    }
+    EXPECT_LT(shares[0], 0.0001f) << "hardly anything on the range is that blue";
+    EXPECT_GT(shares[1], shares[0] + 0.0005f) << "the rings: " << shares[1];
+}
+
 TEST(Shot, BannersAreDrawnWhereTheirPositionsSay) {
     // The whole game from its first scene: the splash, then the menu, which puts up a banner in
     // each top corner.

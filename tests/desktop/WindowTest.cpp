@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <gmock/gmock.h>
 
 namespace patrol::test {
@@ -141,6 +142,33 @@ TEST(Window, AClickOnPlayOpensTheVehicleScreen) {
     });
     otherWindow->play(other.world(), otherSession, std::ref(missing));
     EXPECT_FALSE(other.object("Canvas/Vehicles").activeInHierarchy());
+}
+
+// The consent form waits for the player in the window; a click on Agree is his answer, written
+// down as a scenario line.
+TEST(Window, TheConsentFormWaitsForThePlayersAnswer) {
+    const std::unique_ptr<GameWindow> window = openWindow();
+    ASSERT_TRUE(window);
+    ShippedGame game(bootAt(""), {}, window.get());
+    std::ostringstream record;
+    PlaySession session(game.world(), *game.game->timeline, &record, "");
+    ASSERT_TRUE(session.run("consent status required"));
+    ASSERT_TRUE(session.run("consent form available"));
+    const ConsentSimulation& consent = game.world().consentSimulation();
+    RobotPlayer robot(game);
+    robot
+        .then([&](ShippedGame&) { return consent.formOnScreen(); },
+              [](ShippedGame&) {})
+        .then(RobotPlayer::afterFrames(180), [&](ShippedGame&) {
+            EXPECT_TRUE(consent.formOnScreen()) << "the form stays up until the player answers";
+            RobotPlayer::click(consentDialogRects({1280, 720}).agree.centre());
+        })
+        .then([&](ShippedGame&) { return consent.consentStatus() == ConsentStatus::Obtained; },
+              [](ShippedGame&) {});
+    window->play(game.world(), session, std::ref(robot));
+    EXPECT_EQ(robot.stepsDone(), 3u);
+    EXPECT_FALSE(consent.formOnScreen());
+    EXPECT_THAT(record.str(), ::testing::HasSubstr("\nconsent answer consent\n"));
 }
 
 TEST(Window, CarriesOutWhatTheGameAsksOfTheDevice) {

@@ -177,9 +177,7 @@ TEST_F(NpcYard, TheDebugDrawingShowsPositionEyesSightTargetFacingAndWidth) {
     advance(1.5);
     AI& guard = ai("Guard");
     guard.lastVisibleTargetPosition = {3, 1, 3}; // in the open
-    tw.world.debugShapes().take();
-    tw.world.drawDebugShapes();
-    const std::vector<DebugShapes::Shape> shapes = tw.world.debugShapes().take();
+    const std::vector<DebugShapes::Shape> shapes = tw.world.drawDebugShapes();
     ASSERT_EQ(shapes.size(), 8u) << "only the NPC that draws";
     using Kind = DebugShapes::Shape::Kind;
     const glm::vec4 yellow{1.0f, 0.92156863f, 0.015686275f, 1.0f}, red{1, 0, 0, 1}, green{0, 1, 0, 1},
@@ -209,15 +207,13 @@ TEST_F(NpcYard, TheDebugDrawingShowsPositionEyesSightTargetFacingAndWidth) {
         << "to the target's aim point";
 
     guard.lastVisibleTargetPosition = {-10, 1, 0}; // behind the wall
-    tw.world.drawDebugShapes();
-    const std::vector<DebugShapes::Shape> blocked = tw.world.debugShapes().take();
+    const std::vector<DebugShapes::Shape> blocked = tw.world.drawDebugShapes();
     ASSERT_EQ(blocked.size(), 8u);
     EXPECT_EQ(blocked[2].colour, red);
     EXPECT_EQ(blocked[3].colour, red);
 
     guard.drawDebugGizmos = false;
-    tw.world.drawDebugShapes();
-    EXPECT_TRUE(tw.world.debugShapes().shapes().empty());
+    EXPECT_TRUE(tw.world.drawDebugShapes().empty());
 }
 
 } // namespace
