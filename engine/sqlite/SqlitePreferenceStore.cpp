@@ -34,6 +34,9 @@ constexpr int openAttempts = 10;
 constexpr int writeLockWaitMilliseconds = 5;
 // keepUp() calls between tries while writes fail: doubling up to about a second of frames.
 constexpr int longestRetryInterval = 64;
+// Asking SQLite whether another program wrote takes file locks, a few microseconds; a frame's
+// keepUp() asks every sixth call, a tenth of a second at 60 frames a second. Writes ask every time.
+constexpr int keepUpsBetweenLooks = 6;
 
 // SQLite stores a NaN as NULL, so a NULL float is allowed and reads back as NaN. The checks keep hand edits
 // made with the sqlite3 shell from writing values the game cannot read back.
@@ -664,7 +667,10 @@ void SqlitePreferenceStore::refreshIfChanged() {
 }
 
 std::vector<PreferenceStore::Change> SqlitePreferenceStore::keepUp() {
-    refreshIfChanged();
+    if (--m_looksCountdown <= 0) {
+        refreshIfChanged();
+        m_looksCountdown = keepUpsBetweenLooks;
+    }
     if (m_trouble.empty() && m_waiting.empty()) return {};
     if (m_retryCountdown > 0) {
         --m_retryCountdown;

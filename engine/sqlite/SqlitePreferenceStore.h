@@ -17,7 +17,7 @@ namespace patrol {
 
 // Preferences kept in one SQLite file. Reads never touch the disk: every value is mirrored in memory
 // from the moment the store opens, and the mirror takes in what other programs (a second copy of the
-// game, `patrol prefs`) commit before each write and at each keepUp(). Each write is its own
+// game, `patrol prefs`) commit before each write and at every sixth keepUp(). Each write is its own
 // transaction, so a write reported Saved survives the game process being killed.
 //
 // The store never throws and never stops the game. What it cannot save now (a full disk, a read-only
@@ -121,6 +121,8 @@ private:
     int m_lastCode = 0;
     std::string m_lastMessage;
     long long m_dataVersion = 0;
+    // keepUp() calls until the next look for other programs' changes; the first call looks.
+    int m_looksCountdown = 0;
     // keepUp() calls to let pass before the next try, and how many it let pass last time.
     int m_retryCountdown = 0;
     int m_retryInterval = 0;

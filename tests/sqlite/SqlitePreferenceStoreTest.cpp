@@ -293,7 +293,7 @@ TEST_F(PreferenceStoreTest, WritesThatCannotBeSavedWaitAndAreSavedOnceTheLockGoe
 }
 
 // Another program (the prefs tool, a second copy of the game) changes the file under a running game:
-// the game takes the change in before its next write and at its next keepUp, and a write of the value
+// the game takes the change in before its next write and within six keepUps, and a write of the value
 // its old copy held still reaches the file.
 TEST_F(PreferenceStoreTest, ChangesByAnotherProgramAreTakenInAndNeverMakeAWriteLookDone) {
     auto game = open();
@@ -319,8 +319,12 @@ TEST_F(PreferenceStoreTest, ChangesByAnotherProgramAreTakenInAndNeverMakeAWriteL
     EXPECT_EQ(game->getInt("Level5"), 0);
     EXPECT_THAT(game->keepUp(), IsEmpty());
     EXPECT_EQ(game->getInt("Level5"), 1);
+    open()->setInt("Level6", 1);
+    for (int frame = 0; frame < 6; ++frame)
+        game->keepUp();
+    EXPECT_EQ(game->getInt("Level6"), 1) << "taken in within a tenth of a second of frames";
     game.reset();
-    expectEntries(*open(), {{"Level5", 1}, {"TotalCash", 500}, {"Volume", 0.25f}});
+    expectEntries(*open(), {{"Level5", 1}, {"Level6", 1}, {"TotalCash", 500}, {"Volume", 0.25f}});
 }
 
 class UnreadableStoreTest : public ::testing::Test {
