@@ -1,6 +1,7 @@
 #include "app/Scenario.h"
 #include "camera/CameraControl.h"
 #include "firstperson/OnFootScene.h"
+#include "support/ScenarioReports.h"
 
 #include <sstream>
 
@@ -76,11 +77,6 @@ TEST(OnFootScript, TheControlsDriveTheKitAndTheCameraAsAPlayerWould) {
         << w.output.str();
 }
 
-struct ReportCase {
-    const char* script;
-    const char* report;
-};
-
 TEST(OnFootScript, FailuresSayWhatWasExpectedAndWhatWasFound) {
     const ReportCase cases[] = {
         {"expect kit Player crouched true", "expected: crouched true\n  found: crouched false"},
@@ -115,13 +111,7 @@ TEST(OnFootScript, MalformedLinesAreRefusedBeforeTheRun) {
         {"expect camera-distance Player below", "expected a distance in metres"},
         {"expect view Player sideways", "(first|third|switching), found \"sideways\""},
     };
-    for (const ReportCase& c : cases) {
-        SCOPED_TRACE(c.script);
-        std::vector<std::string> errors;
-        EXPECT_FALSE(Scenario::parse(c.script, "inline", errors).has_value());
-        ASSERT_EQ(errors.size(), 1u);
-        EXPECT_NE(errors[0].find(c.report), std::string::npos) << errors[0];
-    }
+    expectRefusedBeforeTheRun(cases);
 }
 
 } // namespace

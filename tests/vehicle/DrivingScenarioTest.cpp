@@ -3,6 +3,7 @@
 #include "kits/firstperson/Walker.h"
 #include "kits/vehicle/MobileControllerType.h"
 #include "kits/vehicle/VehicleController.h"
+#include "support/ScenarioReports.h"
 
 #include <cmath>
 #include <sstream>
@@ -97,11 +98,6 @@ TEST(DrivingScript, WalkToWalksTheOfficerOntoTheObjectAtWalkingSpeed) {
     EXPECT_TRUE(sd.walkingReleased());
 }
 
-struct ReportCase {
-    const char* script;
-    const char* report; // what the failure prints after the line
-};
-
 TEST(DrivingScript, FailuresSayWhatWasExpectedAndWhatWasFound) {
     const ReportCase cases[] = {
         {"drive-to Car Far within 1s",
@@ -141,13 +137,7 @@ TEST(DrivingScript, MalformedLinesAreRefusedBeforeTheRun) {
         {"walk-to Officer within 5s", "expected the path of the object to walk to"},
         {"expect mobile-control tilt", "(touch-screen|gyro|steering-wheel), found \"tilt\""},
     };
-    for (const ReportCase& c : cases) {
-        SCOPED_TRACE(c.script);
-        std::vector<std::string> errors;
-        EXPECT_FALSE(Scenario::parse(c.script, "inline", errors).has_value());
-        ASSERT_EQ(errors.size(), 1u);
-        EXPECT_NE(errors[0].find(c.report), std::string::npos) << errors[0];
-    }
+    expectRefusedBeforeTheRun(cases);
 }
 
 } // namespace
