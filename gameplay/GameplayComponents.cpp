@@ -8,6 +8,7 @@
 #include "gameplay/ObjectiveVolume.h"
 #include "gameplay/Player.h"
 #include "gameplay/Policemen.h"
+#include "gameplay/ScreenFade.h"
 #include "gameplay/ThirdPPerson.h"
 #include "gameplay/uGUITools.h"
 #include "platform/object/ComponentType.h"
@@ -23,6 +24,7 @@ void registerGameplayComponents(ComponentRegistry& registry) {
     registry.add<ObjectiveVolume>();
     registry.add<Player>();
     registry.add<Policemen>();
+    registry.add<ScreenFade>();
     registry.add<ThirdPPerson>();
     registry.add<uGUITools>();
 }
