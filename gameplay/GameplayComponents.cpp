@@ -1,8 +1,10 @@
 #include "gameplay/GameplayComponents.h"
 
 #include "gameplay/Animationtexture.h"
+#include "gameplay/CarMount.h"
 #include "gameplay/GamePlay.h"
 #include "gameplay/LevelBoundary.h"
+#include "gameplay/LightBar.h"
 #include "gameplay/ObjectRotation.h"
 #include "gameplay/ObjectRotation1.h"
 #include "gameplay/ObjectiveVolume.h"
@@ -17,8 +19,10 @@ namespace patrol {
 
 void registerGameplayComponents(ComponentRegistry& registry) {
     registry.add<Animationtexture>();
+    registry.add<CarMount>();
     registry.add<GamePlay>();
     registry.add<LevelBoundary>();
+    registry.add<LightBar>();
     registry.add<ObjectRotation>();
     registry.add<ObjectRotation1>();
     registry.add<ObjectiveVolume>();

@@ -95,7 +95,8 @@ TEST(Shot, TheOverlayClearsAtOnceAndThePausePanelIsAboveIt) {
     EXPECT_GT(picture.shareNear(panel, colourOf("Panel"), 0.1f, 20), 0.5f) << "the pause panel above it";
     const glm::vec2 size = screen;
     const glm::vec2 resume = game.rect("Panels/Pause/Resume").centre();
-    EXPECT_EQ(interfaceTargetAt(world, nullptr, nullptr, resume, size).object, &game.object("Panels/Pause/Resume"));
+    EXPECT_EQ(interfaceTargetAt(world, nullptr, nullptr, resume, size).object,
+              &game.object("Panels/Pause/Resume"));
 
     world.advance(1);
     ASSERT_TRUE(game.object("Panels/Black").activeInHierarchy());
@@ -103,7 +104,8 @@ TEST(Shot, TheOverlayClearsAtOnceAndThePausePanelIsAboveIt) {
     EXPECT_LT(picture.shareNear(left, black), 0.05f) << "the cut-scene shows through a second later";
     // Clear, it no longer takes the presses of the buttons under it.
     const glm::vec2 pauseButton = game.rect("Hud/Pause").centre();
-    EXPECT_EQ(interfaceTargetAt(world, nullptr, nullptr, pauseButton, size).object, &game.object("Hud/Pause"));
+    EXPECT_EQ(interfaceTargetAt(world, nullptr, nullptr, pauseButton, size).object,
+              &game.object("Hud/Pause"));
 }
 
 TEST(Shot, BannersAreDrawnWhereTheirPositionsSay) {
