@@ -538,9 +538,15 @@ std::optional<RaycastHit> BulletPhysics::raycast(glm::vec3 origin, glm::vec3 dir
     return m_scene->raycast(origin, direction, maxDistance, layerMask, ignoredBody);
 }
 
-std::vector<RaycastHit> BulletPhysics::raycastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance,
-                                                  std::int32_t layerMask) {
-    return m_scene->raycastAll(origin, direction, maxDistance, layerMask);
+std::optional<RaycastHit> BulletPhysics::raycastFrom(const SceneObject& caster, glm::vec3 origin,
+                                                     glm::vec3 direction, float maxDistance,
+                                                     std::int32_t layerMask) {
+    return m_scene->raycast(origin, direction, maxDistance, layerMask, nullptr, &caster);
+}
+
+void BulletPhysics::raycastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance,
+                               std::int32_t layerMask, std::vector<RaycastHit>& hits) {
+    m_scene->raycastAll(origin, direction, maxDistance, layerMask, hits);
 }
 
 std::optional<RaycastHit> BulletPhysics::sphereCast(glm::vec3 origin, float radius, glm::vec3 direction,

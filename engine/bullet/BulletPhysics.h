@@ -41,8 +41,11 @@ public:
     std::optional<RaycastHit> raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
                                       std::int32_t layerMask = allLayers,
                                       const Rigidbody* ignoredBody = nullptr) override;
-    std::vector<RaycastHit> raycastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance,
-                                       std::int32_t layerMask = allLayers) override;
+    std::optional<RaycastHit> raycastFrom(const SceneObject& caster, glm::vec3 origin, glm::vec3 direction,
+                                          float maxDistance, std::int32_t layerMask = allLayers) override;
+    using Physics::raycastAll;
+    void raycastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance, std::int32_t layerMask,
+                    std::vector<RaycastHit>& hits) override;
     std::optional<RaycastHit> sphereCast(glm::vec3 origin, float radius, glm::vec3 direction,
                                          float maxDistance, std::int32_t layerMask = allLayers,
                                          const Rigidbody* ignoredBody = nullptr) override;

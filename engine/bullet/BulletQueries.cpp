@@ -35,10 +35,17 @@ std::optional<Reach> reach(glm::vec3 origin, glm::vec3 direction, float maxDista
     return Reach{direction / length, std::min(maxDistance, longestQuery)};
 }
 
+bool within(const SceneObject& object, const SceneObject& owner) {
+    for (const SceneObject* at = &object; at; at = at->parent())
+        if (at == &owner) return true;
+    return false;
+}
+
 // Passes over trigger volumes (ghost objects), colliders outside the mask, bodies with no part
-// inside it and the ignored body, before Bullet tests their shapes: a walker's sweeps start inside
-// its own capsule, and testing that one would cost a penetration solve each time. Which part of a
-// body was hit is told only when Bullet reports it, so the part's layer is checked again there.
+// inside it, the ignored body and the caster's own colliders, before Bullet tests their shapes: a
+// walker's sweeps start inside its own capsule, and testing that one would cost a penetration solve
+// each time. Which part of a body was hit is told only when Bullet reports it, so the part's layer is
+// checked again there.
 template <class Callback> class SolidOnly : public Callback {
 public:
     template <class... Args>
@@ -47,12 +54,16 @@ public:
         : Callback(std::forward<Args>(args)...), m_scene(scene), m_layerMask(layerMask),
           m_ignoredBody(ignoredBody) {}
 
+    // Passes over the colliders of `caster` and of the objects below it too.
+    void passOver(const SceneObject* caster) { m_caster = caster; }
+
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         if (object->getInternalType() == btCollisionObject::CO_GHOST_OBJECT) return false;
         if (object->getUserIndex() == ColliderObject) {
             const auto* record = static_cast<const ColliderRecord*>(object->getUserPointer());
-            return !ignored(record->owner) && inMask(*record->collider, m_layerMask);
+            return !ignored(record->owner) && !cast(*record->collider) &&
+                   inMask(*record->collider, m_layerMask);
         }
         if (object->getUserIndex() == BodyObject) {
             const auto* body = static_cast<const BodyRecord*>(object->getUserPointer());
@@ -70,17 +81,22 @@ protected:
                                    const btCollisionWorld::LocalShapeInfo* shapeInfo) const {
         const ColliderRecord* record =
             m_scene.colliderAt(object, shapeInfo ? shapeInfo->m_triangleIndex : -1);
-        return record && !record->params.trigger && inMask(*record->collider, m_layerMask) ? record : nullptr;
+        return record && !record->params.trigger && !cast(*record->collider) &&
+                       inMask(*record->collider, m_layerMask)
+                   ? record
+                   : nullptr;
     }
 
 private:
     bool ignored(const BodyRecord* body) const {
         return m_ignoredBody && body && body->rigidbody == m_ignoredBody;
     }
+    bool cast(const Collider& collider) const { return m_caster && within(collider.object(), *m_caster); }
 
     const BulletPhysics::Scene& m_scene;
     std::int32_t m_layerMask;
     const Rigidbody* m_ignoredBody;
+    const SceneObject* m_caster = nullptr;
 };
 
 // Bullet's default ray test against rounded shapes is off by millimetres near their rims; the GJK cast
@@ -128,12 +144,13 @@ private:
     float m_distance;
 };
 
-// Every collider on the ray, each with its nearest hit (a mesh reports one per triangle crossed).
+// Every collider on the ray, each with its nearest hit (a mesh reports one per triangle crossed), into
+// the caller's `hits`.
 class AllHits : public SolidOnly<btCollisionWorld::RayResultCallback> {
 public:
     AllHits(const BulletPhysics::Scene& scene, std::int32_t layerMask, glm::vec3 origin, glm::vec3 direction,
-            float distance)
-        : SolidOnly(scene, layerMask, nullptr), m_origin(origin), m_direction(direction),
+            float distance, std::vector<RaycastHit>& hits)
+        : SolidOnly(scene, layerMask, nullptr), m_hits(hits), m_origin(origin), m_direction(direction),
           m_distance(distance) {
         m_flags = preciseRays;
     }
@@ -158,9 +175,8 @@ public:
         return m_closestHitFraction; // keep going: every hit counts
     }
 
-    std::vector<RaycastHit> m_hits;
-
 private:
+    std::vector<RaycastHit>& m_hits;
     glm::vec3 m_origin;
     glm::vec3 m_direction;
     float m_distance;
@@ -209,23 +225,25 @@ private:
 
 std::optional<RaycastHit> BulletPhysics::Scene::raycast(glm::vec3 origin, glm::vec3 direction,
                                                         float maxDistance, std::int32_t layerMask,
-                                                        const Rigidbody* ignoredBody) {
+                                                        const Rigidbody* ignoredBody,
+                                                        const SceneObject* caster) {
     flush();
     const std::optional<Reach> ray = reach(origin, direction, maxDistance);
     if (!ray) return std::nullopt;
     NearestHit hit(*this, layerMask, ignoredBody, origin, ray->direction, ray->distance);
+    hit.passOver(caster);
     m_world.rayTest(toBullet(origin), toBullet(origin + ray->direction * ray->distance), hit);
     return hit.m_hit;
 }
 
-std::vector<RaycastHit> BulletPhysics::Scene::raycastAll(glm::vec3 origin, glm::vec3 direction,
-                                                         float maxDistance, std::int32_t layerMask) {
+void BulletPhysics::Scene::raycastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance,
+                                      std::int32_t layerMask, std::vector<RaycastHit>& hits) {
+    hits.clear();
     flush();
     const std::optional<Reach> ray = reach(origin, direction, maxDistance);
-    if (!ray) return {};
-    AllHits hits(*this, layerMask, origin, ray->direction, ray->distance);
-    m_world.rayTest(toBullet(origin), toBullet(origin + ray->direction * ray->distance), hits);
-    return std::move(hits.m_hits);
+    if (!ray) return;
+    AllHits all(*this, layerMask, origin, ray->direction, ray->distance, hits);
+    m_world.rayTest(toBullet(origin), toBullet(origin + ray->direction * ray->distance), all);
 }
 
 std::optional<RaycastHit> BulletPhysics::Scene::sphereCast(glm::vec3 origin, float radius,

@@ -9,6 +9,7 @@ namespace patrol {
 
 class Collider;
 class Rigidbody;
+class SceneObject;
 
 // Every layer: the mask queries use when the caller names none.
 inline constexpr std::int32_t allLayers = -1;
@@ -42,11 +43,25 @@ public:
     virtual std::optional<RaycastHit> raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
                                               std::int32_t layerMask = allLayers,
                                               const Rigidbody* ignoredBody = nullptr) = 0;
-    // One hit (its nearest) for every collider the ray meets within `maxDistance`, in a new vector. The
-    // order is not by distance, nor otherwise defined: sort the hits when the nearest matters, or ask
-    // `raycast` when only the nearest does.
-    virtual std::vector<RaycastHit> raycastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance,
-                                               std::int32_t layerMask = allLayers) = 0;
+    // The nearest collider the ray meets within `maxDistance`, passing over the colliders of `caster`
+    // and of the objects below it: a shot or a look from the eyes of a figure inside its own capsule.
+    // It allocates nothing.
+    virtual std::optional<RaycastHit> raycastFrom(const SceneObject& caster, glm::vec3 origin,
+                                                  glm::vec3 direction, float maxDistance,
+                                                  std::int32_t layerMask = allLayers) = 0;
+    // One hit (its nearest) for every collider the ray meets within `maxDistance`, in `hits`, which is
+    // cleared first and grows only when it must: a ray cast every few frames allocates nothing once
+    // its buffer has room. The order is not by distance, nor otherwise defined: sort the hits when the
+    // nearest matters, or ask `raycast` when only the nearest does.
+    virtual void raycastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance, std::int32_t layerMask,
+                            std::vector<RaycastHit>& hits) = 0;
+    // The same, in a new vector.
+    std::vector<RaycastHit> raycastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance,
+                                       std::int32_t layerMask = allLayers) {
+        std::vector<RaycastHit> hits;
+        raycastAll(origin, direction, maxDistance, layerMask, hits);
+        return hits;
+    }
     // The first collider a sphere of `radius` (metres, above 0) swept from `origin` along `direction`
     // touches within `maxDistance`, or nothing; the colliders of `ignoredBody` are passed over as
     // `raycast` does.
