@@ -92,7 +92,7 @@ int playGame(const PlayOptions& options, std::ostream& out, std::ostream& err) {
     World& world = *game->world;
     PlaySession session(world, *game->timeline, options.record.empty() ? nullptr : &record,
                         recordingHeader(options, world));
-    window->play(world, session);
+    playUntilClosed(*window, world, session);
     finishRun(*game, world.quitRequested() ? "; the game quit" : "; the window was closed", "played");
     if (!options.record.empty())
         err << "play: the session is in " << options.record.string() << " (" << session.lines()

@@ -21,7 +21,7 @@ public:
         if (pipe(channel) != 0) return useOffscreen("no pipe for Xvfb");
         const std::string fd = std::to_string(channel[1]);
         const char* argv[] = {"Xvfb",        "-displayfd", fd.c_str(), "-screen", "0",
-                              "1280x720x24", "-nolisten",  "tcp",      nullptr};
+                              "1280x720x24", "-nolisten",  "tcp",      "-noreset", nullptr};
         m_server = fork();
         if (m_server == 0) {
             // The server goes with the test program, even if the program dies.
