@@ -79,7 +79,9 @@ std::vector<ShownWidget> shownInterface(Runtime& runtime, glm::vec2 screen) {
     std::vector<ShownWidget> shown;
     std::vector<std::pair<const SceneObject*, float>> panels;
     auto add = [&](const SceneObject& object, float unit, bool inPanel) {
-        if (!object.getComponent<Layout>()) return;
+        // What cannot be seen is neither drawn nor pressed, nor hides what lies under it.
+        const Layout* layout = object.getComponent<Layout>();
+        if (!layout || layout->opacity <= 0.0f) return;
         if (const std::optional<ScreenRect> rect = screenRect(object, screen))
             shown.push_back({&object, *rect, unit, inPanel});
     };
@@ -241,9 +243,9 @@ InterfaceRenderer::~InterfaceRenderer() {
     ImGui::DestroyContext(m_context);
 }
 
-unsigned InterfaceRenderer::colour(std::string_view name) const {
+unsigned InterfaceRenderer::colour(std::string_view name, float opacity) const {
     const glm::vec4 c = m_looks.colour(name).rgba;
-    return ImGui::ColorConvertFloat4ToU32({c.r, c.g, c.b, c.a});
+    return ImGui::ColorConvertFloat4ToU32({c.r, c.g, c.b, c.a * opacity});
 }
 
 void InterfaceRenderer::beginFrame(glm::ivec2 viewport, float seconds) {
@@ -306,7 +308,7 @@ void InterfaceRenderer::drawWidget(const ShownWidget& widget, const Extras& extr
         if (fill.empty() && picture && picture->enabled() && !picture->materials.empty())
             fill = picture->materials.front().name;
         if (!fill.empty() && !blank) {
-            unsigned filled = colour(fill);
+            unsigned filled = colour(fill, layout->opacity);
             if (button && button->interactable && rect.contains(extras.pointer)) {
                 ImVec4 lighter = ImGui::ColorConvertU32ToFloat4(filled);
                 const float boost = extras.pointerDown ? 0.75f : 1.2f;
@@ -336,7 +338,7 @@ void InterfaceRenderer::drawWidget(const ShownWidget& widget, const Extras& extr
             const bool dim = button && !button->interactable;
             drawText(label->text, textRect, layout->fontSize * unit,
                      slider ? glm::vec2(0.1f, 0.5f) : layout->textAlign,
-                     colour(dim ? "TextDisabled" : "Text"));
+                     colour(dim ? "TextDisabled" : "Text", layout->opacity));
         }
 }
 
