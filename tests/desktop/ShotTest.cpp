@@ -91,7 +91,7 @@ TEST(Shot, TheOverlayClearsAtOnceAndThePausePanelIsAboveIt) {
     const ScreenRect panel = game.rect("Panels/Pause");
     const ScreenRect left{{0, 0}, {panel.min.x - 20, float(screen.y)}};
     const glm::vec4 black = colourOf("Black");
-    Picture picture = pictureOf(world);
+    Picture picture = pictureOf(game);
     EXPECT_GT(picture.shareNear(left, black), 0.95f) << "dark the moment it is shown";
     EXPECT_GT(picture.shareNear(panel, colourOf("Panel"), 0.1f, 20), 0.5f) << "the pause panel above it";
     const glm::vec2 size = screen;
@@ -101,7 +101,7 @@ TEST(Shot, TheOverlayClearsAtOnceAndThePausePanelIsAboveIt) {
 
     world.advance(1);
     ASSERT_TRUE(game.object("Panels/Black").activeInHierarchy());
-    picture = pictureOf(world);
+    picture = pictureOf(game);
     EXPECT_LT(picture.shareNear(left, black), 0.05f) << "the cut-scene shows through a second later";
     // Clear, it no longer takes the presses of the buttons under it.
     const glm::vec2 pauseButton = game.rect("Hud/Pause").centre();
