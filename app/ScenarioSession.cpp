@@ -3,6 +3,7 @@
 // and objects turned by hand.
 
 #include "app/Scenario.h"
+#include "engine/HeadlessHost.h"
 #include "engine/InputState.h"
 #include "engine/World.h"
 #include "kits/firstperson/PlayerControls.h"
@@ -60,8 +61,8 @@ struct HoldWalk {
         std::string found;
         if (!context.component<Walker>(path, found))
             return ScenarioOutcome::failed("a walker at " + inQuotes(path), found);
-        context.world().inputState().setAxis(PlayerControls::Names::moveSideways, x);
-        context.world().inputState().setAxis(PlayerControls::Names::moveAhead, z);
+        context.headless().input().setAxis(PlayerControls::Names::moveSideways, x);
+        context.headless().input().setAxis(PlayerControls::Names::moveAhead, z);
         return ScenarioOutcome::done();
     }
 };
@@ -80,7 +81,7 @@ struct SetAxis {
         return {std::move(name), static_cast<float>(value)};
     }
     ScenarioOutcome run(ScenarioContext& context) const {
-        context.world().inputState().setAxis(name, value);
+        context.headless().input().setAxis(name, value);
         return ScenarioOutcome::done();
     }
 };

@@ -19,6 +19,7 @@
 
 namespace patrol {
 
+class HeadlessHost;
 class Looks;
 class PlayerActions;
 class World;
@@ -29,8 +30,10 @@ struct HostServices;
 class PictureTaker {
 public:
     virtual ~PictureTaker() = default;
-    // Draws the world as it is now into a PNG file; false with `error` if it cannot be written.
-    virtual bool shoot(World& world, const std::filesystem::path& file, std::string& error) = 0;
+    // Draws the world as it is now, on the services of `headless`, into a PNG file; false with
+    // `error` if it cannot be written.
+    virtual bool shoot(World& world, HeadlessHost& headless, const std::filesystem::path& file,
+                       std::string& error) = 0;
 };
 
 // A window to play in, open on the screen. Its services go into the World before the World is made
@@ -49,13 +52,15 @@ public:
     };
 
     virtual ~PlayWindow() = default;
-    // Replaces the headless device and audio of `services` by the window's own: links open in the
-    // desktop's browser, the pointer's lock and visibility and the screen's sleep are the window's,
-    // the master volume is the sound output's. Everything a headless run records stays recorded.
-    virtual void plugInto(HostContext& host, HostServices& services) = 0;
+    // Replaces the headless device and audio of `services`, which `headless` built, by the window's
+    // own: links open in the desktop's browser, the pointer's lock and visibility and the screen's
+    // sleep are the window's, the master volume is the sound output's. Everything a headless run
+    // records stays recorded.
+    virtual void plugInto(HostContext& host, HeadlessHost& headless, HostServices& services) = 0;
     // Plays `world` from the next frame on: every action of the player goes through `actions`
-    // (which steps the world). Both must outlive the frames.
-    virtual void begin(World& world, PlayerActions& actions) = 0;
+    // (which steps the world); the ad and the consent form on screen, and the input, are those of
+    // `headless`. All three must outlive the frames.
+    virtual void begin(World& world, HeadlessHost& headless, PlayerActions& actions) = 0;
     // One display frame: the window's events handed over as actions, the world stepped for as long
     // as the last picture took, drawn and heard. False, doing nothing, once the window is closed or
     // the game has quit.
@@ -66,8 +71,8 @@ public:
 };
 
 // A desktop's loop: the frames of `world` until the window is closed or the game quits.
-inline void playUntilClosed(PlayWindow& window, World& world, PlayerActions& actions) {
-    window.begin(world, actions);
+inline void playUntilClosed(PlayWindow& window, World& world, HeadlessHost& headless, PlayerActions& actions) {
+    window.begin(world, headless, actions);
     while (window.frame())
         window.waitForNextFrame();
 }

@@ -7,7 +7,7 @@
 #include "desktop/PlayerInput.h"
 #include "desktop/WindowAudio.h"
 #include "desktop/WindowDevice.h"
-#include "engine/HostServices.h"
+#include "engine/HeadlessHost.h"
 #include "engine/World.h"
 #include "platform/components/Camera.h"
 
@@ -61,16 +61,18 @@ GameWindow::~GameWindow() {
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
-void GameWindow::plugInto(HostContext& host, HostServices& services) {
-    services.device = std::make_unique<WindowDevice>(
-        host.log, host.settings.device, [](const std::string& url) { SDL_OpenURL(url.c_str()); });
+void GameWindow::plugInto(HostContext& host, HeadlessHost& headless, HostServices& services) {
+    headless.replaceDevice(
+        services, std::make_unique<WindowDevice>(host.log, headless.settings().device,
+                                                 [](const std::string& url) { SDL_OpenURL(url.c_str()); }));
     services.audio = std::make_unique<WindowAudio>(m_audio);
 }
 
-void GameWindow::begin(World& world, PlayerActions& actions) {
+void GameWindow::begin(World& world, HeadlessHost& headless, PlayerActions& actions) {
     m_world = &world;
+    m_headless = &headless;
     m_actions = &actions;
-    m_input = std::make_unique<PlayerInput>();
+    m_input = std::make_unique<PlayerInput>(headless);
     m_lastCounter = SDL_GetPerformanceCounter();
     m_closed = false;
 }
@@ -138,7 +140,7 @@ bool GameWindow::frame() {
     }
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    m_painter.paintOpen(world, m_window->drawableSize(), input.extras());
+    m_painter.paintOpen(world, *m_headless, m_window->drawableSize(), input.extras());
     if (input.developerOverlay()) drawOverlay(world, *m_window, m_painter, m_displaySeconds);
     m_painter.finish();
     m_window->present();

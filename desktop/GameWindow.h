@@ -27,8 +27,8 @@ public:
     static std::unique_ptr<GameWindow> open(const Options& options, const Looks& looks, std::string& error);
     ~GameWindow() override;
 
-    void plugInto(HostContext& host, HostServices& services) override;
-    void begin(World& world, PlayerActions& actions) override;
+    void plugInto(HostContext& host, HeadlessHost& headless, HostServices& services) override;
+    void begin(World& world, HeadlessHost& headless, PlayerActions& actions) override;
     bool frame() override;
     void waitForNextFrame() override;
 
@@ -46,6 +46,7 @@ private:
     WorldPainter m_painter;
     std::shared_ptr<AudioOut> m_audio; // shared with the world's audio service
     World* m_world = nullptr;
+    HeadlessHost* m_headless = nullptr;
     PlayerActions* m_actions = nullptr;
     std::unique_ptr<PlayerInput> m_input;
     std::uint64_t m_lastCounter = 0;  // when the last frame began, in SDL's performance counts

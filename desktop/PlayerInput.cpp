@@ -1,6 +1,7 @@
 #include "desktop/PlayerInput.h"
 
 #include "desktop/PlayerActions.h"
+#include "engine/HeadlessHost.h"
 #include "engine/InputState.h"
 #include "engine/World.h"
 #include "engine/adsim/AdSimulation.h"
@@ -73,7 +74,7 @@ float axis(Sint16 value) {
 
 } // namespace
 
-PlayerInput::PlayerInput() {
+PlayerInput::PlayerInput(HeadlessHost& headless) : m_headless(headless) {
     // Each finger is a pointer of its own, and the mouse one more: neither stands in for the other.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -199,7 +200,7 @@ void PlayerInput::handle(const SDL_Event& event, World& world, PlayerActions& ac
 }
 
 void PlayerInput::pressShortcut(World& world, PlayerActions& actions, glm::vec2 screen) {
-    if (world.adSimulation().fullScreen() || world.consentSimulation().formOnScreen()) return;
+    if (m_headless.ads().fullScreen() || m_headless.consent().formOnScreen()) return;
     SceneObject* topmost = nullptr;
     for (const ShownWidget& widget : shownInterface(world, screen))
         if (const Button* button = widget.object->getComponent<Button>();
@@ -219,7 +220,7 @@ void PlayerInput::pointerDown(std::int64_t id, glm::vec2 at, World& world, Playe
         down.kind = control->kind;
         return;
     }
-    down.pressed = interfaceTargetAt(world, &world.adSimulation(), &world.consentSimulation(), at, screen);
+    down.pressed = interfaceTargetAt(world, &m_headless.ads(), &m_headless.consent(), at, screen);
     down.pressedObject = down.pressed.object;
     // On foot a drag that starts clear of every control and widget turns the view.
     down.looking = m_touch.set() == TouchControls::Set::OnFoot && down.pressed.kind == InterfaceTarget::Kind::None;
@@ -238,7 +239,7 @@ void PlayerInput::pointerMoved(std::int64_t id, glm::vec2 at, glm::vec2 by, Worl
     if (moving->looking) moving->moved += by;
     if (SceneObject* slider = moving->sliding.get()) {
         const InterfaceTarget target =
-            interfaceTargetAt(world, &world.adSimulation(), &world.consentSimulation(), at, screen);
+            interfaceTargetAt(world, &m_headless.ads(), &m_headless.consent(), at, screen);
         if (target.object == slider) actions.slide(*slider, target.sliderValue);
     }
 }
@@ -251,7 +252,7 @@ void PlayerInput::pointerUp(std::int64_t id, glm::vec2 at, World& world, PlayerA
     m_pointers.erase(found);
     if (up.onControl || up.looking) return;
     const InterfaceTarget released =
-        interfaceTargetAt(world, &world.adSimulation(), &world.consentSimulation(), at, screen);
+        interfaceTargetAt(world, &m_headless.ads(), &m_headless.consent(), at, screen);
     // A press is a release on what was pressed, as on a phone.
     if (released.kind != up.pressed.kind || released.object != up.pressedObject.get()) return;
     switch (released.kind) {
@@ -262,11 +263,10 @@ void PlayerInput::pointerUp(std::int64_t id, glm::vec2 at, World& world, PlayerA
             actions.press(*released.object);
         break;
     case InterfaceTarget::Kind::AdClose:
-        if (const std::optional<FullScreenState> shown = world.adSimulation().fullScreen()) {
+        if (const std::optional<FullScreenState> shown = m_headless.ads().fullScreen()) {
             const bool rewarded =
                 shown->format == AdFormat::Rewarded || shown->format == AdFormat::RewardedInterstitial;
-            actions.closeAd(rewarded,
-                            world.clock().now - shown->since >= rewardSeconds(world.adSimulation()));
+            actions.closeAd(rewarded, world.clock().now - shown->since >= rewardSeconds(m_headless.ads()));
         }
         break;
     case InterfaceTarget::Kind::Banner:
@@ -282,16 +282,16 @@ void PlayerInput::pointerUp(std::int64_t id, glm::vec2 at, World& world, PlayerA
 }
 
 void PlayerInput::layControls(World& world, glm::vec2 screen) {
-    const InputState& input = world.inputState();
+    const InputState& input = m_headless.input();
     TouchControls::Set set = TouchControls::Set::None;
     if (input.readLastFrame(Names::throttle) || input.readLastFrame(Names::steer))
         set = TouchControls::Set::Driving;
     else if (input.readLastFrame(Names::moveAhead) || input.readLastFrame(Names::moveSideways))
         set = TouchControls::Set::OnFoot;
     const std::vector<ShownWidget> shown = shownInterface(world, screen);
-    if (world.adSimulation().fullScreen() || world.consentSimulation().formOnScreen() || panelShown(shown))
+    if (m_headless.ads().fullScreen() || m_headless.consent().formOnScreen() || panelShown(shown))
         set = TouchControls::Set::None;
-    const std::vector<ScreenRect> taken = takenByInterface(shown, &world.adSimulation(), screen);
+    const std::vector<ScreenRect> taken = takenByInterface(shown, &m_headless.ads(), screen);
     // Laid again only when something it depends on changed.
     const auto same = [](const ScreenRect& a, const ScreenRect& b) { return a.min == b.min && a.max == b.max; };
     if (set != m_touch.set() || mobileControllerType() != m_touch.type() || screen != m_laidOn ||
@@ -337,7 +337,7 @@ void PlayerInput::noteHints(const InputState& input, float seconds) {
 }
 
 void PlayerInput::act(World& world, PlayerActions& actions, glm::vec2 screen, float seconds) {
-    const InputState& input = world.inputState();
+    const InputState& input = m_headless.input();
     layControls(world, screen);
     noteHints(input, seconds);
 

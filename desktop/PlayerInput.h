@@ -17,6 +17,7 @@ struct _SDL_GameController;
 
 namespace patrol {
 
+class HeadlessHost;
 class InputState;
 class PlayerActions;
 class SceneObject;
@@ -36,7 +37,7 @@ class World;
 //   - a control the game reads for the first time is hinted on the screen with its keys and touches.
 class PlayerInput {
 public:
-    PlayerInput();
+    explicit PlayerInput(HeadlessHost& headless);
     ~PlayerInput();
 
     // `screen` is the drawable size and `window` the window's size in the units of mouse events.
@@ -81,6 +82,7 @@ private:
     void feedButton(const InputState& input, PlayerActions& actions, std::string_view name, bool down);
     void noteHints(const InputState& input, float seconds);
 
+    HeadlessHost& m_headless;
     std::set<int> m_keys;
     std::vector<Pointer> m_pointers;
     glm::vec2 m_hover{-1.0f}; // the mouse, for hovering

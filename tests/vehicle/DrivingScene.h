@@ -76,8 +76,8 @@ inline nlohmann::json car(glm::vec3 position, nlohmann::json controller = nlohma
 
 // The player's driving controls as a host feeds them: "Throttle", "Brake" or "Steer", read by the
 // car with DrivingControls from the next frame on.
-inline void pedal(World& world, std::string_view name, float value) {
-    world.inputState().setAxis(name, value);
+inline void pedal(HeadlessHost& headless, std::string_view name, float value) {
+    headless.input().setAxis(name, value);
 }
 
 // An officer with feet at the object's origin: a 1.8 m capsule on a body the walker makes kinematic,
@@ -101,8 +101,8 @@ struct DrivingWorld : TestWorld {
     void loadObjects(nlohmann::json objects) { load({{"objects", asList(std::move(objects))}}); }
     // The movement controls from the next frame on: x to the right, z ahead.
     void walkInput(float x, float z) {
-        world.inputState().setAxis("Horizontal", x);
-        world.inputState().setAxis("Vertical", z);
+        headless.input().setAxis("Horizontal", x);
+        headless.input().setAxis("Vertical", z);
     }
     const std::vector<std::string>& entries() const { return EntryJournal::entries(); }
 };

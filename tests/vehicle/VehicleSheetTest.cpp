@@ -73,7 +73,7 @@ Handling measure(const SceneObject& vehicle) {
     }
     tw.world.stepFrames(60); // settle on the wheels
     const double frame = 1.0 / 60.0;
-    pedal(tw.world, Input::Names::throttle, 1);
+    pedal(tw.headless, Input::Names::throttle, 1);
     for (int f = 1; f <= 60 * 10; ++f) {
         tw.world.step();
         const double kmh = controller->forwardSpeed() * 3.6;
@@ -81,7 +81,7 @@ Handling measure(const SceneObject& vehicle) {
         handling.topSpeedKmh = std::max(handling.topSpeedKmh, kmh);
     }
     // Full steer at full throttle: the grip, not the wheels' angle, limits the turn at speed.
-    pedal(tw.world, Input::Names::steer, 1);
+    pedal(tw.headless, Input::Names::steer, 1);
     tw.world.stepFrames(120);
     double lateral = 0;
     const int frames = 120;
