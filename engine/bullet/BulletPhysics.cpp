@@ -534,14 +534,9 @@ std::vector<BulletPhysics::Entry> BulletPhysics::step(float seconds) {
 }
 
 std::optional<RaycastHit> BulletPhysics::raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
-                                                 std::int32_t layerMask, const Rigidbody* ignoredBody) {
-    return m_scene->raycast(origin, direction, maxDistance, layerMask, ignoredBody);
-}
-
-std::optional<RaycastHit> BulletPhysics::raycastFrom(const SceneObject& caster, glm::vec3 origin,
-                                                     glm::vec3 direction, float maxDistance,
-                                                     std::int32_t layerMask) {
-    return m_scene->raycast(origin, direction, maxDistance, layerMask, nullptr, &caster);
+                                                 std::int32_t layerMask, const Rigidbody* ignoredBody,
+                                                 const ColliderFilter* passOver) {
+    return m_scene->raycast(origin, direction, maxDistance, layerMask, ignoredBody, passOver);
 }
 
 void BulletPhysics::raycastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance,
@@ -551,8 +546,9 @@ void BulletPhysics::raycastAll(glm::vec3 origin, glm::vec3 direction, float maxD
 
 std::optional<RaycastHit> BulletPhysics::sphereCast(glm::vec3 origin, float radius, glm::vec3 direction,
                                                     float maxDistance, std::int32_t layerMask,
-                                                    const Rigidbody* ignoredBody) {
-    return m_scene->sphereCast(origin, radius, direction, maxDistance, layerMask, ignoredBody);
+                                                    const Rigidbody* ignoredBody,
+                                                    const ColliderFilter* passOver) {
+    return m_scene->sphereCast(origin, radius, direction, maxDistance, layerMask, ignoredBody, passOver);
 }
 
 bool BulletPhysics::segmentBlocked(glm::vec3 from, glm::vec3 to, std::int32_t layerMask) {

@@ -62,8 +62,9 @@ void NpcAttack::shoot(Npc& npc) {
     const glm::vec3 toAim = aim - eye;
     if (glm::length(toAim) <= 1e-5f) return;
     // The first thing on the line of fire past the shooter's own body takes the shot.
+    const OwnColliders own(object());
     const std::optional<RaycastHit> hit =
-        runtime().physics().raycastFrom(object(), eye, glm::normalize(toAim), range, hitLayers);
+        runtime().physics().raycast(eye, glm::normalize(toAim), range, hitLayers, nullptr, &own);
     if (!hit) return;
     if (Health* health = healthOf(hit->collider->object())) health->takeHit(damage, &npc);
 }

@@ -24,6 +24,27 @@ struct RaycastHit {
     float distance = 0.0f;
 };
 
+// Colliders a query passes over as if they were not there: the camera's obstacle cast passes over
+// props it may stand in front of and meets the wall behind them.
+class ColliderFilter {
+public:
+    virtual bool passesOver(const Collider& collider) const = 0;
+
+protected:
+    ~ColliderFilter() = default;
+};
+
+// Passes over the colliders of one object and of every object below it: a shot or a look from the
+// eyes of a figure inside its own capsule.
+class OwnColliders final : public ColliderFilter {
+public:
+    explicit OwnColliders(const SceneObject& owner) : m_owner(owner) {}
+    bool passesOver(const Collider& collider) const override;
+
+private:
+    const SceneObject& m_owner;
+};
+
 // The physics world as the game queries it. Distances are in metres.
 //
 // Queries see solid colliders only: trigger volumes are never hit, so that the NPCs' sight rays and
@@ -38,17 +59,13 @@ public:
 
     // The nearest collider the ray meets within `maxDistance`, or nothing. The colliders of
     // `ignoredBody` (those of its object and its children, down to the next object with a body of its
-    // own) are passed over: a wheel or foot ray cast from inside its own body finds the ground. It
-    // allocates nothing, so it suits rays cast every frame.
+    // own) are passed over: a wheel or foot ray cast from inside its own body finds the ground; so are
+    // those `passOver` passes over (an NPC's shot from inside its own capsule). It allocates nothing,
+    // so it suits rays cast every frame.
     virtual std::optional<RaycastHit> raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
                                               std::int32_t layerMask = allLayers,
-                                              const Rigidbody* ignoredBody = nullptr) = 0;
-    // The nearest collider the ray meets within `maxDistance`, passing over the colliders of `caster`
-    // and of the objects below it: a shot or a look from the eyes of a figure inside its own capsule.
-    // It allocates nothing.
-    virtual std::optional<RaycastHit> raycastFrom(const SceneObject& caster, glm::vec3 origin,
-                                                  glm::vec3 direction, float maxDistance,
-                                                  std::int32_t layerMask = allLayers) = 0;
+                                              const Rigidbody* ignoredBody = nullptr,
+                                              const ColliderFilter* passOver = nullptr) = 0;
     // One hit (its nearest) for every collider the ray meets within `maxDistance`, in `hits`, which is
     // cleared first and grows only when it must: a ray cast every few frames allocates nothing once
     // its buffer has room. The order is not by distance, nor otherwise defined: sort the hits when the
@@ -64,10 +81,11 @@ public:
     }
     // The first collider a sphere of `radius` (metres, above 0) swept from `origin` along `direction`
     // touches within `maxDistance`, or nothing; the colliders of `ignoredBody` are passed over as
-    // `raycast` does.
+    // `raycast` does, and so are those `passOver` passes over: the sweep goes on to the nearest other.
     virtual std::optional<RaycastHit> sphereCast(glm::vec3 origin, float radius, glm::vec3 direction,
                                                  float maxDistance, std::int32_t layerMask = allLayers,
-                                                 const Rigidbody* ignoredBody = nullptr) = 0;
+                                                 const Rigidbody* ignoredBody = nullptr,
+                                                 const ColliderFilter* passOver = nullptr) = 0;
     // Whether any collider lies on the segment between the two points.
     virtual bool segmentBlocked(glm::vec3 from, glm::vec3 to, std::int32_t layerMask = allLayers) = 0;
     // Stops (or, with false, restores) contacts and trigger entries between two colliders; queries are

@@ -158,10 +158,29 @@ TEST_F(SphereCast, HitPointIsOnTheColliderAndTheNormalFacesTheSphere) {
     EXPECT_LT(glm::length(hit->normal - glm::vec3(-1, 0, 0)), 1e-3f);
 }
 
+// Passes over the colliders of the objects of one name.
+class PassingOver final : public ColliderFilter {
+public:
+    explicit PassingOver(std::string name) : m_name(std::move(name)) {}
+    bool passesOver(const Collider& collider) const override { return collider.object().name() == m_name; }
+
+private:
+    std::string m_name;
+};
+
+TEST_F(SphereCast, PassesOverWhatItsFilterPassesOverAndFindsTheNearestOther) {
+    const PassingOver a("A");
+    const std::optional<RaycastHit> hit =
+        physics().sphereCast({0, 0, 0}, 0.5f, {1, 0, 0}, 20, allLayers, nullptr, &a);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider->object().name(), "B");
+    EXPECT_NEAR(hit->distance, 7.0f, 2e-3f);
+}
+
 struct IgnoringCase {
     const char* name;
-    // A ray or a sphere of 0.3 m passing over the body of `ignored`, or a ray passing over the colliders
-    // of `ignored` and of everything below it.
+    // A ray or a sphere of 0.3 m passing over the body of `ignored`, or a ray whose filter passes over
+    // the colliders of `ignored` and of everything below it.
     enum class Query { Ray, Sweep, RayFrom } query;
     glm::vec3 origin;
     glm::vec3 direction;
@@ -185,13 +204,25 @@ protected:
     }
 };
 
+// A part of a body passed over by the filter leaves the body's other parts in the way.
+TEST_F(IgnoringABody, ASweepFilterPassesOverOnePartOfABody) {
+    const PassingOver roof("Roof");
+    const std::optional<RaycastHit> hit =
+        physics().sphereCast({0, 5, 0}, 0.3f, {0, -1, 0}, 20, allLayers, nullptr, &roof);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider->object().name(), "Car");
+    EXPECT_NEAR(hit->distance, 5.0f - 1.5f - 0.3f, 2e-3f);
+}
+
 TEST_P(IgnoringABody, QueriesPassOverEveryPartOfTheIgnoredBodyOrCasterAndNothingElse) {
     const IgnoringCase& c = GetParam();
     const Rigidbody* ignored = c.ignored && c.query != Query::RayFrom ? &body(c.ignored) : nullptr;
+    std::optional<OwnColliders> caster;
+    if (c.query == Query::RayFrom) caster.emplace(object(c.ignored));
     const std::optional<RaycastHit> hit =
-        c.query == Query::Sweep ? physics().sphereCast(c.origin, 0.3f, c.direction, 20, allLayers, ignored)
-        : c.query == Query::RayFrom ? physics().raycastFrom(object(c.ignored), c.origin, c.direction, 20)
-                                    : physics().raycast(c.origin, c.direction, 20, allLayers, ignored);
+        c.query == Query::Sweep
+            ? physics().sphereCast(c.origin, 0.3f, c.direction, 20, allLayers, ignored)
+            : physics().raycast(c.origin, c.direction, 20, allLayers, ignored, caster ? &*caster : nullptr);
     ASSERT_EQ(hit.has_value(), c.expected.has_value());
     if (!hit) return;
     EXPECT_EQ(hit->collider->object().name(), c.expected->first);
