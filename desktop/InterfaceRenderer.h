@@ -18,6 +18,7 @@ namespace patrol {
 
 class AdSimulation;
 class ConsentSimulation;
+class Glyph;
 class Looks;
 class Runtime;
 class SceneObject;
@@ -80,6 +81,8 @@ private:
     void drawCanvas(const SceneObject& object, glm::vec2 screen, const Extras& extras);
     void drawText(const std::string& text, const ScreenRect& rect, float size, glm::vec2 align,
                   unsigned colour);
+    // A widget's glyph in place of its plain fill.
+    void drawGlyph(const Glyph& glyph, const ScreenRect& rect, unsigned fill);
     void drawTouch(const Extras& extras);
     void drawAds(AdSimulation& ads, double now, glm::vec2 screen);
     void drawConsent(const ConsentSimulation& consent, glm::vec2 screen);
