@@ -150,6 +150,7 @@ public:
     void sceneObjects(const nlohmann::json& scene, const std::string& origin,
                       const JsonSourceMap* positions) {
         if (positions) m_positions[origin] = positions;
+        m_dataOrigin = origin;
         if (!scene.is_object() || !scene.contains("objects") || !scene["objects"].is_array()) {
             fault(origin, "", "expected an object with an \"objects\" array", &scene);
             return;
@@ -166,6 +167,14 @@ public:
             if (SceneObject* root =
                     object(list[i], nullptr, *scope, origin, {}, "objects[" + std::to_string(i) + "]"))
                 result.roots.push_back(root);
+        finish();
+    }
+
+    void entry(const nlohmann::json& description, const std::string& origin,
+               const std::vector<SceneObject*>& sceneRoots) {
+        m_dataOrigin = origin;
+        const Scope* scope = &m_scopes.emplace_back(&sceneRoots, nullptr);
+        if (SceneObject* root = object(description, nullptr, *scope, origin, {}, "")) result.roots.push_back(root);
         finish();
     }
 
@@ -442,6 +451,7 @@ private:
         }
         const nlohmann::json* description = prefab(name, origin, where, at);
         if (!description) return nullptr;
+        result.prefabs.insert(name);
         // References inside the prefab file resolve from the instance's root, which exists only
         // once built; the scope learns it then.
         Scope& scope = m_scopes.emplace_back(nullptr, nullptr);
@@ -606,6 +616,8 @@ private:
         }
         applyRunOverrides();
         checkContracts();
+        for (const auto& [object, source] : m_objectSources)
+            if (source.origin == m_dataOrigin) result.descriptions[object] = source.at;
         if (m_loader.m_withPositions) notePlaces();
     }
 
@@ -695,6 +707,7 @@ private:
     std::set<std::string> m_unreadablePrefabs;
     bool m_tooManyObjects = false;
     std::map<const SceneObject*, Source> m_objectSources;
+    std::string m_dataOrigin; // the scene data's own origin, beside its prefab files
     std::map<const SceneObject*, Source> m_tagSources;
     std::map<const Component*, Source> m_declaredIn;
     std::map<FieldSite, Source> m_assignedIn;
@@ -705,6 +718,13 @@ SceneLoader::Result SceneLoader::buildScene(const nlohmann::json& scene, const s
                                             const JsonSourceMap* positions) {
     Build build(*this);
     build.sceneObjects(scene, origin, positions);
+    return std::move(build.result);
+}
+
+SceneLoader::Result SceneLoader::buildEntry(const nlohmann::json& description, const std::string& origin,
+                                            const std::vector<SceneObject*>& sceneRoots) {
+    Build build(*this);
+    build.entry(description, origin, sceneRoots);
     return std::move(build.result);
 }
 
