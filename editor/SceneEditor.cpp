@@ -127,26 +127,6 @@ glm::vec3 worldScale(const SceneObject* object) {
     return scale;
 }
 
-std::string numberText(double number) {
-    char text[32];
-    const auto [end, error] = std::to_chars(text, text + sizeof text, number);
-    return error == std::errc() ? std::string(text, end) : std::string("?");
-}
-
-// The first number of `value` outside the range, in words; empty when all lie in it.
-std::string outOfRange(const nlohmann::json& value, const ComponentType::NumberRange& range) {
-    if (value.is_number()) {
-        const double number = value.get<double>();
-        if (number >= range.lowest && number <= range.highest) return {};
-        return numberText(number) + " is outside the range " + numberText(range.lowest) + " to " +
-               numberText(range.highest);
-    }
-    if (value.is_structured())
-        for (const auto& item : value)
-            if (std::string problem = outOfRange(item, range); !problem.empty()) return problem;
-    return {};
-}
-
 // References typed into an edit name objects from the scene's roots, as the file's own do.
 class LiveScope : public ReferenceResolver {
 public:
@@ -423,7 +403,7 @@ std::string SceneEditor::applyField(Component& component, std::string_view field
     if (!entry) return type.name() + " has no field " + inQuotes(field) + didYouMean(std::string(field), type.fieldNames());
     const nlohmann::json before = entry->write(component);
     std::string error = entry->read(component, value, LiveScope(m_world));
-    if (error.empty() && entry->range) error = outOfRange(entry->write(component), *entry->range);
+    if (error.empty() && entry->range) error = entry->range->outside(entry->write(component));
     if (!error.empty()) {
         entry->read(component, before, LiveScope(m_world));
         return type.name() + "." + entry->name + ": " + error;

@@ -11,7 +11,6 @@
 #include "platform/object/Text.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <deque>
 #include <glm/gtx/euler_angles.hpp>
@@ -146,26 +145,6 @@ std::string nameProblem(const std::string& name) {
     if (name.empty()) return "\"name\": expected a non-empty text";
     if (name.find('/') != std::string::npos)
         return "\"name\": " + quotedExcerpt(name) + " holds a \"/\", which separates names in paths";
-    return {};
-}
-
-std::string shortest(double number) {
-    char text[32];
-    const auto [end, error] = std::to_chars(text, text + sizeof text, number);
-    return error == std::errc() ? std::string(text, end) : std::string("?");
-}
-
-// The first number of a field's value outside its declared range, in words; empty when all are in.
-std::string outOfRange(const nlohmann::json& value, const ComponentType::NumberRange& range) {
-    if (value.is_number()) {
-        const double number = value.get<double>();
-        if (number >= range.lowest && number <= range.highest) return {};
-        return shortest(number) + " is outside the range " + shortest(range.lowest) + " to " +
-               shortest(range.highest);
-    }
-    if (value.is_array() || value.is_object())
-        for (const auto& item : value)
-            if (std::string problem = outOfRange(item, range); !problem.empty()) return problem;
     return {};
 }
 
@@ -609,7 +588,7 @@ private:
     void assign(Component& component, const ComponentType::Field& field, const nlohmann::json& value,
                 const ReferenceResolver& scope, const std::string& origin) {
         std::string error = field.read(component, value, scope);
-        if (error.empty() && field.range) error = outOfRange(field.write(component), *field.range);
+        if (error.empty() && field.range) error = field.range->outside(field.write(component));
         if (!error.empty()) {
             fault(origin, component.object().path(),
                   component.type().name() + "." + field.name + ": " + error, &value);
