@@ -442,7 +442,8 @@ void InterfaceRenderer::drawTouch(const Extras& extras) {
 
 void InterfaceRenderer::drawHint(const std::string& hint) {
     const float unit = screenUnit(m_screen);
-    const ScreenRect band{{m_screen.x * 0.2f, 110.0f * unit}, {m_screen.x * 0.8f, 200.0f * unit}};
+    // Below the objective line and the chases' arrow at the top of the screen.
+    const ScreenRect band{{m_screen.x * 0.2f, 250.0f * unit}, {m_screen.x * 0.8f, 340.0f * unit}};
     m_draw->AddRectFilled(im(band.min), im(band.max), colour("Overlay"), 14.0f * unit);
     drawText(hint, band, 28.0f * unit, {0.5f, 0.5f}, colour("Text"));
 }

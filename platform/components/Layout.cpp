@@ -46,6 +46,12 @@ void Layout::fillTo(float share) {
     offset = size = {0.0f, 0.0f};
 }
 
+void setOpacity(SceneObject& object, float opacity) {
+    if (Layout* layout = object.getComponent<Layout>()) layout->opacity = opacity;
+    for (SceneObject* child : object.children())
+        setOpacity(*child, opacity);
+}
+
 Canvas* canvasOf(const SceneObject& object) {
     for (const SceneObject* at = &object; at; at = at->parent())
         if (Canvas* canvas = at->getComponent<Canvas>()) return canvas;

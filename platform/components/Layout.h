@@ -56,6 +56,10 @@ public:
     void fillTo(float share);
 };
 
+// Sets the opacity of the object's widget and of every widget below it (a map with its marks, a
+// gauge with its bar), shown or not.
+void setOpacity(SceneObject& object, float opacity);
+
 // The canvas an object belongs to: the nearest Canvas on it or above it, or null.
 Canvas* canvasOf(const SceneObject& object);
 
