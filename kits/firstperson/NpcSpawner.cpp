@@ -19,6 +19,7 @@ const ComponentType& NpcSpawner::componentType() {
             .summary("Brings copies of an NPC prefab into play at its spawn points, "
                      "patrolling its waypoint groups or hunting the officer.")
             .field("npcPrefab", &NpcSpawner::npcPrefab)
+            .namesPrefab()
             .field("spawnPoints", &NpcSpawner::spawnPoints)
             .atLeast(1)
             .field("waypointGroups", &NpcSpawner::waypointGroups)
