@@ -11,7 +11,6 @@
 #include "platform/object/Text.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <deque>
 #include <glm/gtx/euler_angles.hpp>
@@ -154,19 +153,13 @@ std::string nameProblem(const std::string& name) {
     return {};
 }
 
-std::string shortest(double number) {
-    char text[32];
-    const auto [end, error] = std::to_chars(text, text + sizeof text, number);
-    return error == std::errc() ? std::string(text, end) : std::string("?");
-}
-
 // The first number of a field's value outside its declared range, in words; empty when all are in.
 std::string outOfRange(const nlohmann::json& value, const ComponentType::NumberRange& range) {
     if (value.is_number()) {
         const double number = value.get<double>();
         if (number >= range.lowest && number <= range.highest) return {};
-        return shortest(number) + " is outside the range " + shortest(range.lowest) + " to " +
-               shortest(range.highest);
+        return shortestText(number) + " is outside the range " + shortestText(range.lowest) + " to " +
+               shortestText(range.highest);
     }
     if (value.is_array() || value.is_object())
         for (const auto& item : value)
