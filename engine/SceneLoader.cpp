@@ -114,19 +114,13 @@ std::string nameProblem(const std::string& name) {
     return {};
 }
 
-std::string shortest(double number) {
-    char text[32];
-    const auto [end, error] = std::to_chars(text, text + sizeof text, number);
-    return error == std::errc() ? std::string(text, end) : std::string("?");
-}
-
 // The first number of a field's value outside its declared range, in words; empty when all are in.
 std::string outOfRange(const nlohmann::json& value, const ComponentType::NumberRange& range) {
     if (value.is_number()) {
         const double number = value.get<double>();
         if (number >= range.lowest && number <= range.highest) return {};
-        return shortest(number) + " is outside the range " + shortest(range.lowest) + " to " +
-               shortest(range.highest);
+        return shortestDecimal(number) + " is outside the range " + shortestDecimal(range.lowest) + " to " +
+               shortestDecimal(range.highest);
     }
     if (value.is_array() || value.is_object())
         for (const auto& item : value)

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <charconv>
+#include "platform/object/Decimal.h"
+
 #include <string>
 #include <string_view>
 
@@ -20,9 +21,7 @@ inline std::string inQuotes(std::string_view text) {
 
 // The shortest text that reads back as the same float: 0.1f shows as "0.1", not "0.100000001".
 inline std::string shortestText(float value) {
-    char text[32]; // the longest float, "-1.17549435e-38", needs 15
-    const auto [end, error] = std::to_chars(text, text + sizeof text, value);
-    return error == std::errc() ? std::string(text, end) : std::string("?");
+    return shortestDecimal(value);
 }
 
 } // namespace patrol
