@@ -9,6 +9,7 @@
 #include "platform/components/CapsuleCollider.h"
 #include "platform/components/Label.h"
 #include "platform/components/Layout.h"
+#include "platform/components/Light.h"
 #include "platform/components/MeshCollider.h"
 #include "platform/components/NavMeshAgent.h"
 #include "platform/components/Renderer.h"
@@ -39,6 +40,7 @@ void registerBuiltinComponents(ComponentRegistry& registry) {
     registry.add<Canvas>();
     registry.add<Layout>();
     registry.add<Camera>();
+    registry.add<Light>();
 }
 
 const ComponentType& Label::componentType() {
