@@ -3,6 +3,7 @@
 #include "app/DesktopLoader.h"
 #include "app/GameContent.h"
 #include "app/PlaySession.h"
+#include "engine/HeadlessHost.h"
 #include "engine/Looks.h"
 #include "engine/Timeline.h"
 #include "engine/World.h"
@@ -83,16 +84,19 @@ int playGame(const PlayOptions& options, std::ostream& out, std::ostream& err) {
     }
     const std::unique_ptr<BootedGame> game =
         bootGame(options.run, "play", out, err,
-                 [&window](HostContext& host, HostServices& services) { window->plugInto(host, services); });
+                 [&window](HostContext& host, HeadlessHost& headless, HostServices& services) {
+                     window->plugInto(host, headless, services);
+                 });
     if (!game) return 2;
     if (!game->booted) {
         finishRun(*game, "; the boot scene was not loaded", "not booted");
         return 1;
     }
     World& world = *game->world;
-    PlaySession session(world, *game->timeline, options.record.empty() ? nullptr : &record,
+    HeadlessHost& headless = *game->headless;
+    PlaySession session(world, headless, *game->timeline, options.record.empty() ? nullptr : &record,
                         recordingHeader(options, world));
-    window->play(world, session);
+    window->play(world, headless, session);
     finishRun(*game, world.quitRequested() ? "; the game quit" : "; the window was closed", "played");
     if (!options.record.empty())
         err << "play: the session is in " << options.record.string() << " (" << session.lines()

@@ -22,8 +22,9 @@ std::string scenarioWord(const std::string& text) {
     return quoted + "\"";
 }
 
-PlaySession::PlaySession(World& world, Timeline& timeline, std::ostream* record, const std::string& header)
-    : m_world(world), m_timeline(timeline), m_record(record), m_context(world, std::nullopt) {
+PlaySession::PlaySession(World& world, HeadlessHost& headless, Timeline& timeline, std::ostream* record,
+                         const std::string& header)
+    : m_world(world), m_timeline(timeline), m_record(record), m_context(world, headless, std::nullopt) {
     std::istringstream lines(header);
     for (std::string line; std::getline(lines, line);) {
         ++m_lineNumber;

@@ -11,6 +11,7 @@
 
 namespace patrol {
 
+class HeadlessHost;
 class Timeline;
 class World;
 
@@ -22,7 +23,8 @@ class World;
 class PlaySession final : public PlayerActions {
 public:
     // `header` is written as comment lines at the top of the recording; `record` may be null.
-    PlaySession(World& world, Timeline& timeline, std::ostream* record, const std::string& header);
+    PlaySession(World& world, HeadlessHost& headless, Timeline& timeline, std::ostream* record,
+                const std::string& header);
 
     void press(SceneObject& button) override;
     void slide(SceneObject& slider, float value) override;

@@ -3,6 +3,7 @@
 // package and the officer's kit.
 
 #include "app/Scenario.h"
+#include "engine/HeadlessHost.h"
 #include "engine/InputState.h"
 #include "engine/World.h"
 #include "kits/firstperson/MouseLook.h"
@@ -43,8 +44,8 @@ float bearing(const SceneObject& object, glm::vec3 target) {
 // The officer walks by the player's controls: the scenario holds the movement axes of the input the
 // kit reads.
 void setWalking(ScenarioContext& context, float x, float z) {
-    context.world().inputState().setAxis(PlayerControls::Names::moveSideways, x);
-    context.world().inputState().setAxis(PlayerControls::Names::moveAhead, z);
+    context.headless().input().setAxis(PlayerControls::Names::moveSideways, x);
+    context.headless().input().setAxis(PlayerControls::Names::moveAhead, z);
 }
 
 void release(ScenarioContext&, VehicleController& car) {

@@ -2,6 +2,7 @@
 // and the player's controls held from one frame to the next; and objects turned by hand.
 
 #include "app/Scenario.h"
+#include "engine/HeadlessHost.h"
 #include "engine/InputState.h"
 #include "engine/World.h"
 #include "kits/firstperson/PlayerControls.h"
@@ -63,8 +64,8 @@ struct HoldWalk {
         std::string found;
         if (!context.component<Walker>(path, found))
             return ScenarioOutcome::failed("a walker at " + inQuotes(path), found);
-        context.world().inputState().setAxis(PlayerControls::Names::moveSideways, x);
-        context.world().inputState().setAxis(PlayerControls::Names::moveAhead, z);
+        context.headless().input().setAxis(PlayerControls::Names::moveSideways, x);
+        context.headless().input().setAxis(PlayerControls::Names::moveAhead, z);
         return ScenarioOutcome::done();
     }
 };

@@ -20,6 +20,7 @@
 
 namespace patrol {
 
+class HeadlessHost;
 class Looks;
 class PlayerActions;
 class World;
@@ -30,8 +31,10 @@ struct HostServices;
 class PictureTaker {
 public:
     virtual ~PictureTaker() = default;
-    // Draws the world as it is now into a PNG file; false with `error` if it cannot be written.
-    virtual bool shoot(World& world, const std::filesystem::path& file, std::string& error) = 0;
+    // Draws the world as it is now, on the services of `headless`, into a PNG file; false with
+    // `error` if it cannot be written.
+    virtual bool shoot(World& world, HeadlessHost& headless, const std::filesystem::path& file,
+                       std::string& error) = 0;
 };
 
 // A window to play in, open on the screen. Its services go into the World before the World is made
@@ -49,21 +52,23 @@ public:
     };
 
     virtual ~PlayWindow() = default;
-    // Replaces the headless device and audio of `services` by the window's own: links open in the
-    // desktop's browser, the pointer's lock and visibility and the screen's sleep are the window's,
-    // the master volume is the sound output's. Everything a headless run records stays recorded.
-    virtual void plugInto(HostContext& host, HostServices& services) = 0;
+    // Replaces the headless device and audio of `services`, which `headless` built, by the window's
+    // own: links open in the desktop's browser, the pointer's lock and visibility and the screen's
+    // sleep are the window's, the master volume is the sound output's. Everything a headless run
+    // records stays recorded.
+    virtual void plugInto(HostContext& host, HeadlessHost& headless, HostServices& services) = 0;
     // Called before each display frame's events are read, with the frame count so far: tests push
     // synthesized input here. Returning false closes the window.
     using FrameHook = std::function<bool(World&, std::uint64_t displayFrame)>;
     // Plays until the window is closed or the game quits: every action of the player goes through
-    // `actions` (which steps `world`).
-    virtual void play(World& world, PlayerActions& actions, const FrameHook& beforeFrame = {}) = 0;
+    // `actions` (which steps `world`); the ad and the consent form on screen are those of `headless`.
+    virtual void play(World& world, HeadlessHost& headless, PlayerActions& actions,
+                      const FrameHook& beforeFrame = {}) = 0;
 };
 
 // What the module offers. `looks` must outlive what is opened with it.
 struct DesktopModule {
-    static constexpr int currentInterface = 1;
+    static constexpr int currentInterface = 2;
 
     int interfaceVersion = currentInterface;
     std::string_view programVersion; // the version of the program it was built with

@@ -7,7 +7,7 @@
 #include "desktop/PlayerInput.h"
 #include "desktop/WindowAudio.h"
 #include "desktop/WindowDevice.h"
-#include "engine/HostServices.h"
+#include "engine/HeadlessHost.h"
 #include "engine/World.h"
 #include "platform/components/Camera.h"
 
@@ -67,14 +67,16 @@ GameWindow::~GameWindow() {
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
-void GameWindow::plugInto(HostContext& host, HostServices& services) {
-    services.device = std::make_unique<WindowDevice>(
-        host.log, host.settings.device, [](const std::string& url) { SDL_OpenURL(url.c_str()); });
+void GameWindow::plugInto(HostContext& host, HeadlessHost& headless, HostServices& services) {
+    headless.replaceDevice(
+        services, std::make_unique<WindowDevice>(host.log, headless.settings().device,
+                                                 [](const std::string& url) { SDL_OpenURL(url.c_str()); }));
     services.audio = std::make_unique<WindowAudio>(m_audio);
 }
 
-void GameWindow::play(World& world, PlayerActions& actions, const FrameHook& beforeFrame) {
-    PlayerInput input;
+void GameWindow::play(World& world, HeadlessHost& headless, PlayerActions& actions,
+                      const FrameHook& beforeFrame) {
+    PlayerInput input(headless);
     std::uint64_t lastCounter = SDL_GetPerformanceCounter();
     double displaySeconds = 1.0 / 60.0;
     bool paused = false, running = true;
@@ -117,7 +119,7 @@ void GameWindow::play(World& world, PlayerActions& actions, const FrameHook& bef
         }
 
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        m_painter.paintOpen(world, m_window->drawableSize(), input.extras(screen));
+        m_painter.paintOpen(world, headless, m_window->drawableSize(), input.extras(screen));
         if (input.developerOverlay()) drawOverlay(world, *m_window, m_painter, displaySeconds);
         m_painter.finish();
         m_window->present();

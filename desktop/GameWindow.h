@@ -22,8 +22,9 @@ public:
     static std::unique_ptr<GameWindow> open(const Options& options, const Looks& looks, std::string& error);
     ~GameWindow() override;
 
-    void plugInto(HostContext& host, HostServices& services) override;
-    void play(World& world, PlayerActions& actions, const FrameHook& beforeFrame = {}) override;
+    void plugInto(HostContext& host, HeadlessHost& headless, HostServices& services) override;
+    void play(World& world, HeadlessHost& headless, PlayerActions& actions,
+              const FrameHook& beforeFrame = {}) override;
 
     // The sound output, null when muted or when there is no audio device.
     const AudioOut* audioOut() const { return m_audio.get(); }

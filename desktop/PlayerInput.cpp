@@ -2,6 +2,7 @@
 
 #include "desktop/LiveCamera.h"
 #include "desktop/PlayerActions.h"
+#include "engine/HeadlessHost.h"
 #include "engine/World.h"
 #include "kits/firstperson/PlayerControls.h"
 #include "kits/firstperson/Walker.h"
@@ -95,8 +96,8 @@ void PlayerInput::handle(const SDL_Event& event, World& world, PlayerActions& ac
         if (m_looking || SDL_GetRelativeMouseMode())
             m_look += glm::vec2(event.motion.xrel, event.motion.yrel);
         if (SceneObject* slider = m_sliding.get()) {
-            const InterfaceTarget target = interfaceTargetAt(world, &world.adSimulation(),
-                                                             &world.consentSimulation(), m_pointer, screen);
+            const InterfaceTarget target =
+                interfaceTargetAt(world, &m_headless.ads(), &m_headless.consent(), m_pointer, screen);
             if (target.object == slider) actions.slide(*slider, target.sliderValue);
         }
         break;
@@ -165,11 +166,10 @@ void PlayerInput::handle(const SDL_Event& event, World& world, PlayerActions& ac
 
 void PlayerInput::pointerDown(World& world, PlayerActions& actions, glm::vec2 screen) {
     m_pointerDown = true;
-    m_onTouchControls = m_touch && !world.adSimulation().fullScreen() &&
-                        !world.consentSimulation().formOnScreen() && onTouchControls(*m_touch, m_pointer);
+    m_onTouchControls = m_touch && !m_headless.ads().fullScreen() && !m_headless.consent().formOnScreen() &&
+                        onTouchControls(*m_touch, m_pointer);
     if (m_onTouchControls) return;
-    m_pressed =
-        interfaceTargetAt(world, &world.adSimulation(), &world.consentSimulation(), m_pointer, screen);
+    m_pressed = interfaceTargetAt(world, &m_headless.ads(), &m_headless.consent(), m_pointer, screen);
     m_pressedObject = m_pressed.object;
     if (m_pressed.kind == InterfaceTarget::Kind::Slider &&
         m_pressed.object->getComponent<Slider>()->isActiveAndEnabled()) {
@@ -183,7 +183,7 @@ void PlayerInput::pointerUp(World& world, PlayerActions& actions, glm::vec2 scre
     m_sliding = {};
     if (std::exchange(m_onTouchControls, false)) return;
     const InterfaceTarget released =
-        interfaceTargetAt(world, &world.adSimulation(), &world.consentSimulation(), m_pointer, screen);
+        interfaceTargetAt(world, &m_headless.ads(), &m_headless.consent(), m_pointer, screen);
     // A press is a release on what was pressed, as on a phone.
     if (released.kind != m_pressed.kind || released.object != m_pressedObject.get()) return;
     switch (released.kind) {
@@ -194,11 +194,10 @@ void PlayerInput::pointerUp(World& world, PlayerActions& actions, glm::vec2 scre
             actions.press(*released.object);
         break;
     case InterfaceTarget::Kind::AdClose:
-        if (const std::optional<FullScreenState> shown = world.adSimulation().fullScreen()) {
+        if (const std::optional<FullScreenState> shown = m_headless.ads().fullScreen()) {
             const bool rewarded =
                 shown->format == AdFormat::Rewarded || shown->format == AdFormat::RewardedInterstitial;
-            actions.closeAd(rewarded,
-                            world.clock().now - shown->since >= rewardSeconds(world.adSimulation()));
+            actions.closeAd(rewarded, world.clock().now - shown->since >= rewardSeconds(m_headless.ads()));
         }
         break;
     case InterfaceTarget::Kind::Banner:

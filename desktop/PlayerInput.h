@@ -15,6 +15,7 @@ struct _SDL_GameController;
 
 namespace patrol {
 
+class HeadlessHost;
 class PlayerActions;
 class SceneObject;
 class World;
@@ -33,6 +34,8 @@ class World;
 //   - Esc presses the game's own pause (or resume) button.
 class PlayerInput {
 public:
+    // The ad and the consent form on screen are those of `headless`.
+    explicit PlayerInput(HeadlessHost& headless) : m_headless(headless) {}
     ~PlayerInput();
 
     // `screen` is the drawable size and `window` the window's size in the units of mouse events.
@@ -53,6 +56,7 @@ private:
     void pointerDown(World& world, PlayerActions& actions, glm::vec2 screen);
     void pointerUp(World& world, PlayerActions& actions, glm::vec2 screen);
 
+    HeadlessHost& m_headless;
     std::set<int> m_keys;
     glm::vec2 m_pointer{-1.0f};
     bool m_pointerDown = false;

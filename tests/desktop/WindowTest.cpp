@@ -112,10 +112,10 @@ TEST(Window, OpensRunsFramesAndCloses) {
     // From the first scene, as `patrol play` starts: the splash starts the ad SDK, whose loads ask
     // the window's device for the network.
     ShippedGame game(bootAt(""), {}, window.get());
-    PlaySession session(game.world(), *game.game->timeline, nullptr, "");
-    window->play(game.world(), session, [](World&, std::uint64_t displayFrame) { return displayFrame < 20; });
+    PlaySession session(game.world(), game.headless(), *game.game->timeline, nullptr, "");
+    window->play(game.world(), game.headless(), session, [](World&, std::uint64_t displayFrame) { return displayFrame < 20; });
     EXPECT_EQ(game.world().clock().frameCount, 40u);
-    EXPECT_GT(game.world().adSimulation().callCount("banner.loadAd"), 0);
+    EXPECT_GT(game.headless().ads().callCount("banner.loadAd"), 0);
     EXPECT_GE(session.lines(), 41) << "a line a frame and the ads' closing by hand";
 }
 
@@ -123,24 +123,24 @@ TEST(Window, AClickOnPlayOpensTheVehicleScreen) {
     const std::unique_ptr<GameWindow> window = openWindow();
     ASSERT_TRUE(window);
     ShippedGame game(bootAt("ManiMenu"), {{"privacy", 1}}, window.get());
-    PlaySession session(game.world(), *game.game->timeline, nullptr, "");
+    PlaySession session(game.world(), game.headless(), *game.game->timeline, nullptr, "");
     RobotPlayer robot(game);
     robot.then(RobotPlayer::afterFrames(5), RobotPlayer::clickOn("Canvas/Home/Play"));
     ASSERT_FALSE(game.object("Canvas/Vehicles").activeInHierarchy());
-    window->play(game.world(), session, std::ref(robot));
+    window->play(game.world(), game.headless(), session, std::ref(robot));
     EXPECT_TRUE(game.object("Canvas/Vehicles").activeInHierarchy());
     EXPECT_FALSE(game.object("Canvas/Home").activeInHierarchy());
     // A click beside the button presses nothing.
     const std::unique_ptr<GameWindow> otherWindow = openWindow();
     ASSERT_TRUE(otherWindow);
     ShippedGame other(bootAt("ManiMenu"), {{"privacy", 1}}, otherWindow.get());
-    PlaySession otherSession(other.world(), *other.game->timeline, nullptr, "");
+    PlaySession otherSession(other.world(), other.headless(), *other.game->timeline, nullptr, "");
     RobotPlayer missing(other);
     const ScreenRect play = other.rect("Canvas/Home/Play");
     missing.then(RobotPlayer::afterFrames(5), [play](ShippedGame&) {
         RobotPlayer::click({play.min.x - 10, play.centre().y});
     });
-    otherWindow->play(other.world(), otherSession, std::ref(missing));
+    otherWindow->play(other.world(), other.headless(), otherSession, std::ref(missing));
     EXPECT_FALSE(other.object("Canvas/Vehicles").activeInHierarchy());
 }
 
@@ -151,10 +151,10 @@ TEST(Window, TheConsentFormWaitsForThePlayersAnswer) {
     ASSERT_TRUE(window);
     ShippedGame game(bootAt(""), {}, window.get());
     std::ostringstream record;
-    PlaySession session(game.world(), *game.game->timeline, &record, "");
+    PlaySession session(game.world(), game.headless(), *game.game->timeline, &record, "");
     ASSERT_TRUE(session.run("consent status required"));
     ASSERT_TRUE(session.run("consent form available"));
-    const ConsentSimulation& consent = game.world().consentSimulation();
+    const ConsentSimulation& consent = game.headless().consent();
     RobotPlayer robot(game);
     robot
         .then([&](ShippedGame&) { return consent.formOnScreen(); },
@@ -165,7 +165,7 @@ TEST(Window, TheConsentFormWaitsForThePlayersAnswer) {
         })
         .then([&](ShippedGame&) { return consent.consentStatus() == ConsentStatus::Obtained; },
               [](ShippedGame&) {});
-    window->play(game.world(), session, std::ref(robot));
+    window->play(game.world(), game.headless(), session, std::ref(robot));
     EXPECT_EQ(robot.stepsDone(), 3u);
     EXPECT_FALSE(consent.formOnScreen());
     EXPECT_THAT(record.str(), ::testing::HasSubstr("\nconsent answer consent\n"));
@@ -196,7 +196,7 @@ TEST(Window, CarriesOutWhatTheGameAsksOfTheDevice) {
     device.setPointerLocked(false);
     EXPECT_FALSE(SDL_GetRelativeMouseMode());
     // Scenarios still set and read the device as they do headless.
-    game.world().headlessDevice().settings().networkReachable = false;
+    game.headless().device().settings().networkReachable = false;
     EXPECT_FALSE(device.networkReachable());
 }
 
@@ -279,7 +279,7 @@ TEST(Window, ASessionRecordedInTheWindowReplaysHeadlessToTheSameTrace) {
         options.trace = windowTrace;
         ShippedGame game(options, keys, window.get());
         std::ofstream record(recording);
-        PlaySession session(game.world(), *game.game->timeline, &record, "recorded by the replay test");
+        PlaySession session(game.world(), game.headless(), *game.game->timeline, &record, "recorded by the replay test");
         RobotPlayer robot(game);
         robot.then(RobotPlayer::shown("Canvas/Home/Play"), RobotPlayer::clickOn("Canvas/Home/Play"))
             .then(RobotPlayer::shown("Canvas/Vehicles/Owned/Mode"),
@@ -298,7 +298,7 @@ TEST(Window, ASessionRecordedInTheWindowReplaysHeadlessToTheSameTrace) {
                 RobotPlayer::key(SDL_SCANCODE_W, false);
                 RobotPlayer::key(SDL_SCANCODE_SPACE, false);
             });
-        window->play(game.world(), session, std::ref(robot));
+        window->play(game.world(), game.headless(), session, std::ref(robot));
         ASSERT_EQ(robot.stepsDone(), 8u);
         EXPECT_EQ(game.world().activeScene().name, "Gameplay");
         EXPECT_GT(game.object("Vehicle0").position().z, 10.0f) << "the car was driven";

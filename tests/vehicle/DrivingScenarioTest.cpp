@@ -32,7 +32,7 @@ struct ScriptedDriving : DrivingWorld {
         EXPECT_TRUE(scenario.has_value()) << (errors.empty() ? "" : errors.front());
         if (!scenario) return Scenario::Result::Failed;
         output.str({});
-        return scenario->run(world, output);
+        return scenario->run(world, headless, output);
     }
 
     VehicleController* vehicle = nullptr;

@@ -93,8 +93,8 @@ struct DrivingWorld : TestWorld {
     void loadObjects(nlohmann::json objects) { load({{"objects", asList(std::move(objects))}}); }
     // The movement controls from the next frame on: x to the right, z ahead.
     void walkInput(float x, float z) {
-        world.inputState().setAxis("Horizontal", x);
-        world.inputState().setAxis("Vertical", z);
+        headless.input().setAxis("Horizontal", x);
+        headless.input().setAxis("Vertical", z);
     }
     const std::vector<std::string>& entries() const { return EntryJournal::entries(); }
 };
