@@ -1,11 +1,26 @@
 #include "platform/object/ComponentType.h"
 
 #include "platform/object/Component.h"
+#include "platform/object/Decimal.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <nlohmann/json.hpp>
 
 namespace patrol {
+
+std::string ComponentType::NumberRange::outside(const nlohmann::json& value) const {
+    if (value.is_number()) {
+        const double number = value.get<double>();
+        if (number >= lowest && number <= highest) return {};
+        return shortestDecimal(number) + " is outside the range " + shortestDecimal(lowest) + " to " +
+               shortestDecimal(highest);
+    }
+    if (value.is_array() || value.is_object())
+        for (const auto& item : value)
+            if (std::string problem = outside(item); !problem.empty()) return problem;
+    return {};
+}
 
 Component& ComponentType::construct(void* memory) const {
     // Registries hold no abstract entries, so nothing asks one to build.
