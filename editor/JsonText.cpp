@@ -428,7 +428,7 @@ void JsonText::changes(const Node& at, const nlohmann::json& old, const nlohmann
         for (const auto& [key, item] : value.items()) {
             if (old.contains(key)) {
                 auto child = std::find_if(at.children.rbegin(), at.children.rend(),
-                                          [&](const Node& c) { return c.key == key; });
+                                          [&name = key](const Node& c) { return c.key == name; });
                 path.push_back(key);
                 changes(*child, old[key], item, path, order, inside);
                 path.pop_back();
