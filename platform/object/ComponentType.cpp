@@ -1,7 +1,7 @@
 #include "platform/object/ComponentType.h"
 
 #include "platform/object/Component.h"
-#include "platform/object/Decimal.h"
+#include "platform/object/Text.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -13,8 +13,8 @@ std::string ComponentType::NumberRange::outside(const nlohmann::json& value) con
     if (value.is_number()) {
         const double number = value.get<double>();
         if (number >= lowest && number <= highest) return {};
-        return shortestDecimal(number) + " is outside the range " + shortestDecimal(lowest) + " to " +
-               shortestDecimal(highest);
+        return shortestText(number) + " is outside the range " + shortestText(lowest) + " to " +
+               shortestText(highest);
     }
     if (value.is_array() || value.is_object())
         for (const auto& item : value)

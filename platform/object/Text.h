@@ -20,8 +20,8 @@ inline std::string inQuotes(std::string_view text) {
 }
 
 // The shortest text that reads back as the same float: 0.1f shows as "0.1", not "0.100000001".
-inline std::string shortestText(float value) {
-    return shortestDecimal(value);
-}
+inline std::string shortestText(float value) { return shortestDecimal(value); }
+// The same for a double: 1e300 shows as "1e+300".
+inline std::string shortestText(double value) { return shortestDecimal(value); }
 
 } // namespace patrol
