@@ -1,6 +1,7 @@
 // A source's one-shots are kept while they play, for the window to hear: a source that speaks all
 // day holds no more than those still sounding.
 #include "platform/components/AudioSource.h"
+
 #include "support/TestWorld.h"
 
 #include <gmock/gmock.h>
