@@ -1,6 +1,7 @@
 #include "platform/object/Sequence.h"
 
 #include "platform/object/Component.h"
+#include "platform/object/SequenceMemory.h"
 #include "platform/object/SequenceScheduler.h"
 
 #include <algorithm>
@@ -16,6 +17,22 @@ constexpr double deadlineMargin = 1e-6;
 
 Sequence::promise_type::~promise_type() {
     if (scheduler) scheduler->forget(*this);
+}
+
+void* Sequence::promise_type::operator new(std::size_t size) {
+    return sequenceMemory::take(size);
+}
+
+void Sequence::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    sequenceMemory::give(frame, size);
+}
+
+void* SequenceRecord::operator new(std::size_t size) {
+    return sequenceMemory::take(size);
+}
+
+void SequenceRecord::operator delete(void* record, std::size_t size) noexcept {
+    sequenceMemory::give(record, size);
 }
 
 void Sequence::FinalAwaiter::await_suspend(Handle finished) const noexcept {
@@ -130,9 +147,10 @@ void SequenceScheduler::wait(Sequence::promise_type& waiting, double seconds) {
 
 std::uint32_t SequenceScheduler::queueFor(double seconds) {
     // The queue of that length, else one left empty, else a new one.
-    auto found =
-        std::ranges::find_if(m_queues, [seconds](const WaitQueue& q) { return q.seconds() == seconds; });
-    if (found == m_queues.end()) found = std::ranges::find_if(m_queues, &WaitQueue::empty);
+    auto found = std::find_if(m_queues.begin(), m_queues.end(),
+                              [seconds](const WaitQueue& q) { return q.seconds() == seconds; });
+    if (found == m_queues.end())
+        found = std::find_if(m_queues.begin(), m_queues.end(), [](const WaitQueue& q) { return q.empty(); });
     if (found == m_queues.end())
         found = m_queues.emplace(found, seconds);
     else

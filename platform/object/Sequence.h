@@ -1,6 +1,8 @@
 #pragma once
 
-#include <coroutine>
+#include "platform/object/StandardLibrary.h"
+
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <string>
@@ -26,7 +28,7 @@ struct SequenceRecord;
 class [[nodiscard]] Sequence {
 public:
     struct promise_type;
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     struct FinalAwaiter {
         bool await_ready() const noexcept { return false; }
@@ -43,12 +45,15 @@ public:
         std::uint64_t waitPosition = 0;         // the wait's position in that queue
 
         Sequence get_return_object() noexcept { return Sequence(Handle::from_promise(*this)); }
-        std::suspend_always initial_suspend() const noexcept { return {}; }
+        coro::suspend_always initial_suspend() const noexcept { return {}; }
         FinalAwaiter final_suspend() const noexcept { return {}; }
         void return_void() const noexcept {}
         // The game's paths never throw; an exception escaping a sequence is a programming error.
         void unhandled_exception() const noexcept { std::terminate(); }
         ~promise_type();
+        // Frames come from memory that ended sequences gave back (SequenceMemory.h).
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
     };
 
     Sequence() = default;
@@ -89,6 +94,10 @@ struct SequenceRecord {
     Sequence sequence;
     bool stopped = false;
     bool finished = false;
+    bool stopAsked = false; // by a stop under way, which releases it in its turn
+
+    static void* operator new(std::size_t size);
+    static void operator delete(void* record, std::size_t size) noexcept;
 };
 
 struct WaitSeconds {

@@ -265,6 +265,39 @@ TEST(Window, TwoFingersWorkTwoControlsAtOnce) {
     }
 }
 
+// With tilt chosen, the keys or a stick tilt the phone: the mouse held on GO at the screen's right
+// drives straight on.
+TEST(Window, ThePointersPlaceNeverTilts) {
+    setMobileControllerType(MobileControllerType::Gyro);
+    const std::unique_ptr<GameWindow> window = openWindow(4);
+    ASSERT_TRUE(window);
+    ShippedGame game(bootAt("Gameplay", 3), {{"privacy", 1}, {"Tilt", 1}}, window.get());
+    std::ostringstream record;
+    PlaySession session(game.world(), game.headless(), *game.game->timeline, &record, "");
+    const auto mouse = [](Uint32 type, glm::vec2 at) {
+        SDL_Event event{};
+        event.type = type;
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.x = static_cast<int>(at.x);
+        event.button.y = static_cast<int>(at.y);
+        SDL_PushEvent(&event);
+    };
+    RobotPlayer robot(game);
+    robot.then(RobotPlayer::shown("SkipButtons/Skip3"), RobotPlayer::clickOn("SkipButtons/Skip3"))
+        .then([](ShippedGame& g) { return controlsOf(g).set() == TouchControls::Set::Driving; },
+              [&](ShippedGame& g) {
+                  EXPECT_NE(controlsOf(g).find(TouchControl::Kind::TiltGauge), nullptr);
+                  mouse(SDL_MOUSEBUTTONDOWN, centreOf(g, TouchControl::Kind::Accelerator));
+              })
+        .then(RobotPlayer::afterFrames(60),
+              [&](ShippedGame& g) { mouse(SDL_MOUSEBUTTONUP, centreOf(g, TouchControl::Kind::Accelerator)); });
+    playWhile(*window, game, session, std::ref(robot));
+    ASSERT_EQ(robot.stepsDone(), 3u);
+    EXPECT_THAT(record.str(), ::testing::HasSubstr("\naxis Throttle 1\n"));
+    EXPECT_THAT(record.str(), ::testing::Not(::testing::HasSubstr("axis Steer")));
+    setMobileControllerType(MobileControllerType::TouchScreen);
+}
+
 // A player who has only the screen: level 0 from its boot to its complete panel through the window's
 // own pointer path, the skip and the engine start clicked, the officer walked by the stick on the
 // screen and the car driven on its pedals and steering buttons, a finger for each.
@@ -410,6 +443,53 @@ TEST(Window, LevelZeroIsPlayedToItsEndThroughTheWindowsPointersOnly) {
     EXPECT_THAT(record.str(), ::testing::Not(::testing::HasSubstr("hold ")));
     EXPECT_THAT(record.str(), ::testing::HasSubstr("\naxis Vertical "));
     EXPECT_THAT(record.str(), ::testing::HasSubstr("\naxis Throttle 1\n"));
+}
+
+// Esc pauses and, from the pause panel, resumes: it presses the topmost shown button whose shortcut
+// is "Escape", never the game's Pause a second time. Losing the window's focus sends the game to
+// the background as a phone's leaving does, and coming back resumes it.
+TEST(Window, EscPausesAndResumesAndTheFocusSendsTheGameToTheBackground) {
+    const std::unique_ptr<GameWindow> window = openWindow(4);
+    ASSERT_TRUE(window);
+    ShippedGame game(bootAt("Gameplay", 3), {{"privacy", 1}}, window.get());
+    std::ostringstream record;
+    PlaySession session(game.world(), game.headless(), *game.game->timeline, &record, "");
+    const auto focus = [](Uint8 change) {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = change;
+        SDL_PushEvent(&event);
+    };
+    const auto escape = [](ShippedGame&) {
+        RobotPlayer::key(SDL_SCANCODE_ESCAPE, true);
+        RobotPlayer::key(SDL_SCANCODE_ESCAPE, false);
+    };
+    RobotPlayer robot(game);
+    robot.then(RobotPlayer::shown("SkipButtons/Skip3"), RobotPlayer::clickOn("SkipButtons/Skip3"))
+        .then(RobotPlayer::afterFrames(30), escape)
+        .then(RobotPlayer::afterFrames(8),
+              [&](ShippedGame& g) {
+                  EXPECT_TRUE(g.object("Panels/Pause").activeInHierarchy()) << "Esc paused";
+                  escape(g);
+              })
+        .then(RobotPlayer::afterFrames(8),
+              [&](ShippedGame& g) {
+                  EXPECT_FALSE(g.object("Panels/Pause").activeInHierarchy()) << "Esc again resumed";
+                  focus(SDL_WINDOWEVENT_FOCUS_LOST);
+              })
+        .then(RobotPlayer::afterFrames(8), [&](ShippedGame&) { focus(SDL_WINDOWEVENT_FOCUS_GAINED); })
+        .then(RobotPlayer::afterFrames(8), [](ShippedGame&) {});
+    playWhile(*window, game, session, std::ref(robot));
+    ASSERT_EQ(robot.stepsDone(), 6u);
+    const std::string lines = record.str();
+    const std::size_t pause = lines.find("press Hud/Pause\n"), resume = lines.find("press Panels/Pause/Resume\n");
+    ASSERT_NE(pause, std::string::npos) << "Esc pressed the game's Pause";
+    ASSERT_NE(resume, std::string::npos) << "then the panel's Resume";
+    EXPECT_LT(pause, resume);
+    EXPECT_EQ(lines.find("press Hud/Pause\n", pause + 1), std::string::npos) << "and never Pause twice";
+    const std::size_t background = lines.find("\npause\n", resume);
+    ASSERT_NE(background, std::string::npos) << "the focus lost sends the game to the background";
+    EXPECT_NE(lines.find("\nresume\n", background), std::string::npos) << "and its return resumes it";
 }
 
 // The consent form waits for the player in the window; a click on Agree is his answer, written
