@@ -9,6 +9,7 @@
 #include "platform/components/CapsuleCollider.h"
 #include "platform/components/Label.h"
 #include "platform/components/Layout.h"
+#include "platform/components/Light.h"
 #include "platform/components/MeshCollider.h"
 #include "platform/components/NavMeshAgent.h"
 #include "platform/components/Renderer.h"
@@ -38,6 +39,7 @@ void registerBuiltinComponents(ComponentRegistry& registry) {
     registry.add<NavMeshAgent>();
     registry.add<Canvas>();
     registry.add<Layout>();
+    registry.add<Light>();
     registry.add<Camera>();
 }
 

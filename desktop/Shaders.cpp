@@ -1,0 +1,238 @@
+#include "desktop/Shaders.h"
+
+#include <algorithm>
+#include <epoxy/gl.h>
+#include <vector>
+
+namespace patrol {
+
+namespace {
+
+// Solids, drawn instanced and flat, a face in one colour and one normal (which also spares a
+// software rasterizer most of its interpolation): each vertex has its own colour and surface (texture layer + 1, or 0 for
+// none; 1 / metres a texture repeat covers; unlit; tinted). A tinted vertex takes the instance's
+// colour and surface instead (a unit box in a material, a car's livery); the instance's brightness
+// dims it all (a flashing lamp in its dark half). Textures are laid on along the face's main axis in
+// world metres, so surfaces need no texture coordinates and walls of one material join up.
+const char* const solidVertex = R"(
+layout(location = 0) in vec3 position;
+layout(location = 1) in vec3 normal;
+layout(location = 2) in vec4 colour;
+layout(location = 3) in vec4 surface;
+layout(location = 4) in vec4 model0;
+layout(location = 5) in vec4 model1;
+layout(location = 6) in vec4 model2;
+layout(location = 7) in vec4 model3;
+layout(location = 8) in vec4 instanceColour;
+layout(location = 9) in vec4 instanceSurface;
+uniform mat4 viewProjection;
+uniform mat4 shadowMatrix;
+out vec3 worldPosition;
+flat out vec3 worldNormal;
+flat out vec4 baseColour;
+flat out vec3 baseSurface;
+out vec3 shadowPosition;
+void main() {
+    mat4 model = mat4(model0, model1, model2, model3);
+    vec4 world = model * vec4(position, 1.0);
+    mat3 m = mat3(model);
+    // The cofactors of the model's axes turn normals as its inverse transpose does, up to length.
+    worldNormal = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1])) * normal;
+    bool tinted = surface.w > 0.5;
+    baseColour = tinted ? instanceColour : colour;
+    baseColour.rgb *= instanceSurface.w;
+    baseSurface = tinted ? instanceSurface.xyz : surface.xyz;
+    // Looked up a little off the surface, so that a face does not shade itself in the map's steps.
+    shadowPosition = (shadowMatrix * vec4(world.xyz + normalize(worldNormal) * 0.06, 1.0)).xyz;
+    worldPosition = world.xyz;
+    gl_Position = viewProjection * world;
+}
+)";
+
+const char* const solidFragment = R"(
+in vec3 worldPosition;
+flat in vec3 worldNormal;
+flat in vec4 baseColour;
+flat in vec3 baseSurface;
+in vec3 shadowPosition;
+uniform sampler2DArray textures;
+uniform sampler2DShadow shadowMap;
+uniform vec3 eye;
+uniform vec3 sunDirection;
+uniform vec3 sunLight;
+uniform vec3 skyLight;
+uniform vec3 groundLight;
+uniform vec3 fogColour;
+uniform float fogDensity;
+#ifdef POINT_LIGHTS
+uniform int lightCount;
+uniform vec4 lightPlaces[POINT_LIGHTS];
+uniform vec3 lightColours[POINT_LIGHTS];
+#endif
+out vec4 fragment;
+void main() {
+    vec3 toEye = eye - worldPosition;
+    vec3 n = normalize(worldNormal);
+    // Lit on whichever side faces the eye, so that no winding or mirroring can darken a face.
+    if (dot(n, toEye) < 0.0) n = -n;
+    vec4 base = baseColour;
+    if (baseSurface.x > 0.5) {
+        vec3 a = abs(n);
+        vec2 uv = a.y >= max(a.x, a.z) ? worldPosition.xz
+                : (a.x >= a.z ? vec2(worldPosition.z, -worldPosition.y) : vec2(worldPosition.x, -worldPosition.y));
+        base.rgb *= texture(textures, vec3(uv * baseSurface.y, baseSurface.x - 1.0)).rgb;
+    }
+    vec3 lit = base.rgb;
+    if (baseSurface.z < 0.5) {
+        float shadow = 1.0;
+        if (all(greaterThan(shadowPosition, vec3(0.0))) && all(lessThan(shadowPosition, vec3(1.0))))
+            shadow = texture(shadowMap, shadowPosition);
+        vec3 light = mix(groundLight, skyLight, n.y * 0.5 + 0.5) +
+                     sunLight * (max(dot(n, -sunDirection), 0.0) * shadow);
+#ifdef POINT_LIGHTS
+        for (int i = 0; i < lightCount; ++i) {
+            vec3 d = lightPlaces[i].xyz - worldPosition;
+            float fall = max(1.0 - dot(d, d) * lightPlaces[i].w, 0.0);
+            light += lightColours[i] * (fall * fall * (0.35 + 0.65 * max(dot(n, normalize(d)), 0.0)));
+        }
+#endif
+        lit *= light;
+    }
+    float fog = 1.0 - exp2(-dot(toEye, toEye) * fogDensity);
+    fragment = vec4(mix(lit, fogColour, fog), base.a);
+}
+)";
+
+// The sun's depth map: the same instances, drawn from the sun.
+const char* const shadowVertex = R"(
+layout(location = 0) in vec3 position;
+layout(location = 4) in vec4 model0;
+layout(location = 5) in vec4 model1;
+layout(location = 6) in vec4 model2;
+layout(location = 7) in vec4 model3;
+uniform mat4 viewProjection;
+void main() {
+    gl_Position = viewProjection * (mat4(model0, model1, model2, model3) * vec4(position, 1.0));
+}
+)";
+
+const char* const shadowFragment = R"(
+void main() {
+}
+)";
+
+// The sky: two triangles over the screen (a software rasterizer walks a larger one slowly), from the horizon's colour to the zenith's by the height of
+// the view's direction, with a small sun.
+const char* const skyVertex = R"(
+uniform mat4 inverseViewProjection;
+out vec4 farPoint;
+void main() {
+    // Corners 0 to 5: two triangles, (-1,-1) (1,-1) (-1,1) and (-1,1) (1,-1) (1,1).
+    vec2 ndc = vec2(gl_VertexID == 1 || gl_VertexID >= 4 ? 1.0 : -1.0,
+                    gl_VertexID == 2 || gl_VertexID == 3 || gl_VertexID == 5 ? 1.0 : -1.0);
+    // The far plane's point under this corner, in the world: interpolated as it is (homogeneous), it
+    // is exact at every pixel between.
+    farPoint = inverseViewProjection * vec4(ndc, 1.0, 1.0);
+    gl_Position = vec4(ndc, 1.0, 1.0);
+}
+)";
+
+const char* const skyFragment = R"(
+in vec4 farPoint;
+uniform vec3 eye;
+uniform vec3 horizon;
+uniform vec3 zenith;
+uniform vec3 sunDirection;
+out vec4 fragment;
+void main() {
+    vec3 direction = normalize(farPoint.xyz / farPoint.w - eye);
+    float up = clamp(direction.y, 0.0, 1.0);
+    vec3 sky = mix(horizon, zenith, up * (2.0 - up));
+    float sun = smoothstep(0.9990, 0.9996, dot(direction, -sunDirection));
+    fragment = vec4(sky + vec3(1.0, 0.93, 0.75) * sun, 1.0);
+}
+)";
+
+// The solids twice: a software rasterizer runs a loop's body even for no light at all, so frames
+// without a lamp lit near the eye draw with the program that has no loop.
+const ShaderProgramSource programs[] = {
+    {"solid", "", solidVertex, solidFragment},
+    {"lit-solid", "#define POINT_LIGHTS 4\n", solidVertex, solidFragment},
+    {"shadow", "", shadowVertex, shadowFragment},
+    {"sky", "", skyVertex, skyFragment},
+};
+
+unsigned compile(GLenum stage, const char* text, const ShaderProgramSource& source, std::string& error) {
+    const std::string whole = shaderPreamble(buildsForGlslEs()) + source.defines + text;
+    const char* pointer = whole.c_str();
+    const unsigned shader = glCreateShader(stage);
+    glShaderSource(shader, 1, &pointer, nullptr);
+    glCompileShader(shader);
+    GLint compiled = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+    if (compiled) return shader;
+    GLint length = 0;
+    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+    std::vector<char> log(static_cast<std::size_t>(std::max(length, 1)));
+    glGetShaderInfoLog(shader, length, nullptr, log.data());
+    error = std::string("the ") + source.name + (stage == GL_VERTEX_SHADER ? " vertex" : " fragment") +
+            " shader does not compile: " + log.data();
+    glDeleteShader(shader);
+    return 0;
+}
+
+} // namespace
+
+std::span<const ShaderProgramSource> sceneShaders() {
+    return programs;
+}
+
+const ShaderProgramSource& sceneShader(std::string_view name) {
+    for (const ShaderProgramSource& program : programs)
+        if (name == program.name) return program;
+    return programs[0];
+}
+
+bool buildsForGlslEs() {
+#ifdef PATROL_GLSL_ES
+    return true;
+#else
+    return false;
+#endif
+}
+
+std::string shaderPreamble(bool es) {
+    if (!es) return "#version 330 core\n";
+    return "#version 300 es\n"
+           "precision highp float;\n"
+           "precision highp int;\n"
+           "precision highp sampler2DArray;\n"
+           "precision highp sampler2DShadow;\n";
+}
+
+unsigned linkShaderProgram(const ShaderProgramSource& source, std::string& error) {
+    const unsigned vertex = compile(GL_VERTEX_SHADER, source.vertex, source, error);
+    const unsigned fragment = vertex ? compile(GL_FRAGMENT_SHADER, source.fragment, source, error) : 0;
+    if (!fragment) {
+        if (vertex) glDeleteShader(vertex);
+        return 0;
+    }
+    const unsigned program = glCreateProgram();
+    glAttachShader(program, vertex);
+    glAttachShader(program, fragment);
+    glLinkProgram(program);
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+    GLint linked = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (linked) return program;
+    GLint length = 0;
+    glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
+    std::vector<char> log(static_cast<std::size_t>(std::max(length, 1)));
+    glGetProgramInfoLog(program, length, nullptr, log.data());
+    error = std::string("the ") + source.name + " shaders do not link: " + log.data();
+    glDeleteProgram(program);
+    return 0;
+}
+
+} // namespace patrol

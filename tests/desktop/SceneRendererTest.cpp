@@ -1,0 +1,96 @@
+#include "DesktopFixture.h"
+#include "desktop/LiveCamera.h"
+#include "desktop/Offscreen.h"
+#include "desktop/Shaders.h"
+#include "support/TestWorld.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <gmock/gmock.h>
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace patrol::test {
+namespace {
+
+constexpr glm::ivec2 screen{640, 360};
+
+// Every shader of the 3D view compiles in this build's OpenGL context, and its text also as GLSL ES
+// 3.00, as the browser's WebGL2 takes it (checked with the reference compiler).
+TEST(SceneShaders, CompileAsDesktopGlslAndAsGlslEs) {
+    std::string error;
+    const std::unique_ptr<Offscreen> offscreen = Offscreen::open(screen, shippedLooks(), error);
+    ASSERT_NE(offscreen, nullptr) << error;
+    TempDir dir;
+    for (const ShaderProgramSource& program : sceneShaders()) {
+        EXPECT_NE(linkShaderProgram(program, error), 0u) << program.name << ": " << error;
+        for (const auto& [stage, text] : {std::pair{"vert", program.vertex}, std::pair{"frag", program.fragment}}) {
+            const std::filesystem::path file = dir.path() / (std::string(program.name) + "." + stage);
+            std::ofstream(file) << shaderPreamble(true) << program.defines << text;
+            const std::string command = "glslangValidator " + file.string() + " > " + file.string() + ".log 2>&1";
+            EXPECT_EQ(std::system(command.c_str()), 0)
+                << program.name << " " << stage << " as GLSL ES 3.00:\n"
+                << std::ifstream(file.string() + ".log").rdbuf();
+        }
+    }
+}
+
+// A tower on open ground in the morning sun, seen from above and behind, with a row of crates
+// beside it: the tower's shadow falls on the ground away from the sun, and the crates, one mesh,
+// take one draw however many there are.
+struct SunlitTower : TestWorld {
+    SunlitTower() {
+        nlohmann::json objects = nlohmann::json::array({
+            {{"name", "Camera"}, {"position", {0, 24, -16}}, {"rotation", {55, 0, 0}},
+             {"components", {{{"type", "Camera"}}}}},
+            {{"name", "Ground"},
+             {"components",
+              {{{"type", "MeshCollider"},
+                {"vertices", {{-60, 0, -60}, {60, 0, -60}, {60, 0, 60}, {-60, 0, 60}}},
+                {"triangles", {0, 2, 1, 0, 3, 2}}},
+               {{"type", "Renderer"}, {"materials", {"Concrete"}}}}}},
+            {{"name", "Tower"}, {"position", {0, 3, 0}},
+             {"components", {{{"type", "BoxCollider"}, {"size", {2, 6, 2}}}, {{"type", "Renderer"}, {"materials", {"Brick"}}}}}},
+        });
+        for (int i = 0; i < crates; ++i)
+            objects.push_back({{"name", "Crate" + std::to_string(i)}, {"position", {-12 + i * 0.8, 0.3, -6}},
+                               {"components", {{{"type", "Renderer"}, {"materials", {"Crate"}},
+                                                {"shapes", {{{"shape", "box"}, {"size", {0.6, 0.6, 0.6}}}}}}}}});
+        load({{"objects", objects}});
+        world.step();
+    }
+    // Where a point of the world is in the picture, in pixels from the top left.
+    glm::ivec2 pixelOf(glm::vec3 point) {
+        const View view = viewOf(liveCamera(world));
+        const glm::vec4 clip = view.projection(float(screen.x) / screen.y) * view.viewMatrix() * glm::vec4(point, 1.0f);
+        const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+        return {int((ndc.x + 1.0f) * 0.5f * screen.x), int((1.0f - ndc.y) * 0.5f * screen.y)};
+    }
+    static constexpr int crates = 30;
+};
+
+TEST(SceneRenderer, TheSunCastsShadowsAndOneMeshTakesOneDraw) {
+    SunlitTower scene;
+    std::string error;
+    const std::unique_ptr<Offscreen> offscreen = Offscreen::open(screen, shippedLooks(), error);
+    ASSERT_NE(offscreen, nullptr) << error;
+    const Picture picture{screen, offscreen->picture(scene.world)};
+    // The sun shines down along (0.35, -1, 0.45): the tower's shadow reaches 2.1 m across and 2.7 m
+    // ahead from its top at 6 m; the ground as far on the sun's side is in full light.
+    const auto brightness = [&](glm::vec3 point) {
+        const glm::ivec2 at = scene.pixelOf(point);
+        EXPECT_TRUE(at.x >= 0 && at.y >= 0 && at.x < screen.x && at.y < screen.y) << "off the picture";
+        const glm::vec4 c = picture.at(glm::clamp(at.x, 0, screen.x - 1), glm::clamp(at.y, 0, screen.y - 1));
+        return c.r + c.g + c.b;
+    };
+    const float shaded = brightness({1.6f, 0.0f, 2.4f}), sunlit = brightness({-1.6f, 0.0f, -2.4f});
+    EXPECT_LT(shaded, 0.7f * sunlit) << "shaded " << shaded << ", sunlit " << sunlit;
+    EXPECT_GT(brightness({4.0f, 0.0f, 6.0f}), 0.9f * sunlit) << "the shadow ends where the tower's does";
+
+    EXPECT_GE(offscreen->painter().solidsDrawn(), std::size_t(SunlitTower::crates + 2));
+    // The sky; the sun's depth map (the tower and the crates, the ground being flat); the view (the
+    // ground's mesh, and the boxes of the tower and the crates).
+    EXPECT_EQ(offscreen->painter().drawCalls(), 4u);
+}
+
+} // namespace
+} // namespace patrol::test
