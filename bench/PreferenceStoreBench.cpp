@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,15 +23,23 @@ private:
     int m_errors = 0;
 };
 
-// A store in a fresh temporary directory holding as many keys as a typical game saves.
+// Every key the game saves: its settings, the ten levels and the four vehicles.
+constexpr std::string_view gameKeys[] = {"Once",   "Volume",   "musicVolume",   "privacy",   "Touch",
+                                         "Tilt",   "Steering", "MobileControl", "TotalCash", "Music",
+                                         "Sound",  "Level0",   "Level1",        "Level2",    "Level3",
+                                         "Level4", "Level5",   "Level6",        "Level7",    "Level8",
+                                         "Level9", "Vehicle0", "Vehicle1",      "Vehicle2",  "Vehicle3"};
+
+// A store in a fresh temporary directory holding every key the game saves.
 class BenchStore {
 public:
     BenchStore() {
         std::string pattern = (std::filesystem::temp_directory_path() / "patrol-prefs-bench-XXXXXX").string();
         if (mkdtemp(pattern.data()) != nullptr) m_directory = pattern;
-        store = SqlitePreferenceStore::open(m_directory / "preferences.sqlite3", m_log);
-        for (int i = 0; i < 20; ++i)
-            store->setInt("Level" + std::to_string(i), i);
+        store = SqlitePreferenceStore::open(file(), m_log);
+        std::int32_t value = 0;
+        for (std::string_view key : gameKeys)
+            store->setInt(key, ++value);
     }
     ~BenchStore() {
         store.reset();
@@ -46,6 +55,9 @@ public:
         return true;
     }
 
+    std::filesystem::path file() const { return m_directory / "preferences.sqlite3"; }
+    const CountingLog& log() const { return m_log; }
+
     std::unique_ptr<SqlitePreferenceStore> store;
 
 private:
@@ -56,7 +68,7 @@ private:
 void readExistingInt(benchmark::State& state) {
     BenchStore bench;
     if (!bench.usable(state)) return;
-    const std::string_view key = "Level13";
+    const std::string_view key = "Level3";
     for (auto _ : state)
         benchmark::DoNotOptimize(bench.store->getInt(key));
 }
@@ -65,7 +77,7 @@ void readExistingInt(benchmark::State& state) {
 void durableIntWrite(benchmark::State& state) {
     BenchStore bench;
     if (!bench.usable(state)) return;
-    const std::string_view key = "Level13";
+    const std::string_view key = "Level3";
     std::int32_t value = 0;
     for (auto _ : state) {
         value ^= 1;
@@ -74,7 +86,8 @@ void durableIntWrite(benchmark::State& state) {
     if (bench.store->getInt(key) != value) state.SkipWithError("the last write is not visible");
 }
 
-// The store's share of every frame: asking SQLite whether another program changed the file.
+// The store's share of every frame: reading the clock, and asking SQLite whether another program
+// changed the file once a twentieth of a second has passed.
 void keepUpWithNothingToDo(benchmark::State& state) {
     BenchStore bench;
     if (!bench.usable(state)) return;
@@ -82,8 +95,23 @@ void keepUpWithNothingToDo(benchmark::State& state) {
         benchmark::DoNotOptimize(bench.store->keepUp());
 }
 
+// Opening the game's store as it starts: checking the file whole, reading every entry into memory
+// and making ready to write.
+void openTheGamesStore(benchmark::State& state) {
+    BenchStore bench;
+    if (!bench.usable(state)) return;
+    bench.store.reset();
+    CountingLog log;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(SqlitePreferenceStore::open(bench.file(), log)->getInt("Level9"));
+    if (log.errors() > 0 ||
+        SqlitePreferenceStore::open(bench.file(), log)->entries().size() != std::size(gameKeys))
+        state.SkipWithError("the store did not open cleanly with every entry");
+}
+
 } // namespace
 
 BENCHMARK(keepUpWithNothingToDo)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(readExistingInt)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(openTheGamesStore)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(durableIntWrite)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);

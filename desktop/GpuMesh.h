@@ -40,7 +40,7 @@ void pointInstanceAttributes(std::size_t first);
 struct MeshInstance {
     float model[16];
     glm::vec4 colour;
-    glm::vec4 surface; // as a vertex's, but its w is the brightness
+    glm::vec4 surface; // as a vertex's
 };
 
 // The unit solids, tinted: a cube of edge 1, a sphere and a cylinder (along y) of diameter 1, all

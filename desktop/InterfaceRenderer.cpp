@@ -141,6 +141,8 @@ InterfaceTarget interfaceTargetAt(Runtime& runtime, const AdSimulation* ads, con
         auto visit = [&](const SceneObject& object) {
             const std::optional<ScreenRect> rect = screenRect(object, screen);
             if (!rect || !rect->contains(point)) return;
+            // What cannot be seen cannot be pressed, nor hide what lies under it.
+            if (object.getComponent<Layout>()->opacity <= 0.0f) return;
             if (object.getComponent<Button>()) {
                 target = {InterfaceTarget::Kind::Button, const_cast<SceneObject*>(&object)};
             } else if (const Slider* slider = object.getComponent<Slider>()) {
@@ -179,9 +181,9 @@ InterfaceRenderer::~InterfaceRenderer() {
     ImGui::DestroyContext(m_context);
 }
 
-unsigned InterfaceRenderer::colour(std::string_view name) const {
+unsigned InterfaceRenderer::colour(std::string_view name, float opacity) const {
     const glm::vec4 c = m_looks.colour(name).rgba;
-    return ImGui::ColorConvertFloat4ToU32({c.r, c.g, c.b, c.a});
+    return ImGui::ColorConvertFloat4ToU32({c.r, c.g, c.b, c.a * opacity});
 }
 
 void InterfaceRenderer::beginFrame(glm::ivec2 viewport, float seconds) {
@@ -232,7 +234,7 @@ void InterfaceRenderer::drawCanvas(const SceneObject& root, glm::vec2 screen, co
     const float unit = canvasScale(canvas, screen);
     auto visit = [&](const SceneObject& object) {
         const Layout* layout = object.getComponent<Layout>();
-        if (!layout) return;
+        if (!layout || layout->opacity <= 0.0f) return;
         const ScreenRect rect = *screenRect(object, screen);
         const Label* label = object.getComponent<Label>();
         const Button* button = object.getComponent<Button>();
@@ -246,7 +248,7 @@ void InterfaceRenderer::drawCanvas(const SceneObject& root, glm::vec2 screen, co
         if (fill.empty() && picture && picture->enabled() && !picture->materials.empty())
             fill = picture->materials.front().name;
         if (!fill.empty() && !blank) {
-            unsigned filled = colour(fill);
+            unsigned filled = colour(fill, layout->opacity);
             if (button && button->interactable && rect.contains(extras.pointer)) {
                 ImVec4 lighter = ImGui::ColorConvertU32ToFloat4(filled);
                 const float boost = extras.pointerDown ? 0.75f : 1.2f;
@@ -276,7 +278,7 @@ void InterfaceRenderer::drawCanvas(const SceneObject& root, glm::vec2 screen, co
             const bool dim = button && !button->interactable;
             drawText(label->text, textRect, layout->fontSize * unit,
                      slider ? glm::vec2(0.1f, 0.5f) : layout->textAlign,
-                     colour(dim ? "TextDisabled" : "Text"));
+                     colour(dim ? "TextDisabled" : "Text", layout->opacity));
         }
     };
     eachShown(root, visit);

@@ -83,7 +83,8 @@ private:
     void drawTouch(const Extras& extras);
     void drawAds(AdSimulation& ads, double now, glm::vec2 screen);
     void drawConsent(const ConsentSimulation& consent, glm::vec2 screen);
-    unsigned colour(std::string_view name) const;
+    // A colour of the look table, its alpha times `opacity`.
+    unsigned colour(std::string_view name, float opacity = 1.0f) const;
 
     const Looks& m_looks;
     ImGuiContext* m_context = nullptr;

@@ -47,8 +47,6 @@ constexpr int shadowTexels = 1024;
 constexpr float flatterThanCasts = 0.25f; // metres
 // The scene's lights nearest the eye that light a frame, at most (the solid shader's arrays).
 constexpr std::size_t lightsAtOnce = 4;
-// A flashing lamp in the dark half of its flash.
-constexpr float darkLamp = 0.25f;
 // What a named state of the animator plays: "AnimState" 0 to 4.
 constexpr std::array<const char*, 5> clipOfAnimState{"idle", "walk", "run", "shoot", "down"};
 
@@ -173,7 +171,7 @@ SceneRenderer::~SceneRenderer() {
     glDeleteProgram(m_skyProgram);
 }
 
-void SceneRenderer::addItem(const GpuMesh& mesh, const glm::mat4& model, std::string_view material, float brightness,
+void SceneRenderer::addItem(const GpuMesh& mesh, const glm::mat4& model, std::string_view material,
                             const View& view) {
     const glm::vec3 centre = model * glm::vec4((mesh.lowest + mesh.highest) * 0.5f, 1.0f);
     const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
@@ -197,21 +195,20 @@ void SceneRenderer::addItem(const GpuMesh& mesh, const glm::mat4& model, std::st
     }
     const Looks::Colour& colour = m_looks.colour(material);
     glm::vec4 surface = surfaceOf(m_looks, material, true);
-    surface.w = brightness;
     m_items.push_back({&mesh, model, colour.rgba, surface, glm::vec4(centre, radius)});
 }
 
 void SceneRenderer::addCapsule(const glm::mat4& model, float radius, float length, std::string_view material,
-                               float brightness, const View& view) {
+                               const View& view) {
     // A capsule along its own y: a cylinder between two half-buried spheres.
     const float straight = std::max(length - 2.0f * radius, 0.0f);
     const float diameter = 2.0f * radius;
     addItem(shape(Shape::Cylinder), model * glm::scale(glm::mat4(1.0f), glm::vec3(diameter, straight, diameter)),
-            material, brightness, view);
+            material, view);
     for (float end : {-0.5f, 0.5f})
         addItem(shape(Shape::Sphere),
                 glm::scale(glm::translate(model, glm::vec3(0.0f, end * straight, 0.0f)), glm::vec3(diameter)),
-                material, brightness, view);
+                material, view);
 }
 
 const GpuMesh& SceneRenderer::meshOf(const MeshCollider& collider) {
@@ -254,7 +251,7 @@ SceneRenderer::ModelMeshes& SceneRenderer::meshesOf(std::string_view name, const
 }
 
 void SceneRenderer::addModel(const SceneObject& object, const MeshModel& model, std::string_view name,
-                             const glm::mat4& placed, std::string_view material, float brightness,
+                             const glm::mat4& placed, std::string_view material,
                              double sceneSeconds, const View& view) {
     ModelMeshes& meshes = meshesOf(name, model);
     const std::vector<glm::mat4>* pose = &meshes.rest;
@@ -272,7 +269,7 @@ void SceneRenderer::addModel(const SceneObject& object, const MeshModel& model, 
     }
     for (std::size_t node = 0; node < meshes.nodes.size(); ++node)
         if (meshes.nodes[node].vertexArray)
-            addItem(meshes.nodes[node], placed * (*pose)[node], material, brightness, view);
+            addItem(meshes.nodes[node], placed * (*pose)[node], material, view);
 }
 
 void SceneRenderer::collect(const SceneObject& object, const View& view, const Options& options,
@@ -280,9 +277,6 @@ void SceneRenderer::collect(const SceneObject& object, const View& view, const O
     if (onTheScreen(object)) return;
     const Renderer* renderer = object.getComponent<Renderer>();
     if (renderer && !renderer->enabled()) return;
-    float brightness = 1.0f;
-    if (const Light* light = object.getComponent<Light>(); light && light->enabled() && !light->litAt(sceneSeconds))
-        brightness = darkLamp;
     const std::string_view base =
         renderer ? (renderer->materials.empty() ? std::string_view() : renderer->materials.front().name)
                  : std::string_view("Collider");
@@ -297,7 +291,7 @@ void SceneRenderer::collect(const SceneObject& object, const View& view, const O
             const std::string_view material = collider->isTrigger ? std::string_view("Trigger") : base;
             if (const auto* box = dynamic_cast<const BoxCollider*>(collider))
                 addItem(shape(Shape::Box), glm::scale(glm::translate(model, box->center), box->size), material,
-                        brightness, view);
+                        view);
             else if (const auto* sphere = dynamic_cast<const SphereCollider*>(collider)) {
                 // The radius follows the largest axis of the object's scale.
                 const float largest = std::max({scale.x, scale.y, scale.z});
@@ -305,16 +299,16 @@ void SceneRenderer::collect(const SceneObject& object, const View& view, const O
                 addItem(shape(Shape::Sphere),
                         glm::scale(glm::translate(unscaled, sphere->center * scale),
                                    glm::vec3(2.0f * sphere->radius * largest)),
-                        material, brightness, view);
+                        material, view);
             } else if (const auto* capsule = dynamic_cast<const CapsuleCollider*>(collider)) {
                 glm::mat4 along = glm::translate(model, capsule->center);
                 if (capsule->direction == 0)
                     along = glm::rotate(along, glm::half_pi<float>(), glm::vec3(0, 0, 1));
                 else if (capsule->direction == 2)
                     along = glm::rotate(along, glm::half_pi<float>(), glm::vec3(1, 0, 0));
-                addCapsule(along, capsule->radius, capsule->height, material, brightness, view);
+                addCapsule(along, capsule->radius, capsule->height, material, view);
             } else if (const auto* mesh = dynamic_cast<const MeshCollider*>(collider))
-                addItem(meshOf(*mesh), model, material, brightness, view);
+                addItem(meshOf(*mesh), model, material, view);
         }
     }
     if (!renderer) return;
@@ -326,17 +320,17 @@ void SceneRenderer::collect(const SceneObject& object, const View& view, const O
                 glm::translate(model, part.center) * glm::eulerAngleYXZ(angles.y, angles.x, angles.z);
             switch (part.shape) {
             case VisualShape::Kind::Box:
-                addItem(shape(Shape::Box), glm::scale(placed, part.size), material, brightness, view);
+                addItem(shape(Shape::Box), glm::scale(placed, part.size), material, view);
                 break;
             case VisualShape::Kind::Sphere:
-                addItem(shape(Shape::Sphere), glm::scale(placed, glm::vec3(part.size.x)), material, brightness, view);
+                addItem(shape(Shape::Sphere), glm::scale(placed, glm::vec3(part.size.x)), material, view);
                 break;
             case VisualShape::Kind::Cylinder:
                 addItem(shape(Shape::Cylinder), glm::scale(placed, glm::vec3(part.size.x, part.size.y, part.size.x)),
-                        material, brightness, view);
+                        material, view);
                 break;
             case VisualShape::Kind::Capsule:
-                addCapsule(placed, part.size.x * 0.5f, part.size.y, material, brightness, view);
+                addCapsule(placed, part.size.x * 0.5f, part.size.y, material, view);
                 break;
             }
         }
@@ -345,7 +339,7 @@ void SceneRenderer::collect(const SceneObject& object, const View& view, const O
         if (const std::vector<VisualShape>* shapes = m_looks.model(renderer->model))
             addShapes(*shapes);
         else if (const MeshModel* mesh = m_looks.meshModel(renderer->model))
-            addModel(object, *mesh, renderer->model, model, base, brightness, sceneSeconds, view);
+            addModel(object, *mesh, renderer->model, model, base, sceneSeconds, view);
     }
     addShapes(renderer->shapes);
 }
@@ -439,9 +433,9 @@ void SceneRenderer::draw(Runtime& runtime, const View& view, glm::ivec2 viewport
     runtime.forEachObject([&](SceneObject& object) {
         if (!object.activeInHierarchy()) return;
         collect(object, view, options, sceneSeconds);
-        if (const Light* light = object.getComponent<Light>();
-            light && light->enabled() && light->range > 0.0f && light->litAt(sceneSeconds))
-            m_lights.push_back({object.position(), light->color * light->intensity, light->range});
+        if (const Light* light = object.getComponent<Light>(); light && light->enabled() && light->range > 0.0f)
+            m_lights.push_back(
+                {object.position(), glm::vec3(m_looks.colour(light->color).rgba) * light->intensity, light->range});
     });
     for (auto it = m_groundMeshes.begin(); it != m_groundMeshes.end();)
         if (!it->second.second) {

@@ -65,12 +65,10 @@ private:
     };
 
     void collect(const SceneObject& object, const View& view, const Options& options, double sceneSeconds);
-    void addItem(const GpuMesh& mesh, const glm::mat4& model, std::string_view material, float brightness,
-                 const View& view);
-    void addCapsule(const glm::mat4& model, float radius, float length, std::string_view material, float brightness,
-                    const View& view);
+    void addItem(const GpuMesh& mesh, const glm::mat4& model, std::string_view material, const View& view);
+    void addCapsule(const glm::mat4& model, float radius, float length, std::string_view material, const View& view);
     void addModel(const SceneObject& object, const MeshModel& model, std::string_view name, const glm::mat4& placed,
-                  std::string_view material, float brightness, double sceneSeconds, const View& view);
+                  std::string_view material, double sceneSeconds, const View& view);
     const GpuMesh& shape(Shape which) const { return m_shapes[static_cast<int>(which)]; }
     const GpuMesh& meshOf(const MeshCollider& collider);
     ModelMeshes& meshesOf(std::string_view name, const MeshModel& model);

@@ -11,8 +11,7 @@ namespace {
 // Solids, drawn instanced and flat, a face in one colour and one normal (which also spares a
 // software rasterizer most of its interpolation): each vertex has its own colour and surface (texture layer + 1, or 0 for
 // none; 1 / metres a texture repeat covers; unlit; tinted). A tinted vertex takes the instance's
-// colour and surface instead (a unit box in a material, a car's livery); the instance's brightness
-// dims it all (a flashing lamp in its dark half). Textures are laid on along the face's main axis in
+// colour and surface instead (a unit box in a material, a car's livery). Textures are laid on along the face's main axis in
 // world metres, so surfaces need no texture coordinates and walls of one material join up.
 const char* const solidVertex = R"(
 layout(location = 0) in vec3 position;
@@ -40,7 +39,6 @@ void main() {
     worldNormal = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1])) * normal;
     bool tinted = surface.w > 0.5;
     baseColour = tinted ? instanceColour : colour;
-    baseColour.rgb *= instanceSurface.w;
     baseSurface = tinted ? instanceSurface.xyz : surface.xyz;
     // Looked up a little off the surface, so that a face does not shade itself in the map's steps.
     shadowPosition = (shadowMatrix * vec4(world.xyz + normalize(worldNormal) * 0.06, 1.0)).xyz;

@@ -34,14 +34,6 @@ struct Bounds {
     float max[3];
 };
 
-struct Grid {
-    Bounds bounds;
-    float cellHeight;
-    int tilesX;
-    int tilesZ;
-    float tileWidth;
-};
-
 // What every tile shares: the geometry with its areas and each triangle's extent across.
 struct Input {
     const WalkableGeometry& geometry;
@@ -75,25 +67,7 @@ Input prepare(const WalkableGeometry& geometry) {
     return input;
 }
 
-Grid gridOf(const WalkableGeometry& geometry) {
-    Grid grid{};
-    rcCalcBounds(geometry.vertices.data(), static_cast<int>(geometry.vertices.size() / 3), grid.bounds.min,
-                 grid.bounds.max);
-    // Room above the highest ground for an agent to stand.
-    grid.bounds.max[1] += bake::agentHeight;
-    const float tall = grid.bounds.max[1] - grid.bounds.min[1];
-    grid.cellHeight = std::max(bake::leastCellHeight, tall / static_cast<float>(RC_SPAN_MAX_HEIGHT - 1));
-    grid.tileWidth = bake::tileCells * bake::cellSize;
-    const auto tiles = [&](int axis) {
-        return std::max(
-            1, static_cast<int>(std::ceil((grid.bounds.max[axis] - grid.bounds.min[axis]) / grid.tileWidth)));
-    };
-    grid.tilesX = tiles(0);
-    grid.tilesZ = tiles(2);
-    return grid;
-}
-
-rcConfig configFor(const Grid& grid, int tileX, int tileZ) {
+rcConfig configFor(const TileGrid& grid, int tileX, int tileZ) {
     rcConfig config{};
     config.cs = bake::cellSize;
     config.ch = grid.cellHeight;
@@ -112,12 +86,12 @@ rcConfig configFor(const Grid& grid, int tileX, int tileZ) {
     config.width = config.tileSize + 2 * config.borderSize;
     config.height = config.width;
     const float border = static_cast<float>(config.borderSize) * config.cs;
-    config.bmin[0] = grid.bounds.min[0] + static_cast<float>(tileX) * grid.tileWidth - border;
-    config.bmin[1] = grid.bounds.min[1];
-    config.bmin[2] = grid.bounds.min[2] + static_cast<float>(tileZ) * grid.tileWidth - border;
-    config.bmax[0] = grid.bounds.min[0] + static_cast<float>(tileX + 1) * grid.tileWidth + border;
-    config.bmax[1] = grid.bounds.max[1];
-    config.bmax[2] = grid.bounds.min[2] + static_cast<float>(tileZ + 1) * grid.tileWidth + border;
+    config.bmin[0] = grid.origin.x + static_cast<float>(tileX) * grid.tileWidth - border;
+    config.bmin[1] = grid.origin.y;
+    config.bmin[2] = grid.origin.z + static_cast<float>(tileZ) * grid.tileWidth - border;
+    config.bmax[0] = grid.origin.x + static_cast<float>(tileX + 1) * grid.tileWidth + border;
+    config.bmax[1] = grid.top.y;
+    config.bmax[2] = grid.origin.z + static_cast<float>(tileZ + 1) * grid.tileWidth + border;
     return config;
 }
 
@@ -229,11 +203,38 @@ int polygonsOf(const std::vector<unsigned char>& tile) {
 
 } // namespace
 
+TileGrid tileGridOf(const WalkableGeometry& geometry) {
+    TileGrid grid;
+    if (geometry.vertices.size() < 3) return grid;
+    rcCalcBounds(geometry.vertices.data(), static_cast<int>(geometry.vertices.size() / 3), &grid.origin.x,
+                 &grid.top.x);
+    // Room above the highest ground for an agent to stand.
+    grid.top.y += bake::agentHeight;
+    const float tall = grid.top.y - grid.origin.y;
+    grid.cellHeight = std::max(bake::leastCellHeight, tall / static_cast<float>(RC_SPAN_MAX_HEIGHT - 1));
+    const auto tiles = [&](int axis) {
+        return std::max(1,
+                        static_cast<int>(std::ceil((grid.top[axis] - grid.origin[axis]) / grid.tileWidth)));
+    };
+    grid.tilesX = tiles(0);
+    grid.tilesZ = tiles(2);
+    return grid;
+}
+
+int polygonRoom(int mostPolygons) {
+    return 1 << std::max(
+               1, static_cast<int>(std::bit_width(static_cast<unsigned>(std::max(mostPolygons, 1) - 1))));
+}
+
+int tileRoom(int polygonRoom) {
+    return 1 << (referenceBits - std::bit_width(static_cast<unsigned>(polygonRoom)) + 1);
+}
+
 NavMeshData buildNavMesh(const WalkableGeometry& geometry, Log& log) {
     NavMeshData mesh;
     if (geometry.obstacle.empty()) return mesh;
     const Input input = prepare(geometry);
-    const Grid grid = gridOf(geometry);
+    const TileGrid grid = tileGridOf(geometry);
     mesh.cellHeight = grid.cellHeight;
 
     std::vector<int> triangles;
@@ -254,19 +255,17 @@ NavMeshData buildNavMesh(const WalkableGeometry& geometry, Log& log) {
         }
 
     // Room for every polygon of the fullest tile, and for as many tiles as the other bits allow.
-    const int polygonBits =
-        std::max(1, static_cast<int>(std::bit_width(static_cast<unsigned>(mostPolygons - 1))));
-    const std::size_t tileRoom = std::size_t{1} << (referenceBits - polygonBits);
-    if (mesh.tiles.size() > tileRoom) {
+    mesh.maxPolygons = polygonRoom(mostPolygons);
+    const auto tilesThatFit = static_cast<std::size_t>(tileRoom(mesh.maxPolygons));
+    if (mesh.tiles.size() > tilesThatFit) {
         log.error("navigation mesh: the walkable ground spans " + std::to_string(mesh.tiles.size()) +
                   " tiles of " + std::to_string(static_cast<int>(grid.tileWidth)) + " m; only the first " +
-                  std::to_string(tileRoom) + " fit");
-        mesh.tiles.resize(tileRoom);
+                  std::to_string(tilesThatFit) + " fit");
+        mesh.tiles.resize(tilesThatFit);
     }
-    mesh.origin = {grid.bounds.min[0], grid.bounds.min[1], grid.bounds.min[2]};
+    mesh.origin = grid.origin;
     mesh.tileWidth = grid.tileWidth;
     mesh.maxTiles = static_cast<int>(std::max<std::size_t>(1, mesh.tiles.size()));
-    mesh.maxPolygons = 1 << polygonBits;
     for (const std::vector<unsigned char>& tile : mesh.tiles)
         mesh.polygons += polygonsOf(tile);
     return mesh;

@@ -33,6 +33,24 @@ struct NavMeshData {
     bool operator==(const NavMeshData&) const = default;
 };
 
+// Where the tiles of a geometry's mesh lie: a square grid from the lowest corner of the geometry,
+// as many tiles across x and z as it takes to cover it, and one cell height for all of them.
+struct TileGrid {
+    glm::vec3 origin{0.0f}; // the corner of tile 0,0, at the geometry's lowest point
+    glm::vec3 top{0.0f};    // the highest corner of the geometry, with an agent's height above it
+    float tileWidth = bake::tileCells * bake::cellSize;
+    float cellHeight = bake::leastCellHeight;
+    int tilesX = 1;
+    int tilesZ = 1;
+};
+TileGrid tileGridOf(const WalkableGeometry& geometry);
+
+// The polygons a tile has room for in a mesh whose fullest tile holds `mostPolygons`: the power of
+// two at or above it. Tiles and polygons share 22 bits of each polygon reference, so this also
+// bounds how many tiles a mesh may have: 1 << (22 - bits of the room).
+int polygonRoom(int mostPolygons);
+int tileRoom(int polygonRoom);
+
 // Builds the mesh of the geometry, tile by tile over its extent; tiles with no ground are left
 // out. The same geometry always gives the same data. A tile that cannot be made is logged and left
 // out.

@@ -1,5 +1,6 @@
 #include "engine/detour/NavMeshCache.h"
 
+#include "engine/detour/NavMeshCheck.h"
 #include "platform/services/Log.h"
 
 #include <DetourNavMesh.h>
@@ -127,15 +128,15 @@ std::optional<NavMeshData> NavMeshCache::load(const WalkableGeometry& geometry) 
     std::vector<unsigned char> bytes;
     if (!readFile(file, bytes)) return std::nullopt;
 
-    const auto damaged = [&] {
-        m_log.info("navigation: " + file.string() + " is damaged; the mesh is built anew");
+    const auto damaged = [&](const std::string& why) {
+        m_log.info("navigation: " + file.string() + " is damaged; the mesh is built anew (" + why + ")");
         return std::nullopt;
     };
     std::uint64_t checksum = 0;
-    if (bytes.size() < sizeof checksum) return damaged();
+    if (bytes.size() < sizeof checksum) return damaged("it is empty");
     const std::size_t body = bytes.size() - sizeof checksum;
     std::memcpy(&checksum, bytes.data() + body, sizeof checksum);
-    if (checksum != fnv1a(bytes.data(), body)) return damaged();
+    if (checksum != fnv1a(bytes.data(), body)) return damaged("its checksum does not match");
     // Another geometry or other settings under the same name: not this one's mesh.
     if (body < key.size() || !std::equal(key.begin(), key.end(), bytes.begin())) return std::nullopt;
 
@@ -145,11 +146,14 @@ std::optional<NavMeshData> NavMeshCache::load(const WalkableGeometry& geometry) 
     if (!read.get(mesh.origin) || !read.get(mesh.tileWidth) || !read.get(mesh.maxTiles) ||
         !read.get(mesh.maxPolygons) || !read.get(mesh.cellHeight) || !read.get(mesh.polygons) ||
         !read.get(tiles) || tiles > body)
-        return damaged();
+        return damaged("it ends early");
     mesh.tiles.resize(static_cast<std::size_t>(tiles));
     for (std::vector<unsigned char>& tile : mesh.tiles)
-        if (!read.getArray(tile)) return damaged();
-    if (!read.atEnd()) return damaged();
+        if (!read.getArray(tile)) return damaged("it ends early");
+    if (!read.atEnd()) return damaged("it runs on past its mesh");
+    // The checksum tells a file cut short or worn, not one written to look right: Detour trusts every
+    // byte of a tile, so the mesh is proven before it sees it.
+    if (std::string problem = meshProblem(mesh, geometry); !problem.empty()) return damaged(problem);
     return mesh;
 }
 

@@ -34,9 +34,11 @@ constexpr int openAttempts = 10;
 constexpr int writeLockWaitMilliseconds = 5;
 // keepUp() calls between tries while writes fail: doubling up to about a second of frames.
 constexpr int longestRetryInterval = 64;
-// Asking SQLite whether another program wrote takes file locks, a few microseconds; a frame's
-// keepUp() asks every sixth call, a tenth of a second at 60 frames a second. Writes ask every time.
-constexpr int keepUpsBetweenLooks = 6;
+// Asking SQLite whether another program wrote takes file locks, a microsecond or more, which headless
+// frames of a few microseconds cannot spare. keepUp() asks at its first call once this much real time
+// has passed since it last asked, so another program's change shows within that and one frame: every
+// third frame at 60 frames a second, every few thousand headless. Writes ask every time.
+constexpr std::chrono::milliseconds lookInterval{50};
 
 // SQLite stores a NaN as NULL, so a NULL float is allowed and reads back as NaN. The checks keep hand edits
 // made with the sqlite3 shell from writing values the game cannot read back.
@@ -69,6 +71,23 @@ bool existsAtAll(const std::filesystem::path& path) {
 }
 
 constexpr std::string_view companionSuffixes[] = {"", "-wal", "-shm"};
+
+// SQLite would wait for ever on a pipe and cannot open a folder, so what stands at the path, or at
+// its journal's, must be a regular file (or nothing yet) before SQLite sees it. Empty when it is.
+std::string notAFile(const std::filesystem::path& file) {
+    if (file == ":memory:") return {};
+    for (std::string_view suffix : companionSuffixes) {
+        std::error_code error;
+        // `none`: the type could not be learnt (a folder on the way that may not be searched), which
+        // SQLite reports in its own words.
+        using enum std::filesystem::file_type;
+        const auto type = std::filesystem::status(withSuffix(file, suffix), error).type();
+        if (type != not_found && type != regular && type != none)
+            return suffix.empty() ? "it is not a file"
+                                  : "its journal " + inQuotes(std::string(suffix)) + " is not a file";
+    }
+    return {};
+}
 
 // Only these say something about the file itself. Everything else (a full disk, an I/O error, a lock,
 // a missing permission) is a problem of the machine that a fresh file would have as well, and moving
@@ -172,14 +191,14 @@ void SqlitePreferenceStore::StatementFinalizer::operator()(sqlite3_stmt* stateme
     sqlite3_finalize(statement);
 }
 
-SqlitePreferenceStore::SqlitePreferenceStore(std::filesystem::path file, Log& log)
-    : m_file(std::move(file)), m_log(log) {}
+SqlitePreferenceStore::SqlitePreferenceStore(std::filesystem::path file, Log& log, WallClock clock)
+    : m_file(std::move(file)), m_log(log), m_clock(std::move(clock)) {}
 
 SqlitePreferenceStore::~SqlitePreferenceStore() = default;
 
 std::unique_ptr<SqlitePreferenceStore> SqlitePreferenceStore::open(const std::filesystem::path& file,
-                                                                   Log& log) {
-    std::unique_ptr<SqlitePreferenceStore> store(new SqlitePreferenceStore(file, log));
+                                                                   Log& log, WallClock clock) {
+    std::unique_ptr<SqlitePreferenceStore> store(new SqlitePreferenceStore(file, log, std::move(clock)));
     try {
         store->openFile();
     } catch (const std::exception& error) {
@@ -219,12 +238,6 @@ void SqlitePreferenceStore::openFile() {
         // The connection closes here: the files cannot be moved while SQLite still has them open.
     }
 
-    std::error_code error;
-    const auto type = std::filesystem::status(m_file, error).type();
-    if (type != std::filesystem::file_type::not_found && type != std::filesystem::file_type::regular &&
-        !isLock(failure.code)) {
-        failure = {SQLITE_NOTADB, "it is not a file", true};
-    }
     bool present = false;
     for (std::string_view suffix : companionSuffixes)
         present = present || existsAtAll(withSuffix(m_file, suffix));
@@ -353,129 +366,171 @@ void SqlitePreferenceStore::adopt(Connection&& connection, Access access) {
     sqlite3_busy_timeout(m_db.get(), writeLockWaitMilliseconds);
 }
 
-bool SqlitePreferenceStore::connect(const std::filesystem::path& file, Mode mode, int lockWaitMs,
-                                    Connection& connection, Failure& failure) {
-    auto fail = [&failure](int code, std::string message, bool damaged) {
-        failure = {code, std::move(message), damaged};
-        return false;
-    };
-    auto failFrom = [&](sqlite3* db, int code) {
-        return fail(code, db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(code), isDamage(code));
-    };
+// The steps of an open, in the order connect() takes them. Each returns false with `failure` set
+// when the open must stop there.
+class SqlitePreferenceStore::Opening {
+public:
+    enum class Schema { Empty, Ours };
 
-    std::string location = file.string();
-    int flags = SQLITE_OPEN_NOMUTEX;
-    if (mode == Mode::ReadWrite) flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-    if (mode != Mode::ReadWrite) flags |= SQLITE_OPEN_READONLY;
-    if (mode == Mode::Immutable) {
-        location = fileUri(file, "immutable=1");
-        flags |= SQLITE_OPEN_URI;
+    Opening(Connection& connection, Failure& failure) : m_connection(connection), m_failure(failure) {}
+
+    bool refuseWhatIsNotAFile(const std::filesystem::path& file) {
+        const std::string problem = notAFile(file);
+        return problem.empty() || fail(SQLITE_NOTADB, problem, true);
     }
-    sqlite3* raw = nullptr;
-    int rc = sqlite3_open_v2(location.c_str(), &raw, flags, nullptr);
-    connection.db.reset(raw);
-    if (rc != SQLITE_OK) return failFrom(raw, rc);
-    sqlite3* db = raw;
-    sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, lockWaitMs);
-    // Until the file has proven sound, closing must not fold the journal into it: a damaged store is
-    // moved aside exactly as it was found.
-    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    const bool writing = mode == Mode::ReadWrite;
-    if (writing && sqlite3_db_readonly(db, "main") == 1)
-        return fail(SQLITE_READONLY, "the file cannot be written", false);
 
-    auto prepare = [&](const char* sql, Statement& statement, unsigned prepareFlags = 0) {
-        sqlite3_stmt* prepared = nullptr;
-        int code = sqlite3_prepare_v3(db, sql, -1, prepareFlags, &prepared, nullptr);
-        statement.reset(prepared);
-        return code == SQLITE_OK ? true : failFrom(db, code);
-    };
-    auto execute = [&](const char* sql) {
-        int code = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
-        return code == SQLITE_OK ? true : failFrom(db, code);
-    };
+    bool openDatabase(const std::filesystem::path& file, Mode mode, int lockWaitMs) {
+        std::string location = file.string();
+        int flags = SQLITE_OPEN_NOMUTEX;
+        if (mode == Mode::ReadWrite) flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+        if (mode != Mode::ReadWrite) flags |= SQLITE_OPEN_READONLY;
+        if (mode == Mode::Immutable) {
+            location = fileUri(file, "immutable=1");
+            flags |= SQLITE_OPEN_URI;
+        }
+        sqlite3* raw = nullptr;
+        const int rc = sqlite3_open_v2(location.c_str(), &raw, flags, nullptr);
+        m_connection.db.reset(raw);
+        if (rc != SQLITE_OK) return failFromSqlite(rc);
+        sqlite3_extended_result_codes(raw, 1);
+        sqlite3_busy_timeout(raw, lockWaitMs);
+        // Until the file has proven sound, closing must not fold the journal into it: a damaged store
+        // is moved aside exactly as it was found.
+        sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        if (mode == Mode::ReadWrite && sqlite3_db_readonly(raw, "main") == 1)
+            return fail(SQLITE_READONLY, "the file cannot be written", false);
+        return true;
+    }
 
-    enum class Schema { Empty, Ours, Foreign };
-    auto readSchema = [&](Schema& schema) {
+    // The full check rather than the quick one: only it compares the keys of the inner pages with the
+    // entries below them, so a damaged inner page is found here and not by a lookup that misses. For a
+    // store of the game's size the two cost the same.
+    bool checkIntegrity() {
+        Statement check;
+        if (!prepare("PRAGMA integrity_check", check)) return false;
+        const int rc = sqlite3_step(check.get());
+        if (rc != SQLITE_ROW) return failFromSqlite(rc);
+        const std::string verdict = columnText(check.get(), 0);
+        if (verdict != "ok") return fail(SQLITE_CORRUPT, "integrity check failed: " + oneLine(verdict), true);
+        return true;
+    }
+
+    // A file holding anything but our one table is not ours to write.
+    bool readSchema(Schema& schema) {
         Statement objects;
         if (!prepare("SELECT type, name, sql FROM sqlite_master", objects)) return false;
         int count = 0;
         bool ours = false;
+        int rc = SQLITE_OK;
         while ((rc = sqlite3_step(objects.get())) == SQLITE_ROW) {
             ++count;
             ours = columnText(objects.get(), 0) == "table" && columnText(objects.get(), 1) == "preferences" &&
                    columnText(objects.get(), 2) == tableSql;
         }
-        if (rc != SQLITE_DONE) return failFrom(db, rc);
-        schema = count == 0 ? Schema::Empty : count == 1 && ours ? Schema::Ours : Schema::Foreign;
+        if (rc != SQLITE_DONE) return failFromSqlite(rc);
+        if (count > 1 || (count == 1 && !ours))
+            return fail(SQLITE_CORRUPT, "it does not hold a preference table of the expected layout", true);
+        schema = count == 0 ? Schema::Empty : Schema::Ours;
         return true;
-    };
-    auto foreign = [&] {
-        return fail(SQLITE_CORRUPT, "it does not hold a preference table of the expected layout", true);
-    };
-
-    // Nothing before the journal-mode switch writes, so a file found bad here is moved aside untouched.
-    if (writing) {
-        Statement check;
-        if (!prepare("PRAGMA quick_check", check)) return false;
-        rc = sqlite3_step(check.get());
-        if (rc != SQLITE_ROW) return failFrom(db, rc);
-        const std::string verdict = columnText(check.get(), 0);
-        if (verdict != "ok") return fail(SQLITE_CORRUPT, "integrity check failed: " + oneLine(verdict), true);
     }
-    Schema schema = Schema::Empty;
-    if (!readSchema(schema)) return false;
-    if (schema == Schema::Foreign) return foreign();
 
-    if (writing) {
-        // WAL with synchronous=NORMAL: a committed write survives the process dying at any point, which is
-        // what a game killed from the task manager needs. A power cut may still lose the last few commits,
-        // never the file. The returned mode is not checked: where WAL is impossible (":memory:", some
-        // network file systems) SQLite keeps its previous mode, which is still crash-safe for the process.
-        if (!execute("PRAGMA journal_mode=WAL") || !execute("PRAGMA synchronous=NORMAL")) return false;
-        if (schema == Schema::Empty) {
-            // Looked at again under the write lock: two processes creating the store at once must not both
-            // create the table, nor take the other's fresh table for damage.
-            if (!execute("BEGIN IMMEDIATE")) return false;
-            bool created = readSchema(schema) &&
-                           (schema == Schema::Ours ||
-                            (schema == Schema::Empty ? execute(std::string(tableSql).c_str()) : foreign()));
-            if (!created) {
-                sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-                return false;
-            }
-            if (!execute("COMMIT")) return false;
-            schema = Schema::Ours;
+    // WAL with synchronous=NORMAL: a committed write survives the process dying at any point, which is
+    // what a game killed from the task manager needs. A power cut may still lose the last few commits,
+    // never the file. The returned mode is not checked: where WAL is impossible (":memory:", some
+    // network file systems) SQLite keeps its previous mode, which is still crash-safe for the process.
+    bool useWriteAheadJournal() {
+        return execute("PRAGMA journal_mode=WAL") && execute("PRAGMA synchronous=NORMAL");
+    }
+
+    // Looked at again under the write lock: two processes creating the store at once must not both
+    // create the table, nor take the other's fresh table for damage.
+    bool createTableUnlessThere(Schema& schema) {
+        if (schema == Schema::Ours) return true;
+        if (!execute("BEGIN IMMEDIATE")) return false;
+        const bool created =
+            readSchema(schema) && (schema == Schema::Ours || execute(std::string(tableSql).c_str()));
+        if (!created) {
+            sqlite3_exec(db(), "ROLLBACK", nullptr, nullptr, nullptr);
+            return false;
         }
+        if (!execute("COMMIT")) return false;
+        schema = Schema::Ours;
+        return true;
     }
 
-    if (schema == Schema::Ours) {
+    // A reader takes what it can; a writer that found a bad entry treats the file as damaged, so that
+    // the fresh store starts from what could be read and the bad entry stays in the moved file.
+    bool readEntries(bool writing) {
         std::string badKey;
-        rc = loadRows(db, connection.mirror, badKey);
-        if (rc != SQLITE_DONE) return failFrom(db, rc);
-        // A reader takes what it can; a writer that found a bad entry treats the file as damaged, so that
-        // the fresh store starts from what could be read and the bad entry stays in the moved file.
+        const int rc = loadRows(db(), m_connection.mirror, badKey);
+        if (rc != SQLITE_DONE) return failFromSqlite(rc);
         if (writing && !badKey.empty())
             return fail(SQLITE_CORRUPT, "entry " + inQuotes(badKey) + " holds a value of the wrong type",
                         true);
+        return true;
     }
 
-    if (!prepare("PRAGMA data_version", connection.dataVersion, SQLITE_PREPARE_PERSISTENT)) return false;
-    rc = sqlite3_step(connection.dataVersion.get());
-    if (rc != SQLITE_ROW) return failFrom(db, rc);
-    connection.version = sqlite3_column_int64(connection.dataVersion.get(), 0);
-    sqlite3_reset(connection.dataVersion.get());
-    if (!writing) return true;
+    bool readDataVersion() {
+        if (!prepare("PRAGMA data_version", m_connection.dataVersion, SQLITE_PREPARE_PERSISTENT))
+            return false;
+        sqlite3_stmt* query = m_connection.dataVersion.get();
+        const int rc = sqlite3_step(query);
+        if (rc != SQLITE_ROW) return failFromSqlite(rc);
+        m_connection.version = sqlite3_column_int64(query, 0);
+        sqlite3_reset(query);
+        return true;
+    }
 
-    const bool prepared =
-        prepare("INSERT INTO preferences (key, kind, value) VALUES (?1, ?2, ?3) "
-                "ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
-                connection.upsert, SQLITE_PREPARE_PERSISTENT) &&
-        prepare("DELETE FROM preferences WHERE key = ?1", connection.remove, SQLITE_PREPARE_PERSISTENT) &&
-        prepare("DELETE FROM preferences", connection.removeAll, SQLITE_PREPARE_PERSISTENT);
-    if (prepared) sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-    return prepared;
+    // The file has proven sound: from now on closing may fold the journal into it.
+    bool prepareWrites() {
+        const bool prepared =
+            prepare("INSERT INTO preferences (key, kind, value) VALUES (?1, ?2, ?3) "
+                    "ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
+                    m_connection.upsert, SQLITE_PREPARE_PERSISTENT) &&
+            prepare("DELETE FROM preferences WHERE key = ?1", m_connection.remove,
+                    SQLITE_PREPARE_PERSISTENT) &&
+            prepare("DELETE FROM preferences", m_connection.removeAll, SQLITE_PREPARE_PERSISTENT);
+        if (prepared) sqlite3_db_config(db(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+        return prepared;
+    }
+
+private:
+    sqlite3* db() const { return m_connection.db.get(); }
+
+    bool fail(int code, std::string message, bool damaged) {
+        m_failure = {code, std::move(message), damaged};
+        return false;
+    }
+    bool failFromSqlite(int code) {
+        return fail(code, db() != nullptr ? sqlite3_errmsg(db()) : sqlite3_errstr(code), isDamage(code));
+    }
+    bool prepare(const char* sql, Statement& statement, unsigned prepareFlags = 0) {
+        sqlite3_stmt* prepared = nullptr;
+        const int code = sqlite3_prepare_v3(db(), sql, -1, prepareFlags, &prepared, nullptr);
+        statement.reset(prepared);
+        return code == SQLITE_OK || failFromSqlite(code);
+    }
+    bool execute(const char* sql) {
+        const int code = sqlite3_exec(db(), sql, nullptr, nullptr, nullptr);
+        return code == SQLITE_OK || failFromSqlite(code);
+    }
+
+    Connection& m_connection;
+    Failure& m_failure;
+};
+
+bool SqlitePreferenceStore::connect(const std::filesystem::path& file, Mode mode, int lockWaitMs,
+                                    Connection& connection, Failure& failure) {
+    Opening opening(connection, failure);
+    const bool writing = mode == Mode::ReadWrite;
+    if (!opening.refuseWhatIsNotAFile(file) || !opening.openDatabase(file, mode, lockWaitMs)) return false;
+    // Nothing before the journal-mode switch writes, so a file found bad here is moved aside untouched.
+    if (writing && !opening.checkIntegrity()) return false;
+    Opening::Schema schema = Opening::Schema::Empty;
+    if (!opening.readSchema(schema)) return false;
+    if (writing && (!opening.useWriteAheadJournal() || !opening.createTableUnlessThere(schema))) return false;
+    if (schema == Opening::Schema::Ours && !opening.readEntries(writing)) return false;
+    return opening.readDataVersion() && (!writing || opening.prepareWrites());
 }
 
 // Reads every entry into `mirror`, leaving out those that hold a value the game cannot read (the first
@@ -501,6 +556,7 @@ int SqlitePreferenceStore::loadRows(sqlite3* db, Mirror& mirror, std::string& fi
 // page, then from the other end back to the last unreadable one.
 SqlitePreferenceStore::Mirror SqlitePreferenceStore::salvage(const std::filesystem::path& file) {
     Mirror found;
+    if (!notAFile(file).empty()) return found;
     sqlite3* raw = nullptr;
     const int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     Database db(raw);
@@ -667,9 +723,9 @@ void SqlitePreferenceStore::refreshIfChanged() {
 }
 
 std::vector<PreferenceStore::Change> SqlitePreferenceStore::keepUp() {
-    if (--m_looksCountdown <= 0) {
+    if (const auto now = m_clock(); now >= m_nextLook) {
         refreshIfChanged();
-        m_looksCountdown = keepUpsBetweenLooks;
+        m_nextLook = now + lookInterval;
     }
     if (m_trouble.empty() && m_waiting.empty()) return {};
     if (m_retryCountdown > 0) {

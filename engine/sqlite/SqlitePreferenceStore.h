@@ -3,6 +3,7 @@
 #include "platform/services/Log.h"
 #include "platform/services/PreferenceStore.h"
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -17,8 +18,10 @@ namespace patrol {
 
 // Preferences kept in one SQLite file. Reads never touch the disk: every value is mirrored in memory
 // from the moment the store opens, and the mirror takes in what other programs (a second copy of the
-// game, `patrol prefs`) commit before each write and at every sixth keepUp(). Each write is its own
-// transaction, so a write reported Saved survives the game process being killed.
+// game, `patrol prefs`) commit before each write, and at the first keepUp() after every twentieth of
+// a second of real time, so their changes show within a tenth of a second however fast the frames
+// come. Each write is its own transaction, so a write reported Saved survives the game process being
+// killed.
 //
 // The store never throws and never stops the game. What it cannot save now (a full disk, a read-only
 // folder, a lock another program holds, a file it may not open) it keeps in memory, in order, and
@@ -28,8 +31,13 @@ namespace patrol {
 // store belongs to one thread.
 class SqlitePreferenceStore final : public PreferenceStore {
 public:
-    // `file` may be ":memory:" for a store that lasts as long as the object.
-    static std::unique_ptr<SqlitePreferenceStore> open(const std::filesystem::path& file, Log& log);
+    // The real time that paces the look for other programs' changes; tests step one by hand.
+    using WallClock = std::function<std::chrono::steady_clock::time_point()>;
+
+    // `file` may be ":memory:" for a store that lasts as long as the object. A path that is there but
+    // is not a regular file (a folder, a pipe) is never handed to SQLite: it counts as damaged.
+    static std::unique_ptr<SqlitePreferenceStore> open(const std::filesystem::path& file, Log& log,
+                                                       WallClock clock = std::chrono::steady_clock::now);
 
     ~SqlitePreferenceStore() override;
     SqlitePreferenceStore(const SqlitePreferenceStore&) = delete;
@@ -78,8 +86,9 @@ private:
     enum class Mode { ReadWrite, ReadOnly, Immutable };
     struct Connection;
     struct Failure;
+    class Opening;
 
-    SqlitePreferenceStore(std::filesystem::path file, Log& log);
+    SqlitePreferenceStore(std::filesystem::path file, Log& log, WallClock clock);
 
     static bool connect(const std::filesystem::path& file, Mode mode, int lockWaitMs, Connection& connection,
                         Failure& failure);
@@ -121,8 +130,9 @@ private:
     int m_lastCode = 0;
     std::string m_lastMessage;
     long long m_dataVersion = 0;
-    // keepUp() calls until the next look for other programs' changes; the first call looks.
-    int m_looksCountdown = 0;
+    WallClock m_clock;
+    // The next keepUp() at or after this asks SQLite whether another program wrote; the first does.
+    std::chrono::steady_clock::time_point m_nextLook{};
     // keepUp() calls to let pass before the next try, and how many it let pass last time.
     int m_retryCountdown = 0;
     int m_retryInterval = 0;

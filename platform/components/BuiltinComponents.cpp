@@ -39,8 +39,8 @@ void registerBuiltinComponents(ComponentRegistry& registry) {
     registry.add<NavMeshAgent>();
     registry.add<Canvas>();
     registry.add<Layout>();
-    registry.add<Light>();
     registry.add<Camera>();
+    registry.add<Light>();
 }
 
 const ComponentType& Label::componentType() {

@@ -10,7 +10,7 @@ const ComponentType& Layout::componentType() {
     static const ComponentType type =
         TypeBuilder<Layout>("Layout")
             .summary("Where a widget sits on its canvas: anchors, pivot, offset "
-                     "and size, with its colour, font size and text alignment.")
+                     "and size, with its colour, font size, text alignment and opacity.")
             .field("anchorMin", &Layout::anchorMin)
             .field("anchorMax", &Layout::anchorMax)
             .field("pivot", &Layout::pivot)
@@ -19,6 +19,8 @@ const ComponentType& Layout::componentType() {
             .field("color", &Layout::color)
             .field("fontSize", &Layout::fontSize)
             .field("textAlign", &Layout::textAlign)
+            .field("opacity", &Layout::opacity)
+            .within(0, 1)
             .build();
     return type;
 }

@@ -46,6 +46,9 @@ public:
     // Where a text sits in the rectangle, as a fraction of it: the centre by default, so a panel's
     // title goes to its top with a y near 0.
     glm::vec2 textAlign{0.5f};
+    // How much of the widget shows, 0 (none: it is not drawn and takes no press) to 1 (all): its
+    // fill and its text are drawn this opaque. A fading overlay lowers it as it clears.
+    float opacity = 1.0f;
 
     ScreenRect placeIn(const ScreenRect& parent) const;
 };

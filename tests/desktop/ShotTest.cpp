@@ -1,6 +1,7 @@
 #include "DesktopFixture.h"
 #include "desktop/Offscreen.h"
 #include "engine/adsim/AdSimulation.h"
+#include "gameplay/GamePlay.h"
 
 #include <gmock/gmock.h>
 
@@ -74,6 +75,37 @@ TEST(Shot, DebugShapesAreDrawnForTheNpcsThatDrawThem) {
     }
     EXPECT_LT(shares[0], 0.0001f) << "hardly anything on the range is that blue";
     EXPECT_GT(shares[1], shares[0] + 0.0005f) << "the rings: " << shares[1];
+}
+
+// The overlay the get-in and get-out sequences show is a short dip to black that clears while it
+// stays shown, and the panels are drawn above it and take the presses: a player who pauses under it
+// sees the pause panel and can resume.
+TEST(Shot, TheOverlayClearsAtOnceAndThePausePanelIsAboveIt) {
+    ShippedGame game(bootAt("Gameplay", 1));
+    World& world = game.world();
+    world.advance(1);
+    game.object("Panels/Black").setActive(true);
+    game.object("GameController").getComponent<GamePlay>()->pause();
+    world.step();
+    const ScreenRect panel = game.rect("Panels/Pause");
+    const ScreenRect left{{0, 0}, {panel.min.x - 20, float(screen.y)}};
+    const glm::vec4 black = colourOf("Black");
+    Picture picture = pictureOf(world);
+    EXPECT_GT(picture.shareNear(left, black), 0.95f) << "dark the moment it is shown";
+    EXPECT_GT(picture.shareNear(panel, colourOf("Panel"), 0.1f, 20), 0.5f) << "the pause panel above it";
+    const glm::vec2 size = screen;
+    const glm::vec2 resume = game.rect("Panels/Pause/Resume").centre();
+    EXPECT_EQ(interfaceTargetAt(world, nullptr, nullptr, resume, size).object,
+              &game.object("Panels/Pause/Resume"));
+
+    world.advance(1);
+    ASSERT_TRUE(game.object("Panels/Black").activeInHierarchy());
+    picture = pictureOf(world);
+    EXPECT_LT(picture.shareNear(left, black), 0.05f) << "the cut-scene shows through a second later";
+    // Clear, it no longer takes the presses of the buttons under it.
+    const glm::vec2 pauseButton = game.rect("Hud/Pause").centre();
+    EXPECT_EQ(interfaceTargetAt(world, nullptr, nullptr, pauseButton, size).object,
+              &game.object("Hud/Pause"));
 }
 
 TEST(Shot, BannersAreDrawnWhereTheirPositionsSay) {

@@ -1,15 +1,37 @@
-#include "NavigationScene.h"
+#include "engine/detour/NavMeshCache.h"
 
+#include "NavigationScene.h"
+#include "engine/LogHub.h"
+#include "engine/detour/WalkableGeometry.h"
+
+#include <DetourNavMesh.h>
+#include <cstddef>
+#include <cstring>
 #include <fstream>
+#include <functional>
 #include <vector>
 
 namespace patrol::test {
 namespace {
 
-nlohmann::json yard(float crateX) {
+nlohmann::json yard(float crateX, float shiftX = 0) {
     return {{"objects",
-             {ground(30), thing("Crate", {crateX, 1, 0}, {boxCollider({2, 2, 6})}),
-              walker("Guard", {-8, 0, 0})}}};
+             {thing("Yard", {shiftX, 0, 0}, nlohmann::json::array(),
+                    {ground(30), thing("Crate", {crateX, 1, 0}, {boxCollider({2, 2, 6})})}),
+              walker("Guard", {shiftX - 8, 0, 0})}}};
+}
+
+// A log that no test reads.
+Log& unread() {
+    static LogHub hub;
+    return hub;
+}
+
+// The geometry the mesh of a yard is made from.
+WalkableGeometry geometryOf(float shiftX) {
+    TestWorld tw;
+    tw.load(yard(0, shiftX));
+    return gatherGeometry(navigationColliders(tw.world));
 }
 
 struct Walk {
@@ -103,6 +125,50 @@ INSTANTIATE_TEST_SUITE_P(
                              [](std::vector<char>& bytes) { bytes[bytes.size() - 40] ^= 0x5a; }},
                       Damage{"AByteAdded", [](std::vector<char>& bytes) { bytes.push_back(0); }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Files written to look right, checksum and all: Detour trusts every byte of a tile, so each is
+// proven before Detour sees it, and rebuilt like a damaged one.
+TEST(NavMeshCache, AForgedMeshIsRefusedBeforeDetourSeesItAndBuiltAnew) {
+    const struct {
+        const char* name;
+        std::function<void(NavMeshData&)> forge;
+    } cases[] = {
+        {"tiles cut to their headers",
+         [](NavMeshData& mesh) {
+             for (std::vector<unsigned char>& tile : mesh.tiles)
+                 tile.resize(sizeof(dtMeshHeader));
+         }},
+        {"room for four million tiles", [](NavMeshData& mesh) { mesh.maxTiles = 1 << 22; }},
+        {"a polygon naming a vertex past the tile's",
+         [](NavMeshData& mesh) {
+             std::vector<unsigned char>& tile = mesh.tiles.front();
+             dtMeshHeader header;
+             std::memcpy(&header, tile.data(), sizeof header);
+             const std::size_t firstPolygon = sizeof header + ((12 * header.vertCount + 3) & ~3);
+             const unsigned short past = 0xfff0;
+             std::memcpy(tile.data() + firstPolygon + offsetof(dtPoly, verts), &past, sizeof past);
+         }},
+        {"another yard's mesh", [](NavMeshData& mesh) { mesh = buildNavMesh(geometryOf(100), unread()); }},
+    };
+    const WalkableGeometry geometry = geometryOf(0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir cache;
+        const Walk first = walkRound(cache.path());
+        NavMeshCache files(cache.path(), unread());
+        std::optional<NavMeshData> mesh = files.load(geometry);
+        ASSERT_TRUE(mesh.has_value());
+        c.forge(*mesh);
+        files.store(geometry, *mesh);
+
+        const Walk rebuilt = walkRound(cache.path());
+        EXPECT_EQ(rebuilt.stats.builds, 1u);
+        EXPECT_EQ(rebuilt.stats.loads, 0u);
+        EXPECT_NE(rebuilt.log.find("is damaged; the mesh is built anew"), std::string::npos) << rebuilt.log;
+        EXPECT_TRUE(rebuilt.positions == first.positions) << "the guard walks as on the mesh built";
+        EXPECT_EQ(walkRound(cache.path()).stats.loads, 1u) << "the forged file was written over";
+    }
+}
 
 TEST(NavMeshCache, AFolderThatCannotBeMadeIsReportedAndTheAgentsStillWalk) {
     TempDir scratch;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace patrol {
 namespace {
@@ -293,10 +294,11 @@ TEST_F(PreferenceStoreTest, WritesThatCannotBeSavedWaitAndAreSavedOnceTheLockGoe
 }
 
 // Another program (the prefs tool, a second copy of the game) changes the file under a running game:
-// the game takes the change in before its next write and within six keepUps, and a write of the value
-// its old copy held still reaches the file.
+// the game takes the change in before its next write and at the first frame a twentieth of a second
+// of real time after it last looked, and a write of the value its old copy held still reaches the file.
 TEST_F(PreferenceStoreTest, ChangesByAnotherProgramAreTakenInAndNeverMakeAWriteLookDone) {
-    auto game = open();
+    std::chrono::steady_clock::time_point now{};
+    auto game = SqlitePreferenceStore::open(file(), m_log, [&now] { return now; });
     game->setInt("TotalCash", 500);
     game->setInt("Level3", 1);
     {
@@ -320,9 +322,13 @@ TEST_F(PreferenceStoreTest, ChangesByAnotherProgramAreTakenInAndNeverMakeAWriteL
     EXPECT_THAT(game->keepUp(), IsEmpty());
     EXPECT_EQ(game->getInt("Level5"), 1);
     open()->setInt("Level6", 1);
-    for (int frame = 0; frame < 6; ++frame)
+    now += std::chrono::milliseconds(49);
+    for (int frame = 0; frame < 100; ++frame)
         game->keepUp();
-    EXPECT_EQ(game->getInt("Level6"), 1) << "taken in within a tenth of a second of frames";
+    EXPECT_EQ(game->getInt("Level6"), 0) << "frames that come fast ask SQLite no more often";
+    now += std::chrono::milliseconds(1);
+    game->keepUp();
+    EXPECT_EQ(game->getInt("Level6"), 1) << "taken in within a tenth of a second";
     game.reset();
     expectEntries(*open(), {{"Level5", 1}, {"Level6", 1}, {"TotalCash", 500}, {"Volume", 0.25f}});
 }
@@ -425,6 +431,24 @@ TEST_F(UnreadableStoreTest, DamagedFilesAreMovedAsideUntouchedAndTheFreshStoreKe
              writeBytes(file(), bytes);
          },
          501, 501},
+        {"a flipped byte in a key of an inner page",
+         [this] {
+             writeGoodStore();
+             // An inner page of the table holds whole entries between its pointers to the pages below;
+             // "Level..." turned into "Lavel..." there sorts before every entry below it.
+             std::string bytes = readBytes(file());
+             std::size_t inner = 4096;
+             while (inner < bytes.size() && bytes[inner] != '\x02')
+                 inner += 4096;
+             ASSERT_LT(inner, bytes.size()) << "the table has no inner page";
+             const std::size_t cell = inner + static_cast<unsigned char>(bytes[inner + 12]) * 256u +
+                                      static_cast<unsigned char>(bytes[inner + 13]);
+             const std::size_t key = bytes.find("Level", cell);
+             ASSERT_LT(key, inner + 4096);
+             bytes[key + 1] = 'a';
+             writeBytes(file(), bytes);
+         },
+         1001, 1001},
         {"overwritten page in the middle of the table",
          [this] {
              writeGoodStore();
@@ -485,14 +509,40 @@ TEST_F(UnreadableStoreTest, EachNewDamageGoesToTheNextFreeNumberWithItsJournalFi
     expectFreshWorkingStore(std::move(store), 0, 0);
 }
 
-TEST_F(UnreadableStoreTest, SomethingThatCannotBeOpenedAsAFileIsMovedAside) {
-    std::filesystem::create_directories(file() / "inside");
-    auto store = open();
-    ASSERT_THAT(m_log.errors(), SizeIs(1));
-    EXPECT_THAT(m_log.errors()[0],
-                AllOf(HasSubstr(inQuotes(file().string())), HasSubstr(inQuotes(aside(1).string()))));
-    EXPECT_TRUE(std::filesystem::is_directory(aside(1) / "inside"));
-    expectFreshWorkingStore(std::move(store), 0, 0);
+// SQLite is never handed what is not a regular file: a pipe would hold the open (and the game, or
+// `patrol prefs`) for ever, waiting for bytes nobody writes.
+TEST_F(UnreadableStoreTest, SomethingThatCannotBeOpenedAsAFileIsMovedAsideUnopened) {
+    const auto pipe = [](const std::filesystem::path& at) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); };
+    const struct {
+        const char* name;
+        std::function<void()> put;
+        std::filesystem::path moved; // what stands aside afterwards
+        std::filesystem::file_type type;
+    } cases[] = {
+        {"a folder", [this] { std::filesystem::create_directories(file() / "inside"); }, aside(1) / "inside",
+         std::filesystem::file_type::directory},
+        {"a pipe", [&] { pipe(file()); }, aside(1), std::filesystem::file_type::fifo},
+        {"a pipe for its journal",
+         [&] {
+             writeGoodStore();
+             pipe(withWal(file()));
+         },
+         withWal(aside(1)), std::filesystem::file_type::fifo},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& leftover : std::filesystem::directory_iterator(m_directory.path()))
+            std::filesystem::remove_all(leftover.path());
+        c.put();
+        m_log.clear();
+        auto store = open();
+        ASSERT_THAT(m_log.errors(), SizeIs(1));
+        EXPECT_THAT(m_log.errors()[0],
+                    AllOf(HasSubstr(inQuotes(file().string())), HasSubstr(inQuotes(aside(1).string())),
+                          HasSubstr("not a file")));
+        EXPECT_EQ(std::filesystem::symlink_status(c.moved).type(), c.type);
+        expectFreshWorkingStore(std::move(store), 0, 0);
+    }
 }
 
 // A file that another program has locked is in use, not damaged: it stays where it is, the game starts
