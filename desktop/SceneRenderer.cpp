@@ -245,6 +245,11 @@ SceneRenderer::ModelMeshes& SceneRenderer::meshesOf(std::string_view name, const
         std::vector<std::uint32_t> indices;
         modelNodeMesh(model, node, m_looks, vertices, indices);
         meshes.nodes.push_back(indices.empty() ? GpuMesh{} : uploadMesh(vertices, indices));
+        const std::string_view nodeName = model.nodes[node].name;
+        meshes.wheels.push_back(nodeName.starts_with("WheelFront") ? Wheel::Steered
+                                : nodeName.starts_with("Wheel")    ? Wheel::Rolling
+                                                                   : Wheel::None);
+        meshes.brakeLights.push_back(nodeName == "BrakeLights");
     }
     model.pose(nullptr, 0.0f, meshes.rest);
     return m_models.emplace(std::string(name), std::move(meshes)).first->second;
@@ -254,22 +259,35 @@ void SceneRenderer::addModel(const SceneObject& object, const MeshModel& model, 
                              const glm::mat4& placed, std::string_view material,
                              double sceneSeconds, const View& view) {
     ModelMeshes& meshes = meshesOf(name, model);
-    const std::vector<glm::mat4>* pose = &meshes.rest;
-    // A model with clips plays the one its animator's state names, by the scene's time.
-    const Animator* animator = model.clips.empty() ? nullptr : object.getComponent<Animator>();
-    if (animator && animator->enabled()) {
-        const int state = animator->integer("AnimState");
-        const MeshModel::Clip* clip =
-            state >= 0 && static_cast<std::size_t>(state) < clipOfAnimState.size()
-                ? model.clip(clipOfAnimState[static_cast<std::size_t>(state)])
-                : nullptr;
-        if (!clip) clip = model.clip(clipOfAnimState[0]);
-        model.pose(clip, static_cast<float>(sceneSeconds), m_pose);
-        pose = &m_pose;
+    const Animator* animator = object.getComponent<Animator>();
+    if (!animator) {
+        for (std::size_t node = 0; node < meshes.nodes.size(); ++node)
+            if (meshes.nodes[node].vertexArray && !meshes.brakeLights[node])
+                addItem(meshes.nodes[node], placed * meshes.rest[node], material, view);
+        return;
     }
-    for (std::size_t node = 0; node < meshes.nodes.size(); ++node)
-        if (meshes.nodes[node].vertexArray)
-            addItem(meshes.nodes[node], placed * (*pose)[node], material, view);
+    // A model with clips plays the one its animator's state names, by the scene's time.
+    const MeshModel::Clip* clip = nullptr;
+    if (!model.clips.empty() && animator->enabled()) {
+        const int state = animator->integer("AnimState");
+        if (state >= 0 && static_cast<std::size_t>(state) < clipOfAnimState.size())
+            clip = model.clip(clipOfAnimState[static_cast<std::size_t>(state)]);
+        if (!clip) clip = model.clip(clipOfAnimState[0]);
+    }
+    model.pose(clip, static_cast<float>(sceneSeconds), m_pose);
+    // A car's wheels roll and its front wheels steer as its controller tells the animator; its
+    // brake lights show while it brakes.
+    const glm::mat4 roll =
+        glm::rotate(glm::mat4(1.0f), glm::radians(float(animator->integer("WheelRoll"))), glm::vec3(1, 0, 0));
+    const glm::mat4 steer = glm::rotate(glm::mat4(1.0f), glm::radians(float(animator->integer("WheelSteer"))),
+                                        glm::vec3(0, 1, 0));
+    const bool braking = animator->integer("Braking") != 0;
+    for (std::size_t node = 0; node < meshes.nodes.size(); ++node) {
+        if (!meshes.nodes[node].vertexArray || (meshes.brakeLights[node] && !braking)) continue;
+        glm::mat4 at = m_pose[node];
+        if (meshes.wheels[node] != Wheel::None) at = at * (meshes.wheels[node] == Wheel::Steered ? steer * roll : roll);
+        addItem(meshes.nodes[node], placed * at, material, view);
+    }
 }
 
 void SceneRenderer::collect(const SceneObject& object, const View& view, const Options& options,

@@ -58,10 +58,15 @@ private:
         glm::vec3 colour;
         float range;
     };
-    // A mesh model's nodes uploaded: one mesh per node that draws (nothing for one that does not).
+    // A mesh model's nodes uploaded: one mesh per node that draws (nothing for one that does not),
+    // and what moves by the animator: wheels ("Wheel...", those at the front "WheelFront...") and
+    // brake lights ("BrakeLights").
+    enum class Wheel { None, Rolling, Steered };
     struct ModelMeshes {
         std::vector<GpuMesh> nodes;
         std::vector<glm::mat4> rest;
+        std::vector<Wheel> wheels;
+        std::vector<bool> brakeLights;
     };
 
     void collect(const SceneObject& object, const View& view, const Options& options, double sceneSeconds);

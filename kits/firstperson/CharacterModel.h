@@ -6,11 +6,14 @@ namespace patrol {
 
 class PlayerController;
 class Renderer;
+class Walker;
 
 // The player's figure: the whole body (`figure`) is drawn in the third-person view, the arms
 // (`arms`) in the first-person view. After a switch back to first person the arms come up
 // `armsDelay` seconds after the camera has reached the head (`switchTime`, which the camera sets).
-// It reads the view from the mouse-look of the player controller's camera.
+// It reads the view from the mouse-look of the player controller's camera. While the figure is
+// drawn, an Animator on its object is told how he moves, as an NPC's is: "AnimState" 0 standing, 1
+// walking, 2 sprinting.
 class CharacterModel : public Component {
 public:
     static const ComponentType& componentType();
@@ -26,7 +29,10 @@ protected:
     void onLateFrameUpdate() override;
 
 private:
+    void animate(const Renderer& body);
+
     Handle<PlayerController> m_controller;
+    Handle<Walker> m_walker;
 };
 
 } // namespace patrol

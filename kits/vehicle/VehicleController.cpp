@@ -1,5 +1,6 @@
 #include "kits/vehicle/VehicleController.h"
 
+#include "platform/components/Animator.h"
 #include "platform/components/Rigidbody.h"
 #include "platform/object/Runtime.h"
 #include "platform/object/TypeBuilder.h"
@@ -50,6 +51,8 @@ const ComponentType& VehicleController::componentType() {
             .field("corneringGrip", &VehicleController::corneringGrip)
             .field("lateralGrip", &VehicleController::lateralGrip)
             .field("wheels", &VehicleController::wheels)
+            .field("wheelRadius", &VehicleController::wheelRadius)
+            .within(0.0, 10.0)
             .field("suspensionLength", &VehicleController::suspensionLength)
             .field("suspensionStiffness", &VehicleController::suspensionStiffness)
             .field("suspensionDamping", &VehicleController::suspensionDamping)
@@ -61,9 +64,29 @@ const ComponentType& VehicleController::componentType() {
 
 void VehicleController::onDisabled() {
     m_wheelsOnGround = 0;
+    showWheels();
 }
 
 void VehicleController::onFrameUpdate() {
+    drive();
+    showWheels();
+}
+
+void VehicleController::showWheels() {
+    if (!m_animator) m_animator = getComponent<Animator>();
+    Animator* animator = m_animator.get();
+    if (!animator) return;
+    const float seconds = time().deltaTime;
+    if (wheelRadius > 0.0f && std::isfinite(m_forwardSpeed))
+        m_wheelRoll = std::fmod(m_wheelRoll + glm::degrees(m_forwardSpeed * seconds / wheelRadius), 360.0f);
+    const bool driving = enabled();
+    animator->setInteger("WheelRoll", static_cast<int>(std::lround(m_wheelRoll)));
+    animator->setInteger("WheelSteer",
+                         driving ? static_cast<int>(std::lround(input(steer, -1.0f, 1.0f) * maxSteerAngle)) : 0);
+    animator->setInteger("Braking", driving && input(brake, 0.0f, 1.0f) > 0.0f ? 1 : 0);
+}
+
+void VehicleController::drive() {
     const float throttleInput = input(throttle, -1.0f, 1.0f);
     const float brakeInput = input(brake, 0.0f, 1.0f);
     const float steerInput = input(steer, -1.0f, 1.0f);

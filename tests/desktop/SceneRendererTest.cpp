@@ -2,9 +2,11 @@
 #include "desktop/LiveCamera.h"
 #include "desktop/Offscreen.h"
 #include "desktop/Shaders.h"
+#include "platform/components/Animator.h"
 #include "support/TestWorld.h"
 
 #include <cstdlib>
+#include <optional>
 #include <fstream>
 #include <gmock/gmock.h>
 #include <glm/gtc/matrix_transform.hpp>
@@ -90,6 +92,39 @@ TEST(SceneRenderer, TheSunCastsShadowsAndOneMeshTakesOneDraw) {
     // The sky; the sun's depth map (the tower and the crates, the ground being flat); the view (the
     // ground's mesh, and the boxes of the tower and the crates).
     EXPECT_EQ(offscreen->painter().drawCalls(), 4u);
+}
+
+// A person's model plays the clip its animator's state names: standing he reaches up into the view
+// over the horizon; downed ("AnimState" 4) he lies on the ground under it.
+TEST(SceneRenderer, AFiguresAnimatorStateChoosesTheClipItPlays) {
+    std::string error;
+    const std::unique_ptr<Offscreen> offscreen = Offscreen::open(screen, shippedLooks(), error);
+    ASSERT_NE(offscreen, nullptr) << error;
+    const auto pictureWith = [&](std::optional<int> state) {
+        TestWorld scene;
+        nlohmann::json objects = {
+            {{"name", "Camera"}, {"position", {0, 1.0, -4}}, {"components", {{{"type", "Camera"}}}}}};
+        if (state)
+            objects.push_back({{"name", "Person"},
+                               {"components",
+                                {{{"type", "Animator"}},
+                                 {{"type", "Renderer"}, {"materials", {"NpcCasual"}}, {"model", "Figure"}}}}});
+        scene.load({{"objects", objects}});
+        if (state) scene.object("Person").getComponent<Animator>()->setInteger("AnimState", *state);
+        scene.world.step();
+        return Picture{screen, offscreen->picture(scene.world)};
+    };
+    const Picture empty = pictureWith(std::nullopt);
+    // The share of the view over the horizon where the figure stands in front of the sky.
+    const auto overTheHorizon = [&](const Picture& picture) {
+        int covered = 0, all = 0;
+        for (int y = 0; y < screen.y * 45 / 100; ++y)
+            for (int x = 0; x < screen.x; ++x, ++all)
+                covered += glm::length(picture.at(x, y) - empty.at(x, y)) > 0.05f;
+        return float(covered) / float(all);
+    };
+    EXPECT_GT(overTheHorizon(pictureWith(0)), 0.01f) << "standing, his head and shoulders are over it";
+    EXPECT_EQ(overTheHorizon(pictureWith(4)), 0.0f) << "lying down, nothing of him is";
 }
 
 } // namespace
