@@ -11,9 +11,9 @@ namespace patrol {
 struct MeshModel;
 class Looks;
 
-// A vertex of the 3D view: where it is, its normal, its own colour and its surface (texture layer
-// + 1 or 0 for none, 1 / metres a texture repeat covers, 1 if unlit, 1 if tinted: such a vertex takes
-// the colour and surface of whatever draws it instead).
+// A vertex of the 3D view: where it is, its normal, its own colour and its surface (the texture's
+// layer, 0 for plain white; 1 / metres a texture repeat covers; 1 if unlit; 1 if tinted: such a vertex
+// takes the colour and surface of whatever draws it instead).
 struct MeshVertex {
     glm::vec3 position;
     glm::vec3 normal;

@@ -9,10 +9,11 @@ namespace patrol {
 namespace {
 
 // Solids, drawn instanced and flat, a face in one colour and one normal (which also spares a
-// software rasterizer most of its interpolation): each vertex has its own colour and surface (texture layer + 1, or 0 for
-// none; 1 / metres a texture repeat covers; unlit; tinted). A tinted vertex takes the instance's
-// colour and surface instead (a unit box in a material, a car's livery). Textures are laid on along the face's main axis in
-// world metres, so surfaces need no texture coordinates and walls of one material join up.
+// software rasterizer most of its interpolation): each vertex has its own colour and surface (the
+// texture's layer, 0 for plain white; 1 / metres a texture repeat covers; unlit; tinted). A tinted
+// vertex takes the instance's colour and surface instead (a unit box in a material, a car's
+// livery). Textures are laid on along the face's main axis in world metres, so surfaces need no
+// texture coordinates and walls of one material join up.
 const char* const solidVertex = R"(
 layout(location = 0) in vec3 position;
 layout(location = 1) in vec3 normal;
@@ -73,13 +74,13 @@ void main() {
     vec3 n = normalize(worldNormal);
     // Lit on whichever side faces the eye, so that no winding or mirroring can darken a face.
     if (dot(n, toEye) < 0.0) n = -n;
+    // Layer 0 of the textures is plain white: every surface is sampled, which a software
+    // rasterizer does for both sides of a branch anyway.
+    vec3 a = abs(n);
+    vec2 uv = a.y >= max(a.x, a.z) ? worldPosition.xz
+            : (a.x >= a.z ? vec2(worldPosition.z, -worldPosition.y) : vec2(worldPosition.x, -worldPosition.y));
     vec4 base = baseColour;
-    if (baseSurface.x > 0.5) {
-        vec3 a = abs(n);
-        vec2 uv = a.y >= max(a.x, a.z) ? worldPosition.xz
-                : (a.x >= a.z ? vec2(worldPosition.z, -worldPosition.y) : vec2(worldPosition.x, -worldPosition.y));
-        base.rgb *= texture(textures, vec3(uv * baseSurface.y, baseSurface.x - 1.0)).rgb;
-    }
+    base.rgb *= texture(textures, vec3(uv * baseSurface.y, baseSurface.x)).rgb;
     vec3 lit = base.rgb;
     if (baseSurface.z < 0.5) {
         float shadow = 1.0;
