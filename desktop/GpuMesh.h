@@ -21,13 +21,16 @@ struct MeshVertex {
     glm::vec4 surface;
 };
 
-// A mesh in the OpenGL context: its triangles, and the box around them in its own axes.
+// A mesh in the OpenGL context: its triangles, and the box around them in its own axes. A one-sided
+// mesh (a mesh model's node) shows only the faces wound about their outward normal by the right
+// hand in the scene's axes; the others show both sides.
 struct GpuMesh {
     unsigned vertexArray = 0;
     unsigned vertexBuffer = 0;
     unsigned indexBuffer = 0;
     int indices = 0;
     glm::vec3 lowest{0.0f}, highest{0.0f};
+    bool oneSided = false;
 };
 
 GpuMesh uploadMesh(const std::vector<MeshVertex>& vertices, const std::vector<std::uint32_t>& indices);

@@ -28,7 +28,7 @@ namespace {
 
 // A morning sun from above, a little from behind and to the left; the light of the sky from above
 // and of the ground from below fills the shade.
-const glm::vec3 sunDirection = glm::normalize(glm::vec3(0.35f, -1.0f, 0.45f));
+const glm::vec3 sunDirection = glm::normalize(glm::vec3(0.5f, -0.8f, 0.45f));
 const glm::vec3 sunLight{0.62f, 0.60f, 0.55f};
 const glm::vec3 skyLight{0.44f, 0.46f, 0.50f};
 const glm::vec3 groundLight{0.30f, 0.29f, 0.27f};
@@ -36,13 +36,18 @@ const glm::vec3 horizonColour{0.78f, 0.85f, 0.92f};
 const glm::vec3 zenithColour{0.30f, 0.50f, 0.82f};
 // The haze: half of a surface's colour is lost at 260 m.
 constexpr float halfHaze = 260.0f; // metres
-// Nothing further than this is drawn: the haze has all but hidden it.
+// Nothing further than this is drawn: the haze has all but hidden it; nor anything further than
+// this many times its own size (the radius of a sphere round it).
 constexpr float drawDistance = 700.0f; // metres
+constexpr float smallThingsVanish = 80.0f;
 // The sun's shadows cover a square this many metres across around the view's focus, this far ahead
 // of the eye, in a depth map of this many texels a side.
 constexpr float shadowArea = 110.0f;
 constexpr float shadowFocus = 35.0f;
 constexpr int shadowTexels = 1024;
+// The sky is drawn down to this far under the horizon on the screen (of 2 from bottom to top), for
+// a view that leans or rolls a little.
+constexpr float skyBelowHorizon = 0.25f;
 // Solids flatter than this cast no shadow: roads and pavements only take them.
 constexpr float flatterThanCasts = 0.25f; // metres
 // The scene's lights nearest the eye that light a frame, at most (the solid shader's arrays).
@@ -173,16 +178,19 @@ SceneRenderer::~SceneRenderer() {
 
 void SceneRenderer::addItem(const GpuMesh& mesh, const glm::mat4& model, std::string_view material,
                             const View& view) {
+    const bool solidShape = &mesh >= std::begin(m_shapes) && &mesh < std::end(m_shapes);
     const glm::vec3 centre = model * glm::vec4((mesh.lowest + mesh.highest) * 0.5f, 1.0f);
     const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
                                   glm::length(glm::vec3(model[2]))});
     const float radius = glm::length(mesh.highest - mesh.lowest) * 0.5f * scale;
     const float distance = glm::length(view.eye - centre);
-    if (distance > drawDistance + radius) return;
-    // From inside a solid, or a hand's breadth from it (the officer's own head and cap, seen
-    // through his eyes), nothing of it shows.
+    // Far things are hidden by the haze, and small ones long before: a street light 240 m off is a
+    // few pixels of haze.
+    if (distance > drawDistance + radius || distance > smallThingsVanish * radius) return;
+    // From inside a solid shape, or a hand's breadth from it (the officer's own arms, seen through
+    // his eyes), nothing of it shows; a mesh (a car, a block of the town) is seen from within.
     const float margin = 0.15f; // metres
-    if (distance < radius + margin) {
+    if (solidShape && distance < radius + margin) {
         const glm::vec3 local = glm::inverse(model) * glm::vec4(view.eye, 1.0f);
         bool around = true;
         for (int axis = 0; axis < 3 && around; ++axis) {
@@ -245,6 +253,7 @@ SceneRenderer::ModelMeshes& SceneRenderer::meshesOf(std::string_view name, const
         std::vector<std::uint32_t> indices;
         modelNodeMesh(model, node, m_looks, vertices, indices);
         meshes.nodes.push_back(indices.empty() ? GpuMesh{} : uploadMesh(vertices, indices));
+        meshes.nodes.back().oneSided = true;
         const std::string_view nodeName = model.nodes[node].name;
         meshes.wheels.push_back(nodeName.starts_with("WheelFront") ? Wheel::Steered
                                 : nodeName.starts_with("Wheel")    ? Wheel::Rolling
@@ -378,7 +387,7 @@ glm::mat4 SceneRenderer::sunViewProjection(const View& view) const {
     return projection * look;
 }
 
-void SceneRenderer::drawItems(const std::vector<const Item*>& items) {
+void SceneRenderer::drawItems(const std::vector<const Item*>& items, bool faceCulling) {
     m_instances.clear();
     for (const Item* item : items) {
         MeshInstance instance;
@@ -390,11 +399,18 @@ void SceneRenderer::drawItems(const std::vector<const Item*>& items) {
     glBindBuffer(GL_ARRAY_BUFFER, m_instanceBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_instances.size() * sizeof(MeshInstance)),
                  m_instances.data(), GL_STREAM_DRAW);
+    // The view matrix mirrors the scene's axes (LiveCamera.h), which turns a face wound about its
+    // outward normal clockwise on the screen: the faces culled are OpenGL's front faces.
+    glCullFace(GL_FRONT);
     for (std::size_t first = 0; first < items.size();) {
         std::size_t end = first + 1;
         while (end < items.size() && items[end]->mesh == items[first]->mesh)
             ++end;
         const GpuMesh& mesh = *items[first]->mesh;
+        if (faceCulling && mesh.oneSided)
+            glEnable(GL_CULL_FACE);
+        else
+            glDisable(GL_CULL_FACE);
         glBindVertexArray(mesh.vertexArray);
         pointInstanceAttributes(first);
         glDrawElementsInstanced(GL_TRIANGLES, mesh.indices, GL_UNSIGNED_INT, nullptr,
@@ -402,6 +418,7 @@ void SceneRenderer::drawItems(const std::vector<const Item*>& items) {
         ++m_drawCalls;
         first = end;
     }
+    glDisable(GL_CULL_FACE);
 }
 
 void SceneRenderer::drawShadows(const glm::mat4& sun) {
@@ -415,22 +432,34 @@ void SceneRenderer::drawShadows(const glm::mat4& sun) {
     glViewport(0, 0, shadowTexels, shadowTexels);
     glClear(GL_DEPTH_BUFFER_BIT);
     if (m_drawn.empty()) return;
+    // The map's outermost texels stay clear (far): a lookup outside the map meets them.
+    glViewport(1, 1, shadowTexels - 2, shadowTexels - 2);
     glUseProgram(m_shadowProgram);
     glUniformMatrix4fv(glGetUniformLocation(m_shadowProgram, "viewProjection"), 1, GL_FALSE, glm::value_ptr(sun));
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
-    drawItems(m_drawn);
+    drawItems(m_drawn, false);
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
-void SceneRenderer::drawSky(const glm::mat4& viewProjection, const glm::vec3& eye) {
-    // Under everything, without the depth test (which a software rasterizer makes dear here).
+void SceneRenderer::drawSky(const glm::mat4& viewProjection, const View& view) {
+    // Under everything, without the depth test (which a software rasterizer makes dear here), and
+    // only down to a little under the horizon: below it the ground covers the view, or the haze's
+    // colour the frame was cleared to stands in for it.
+    glm::vec3 level(view.forward.x, 0.0f, view.forward.z);
+    float bottom = -1.0f;
+    if (glm::length(level) > 1e-3f) {
+        const glm::vec4 horizon = viewProjection * glm::vec4(view.eye + glm::normalize(level) * 1000.0f, 1.0f);
+        if (horizon.w > 0.0f) bottom = std::clamp(horizon.y / horizon.w - skyBelowHorizon, -1.0f, 1.0f);
+    }
+    if (bottom >= 1.0f) return;
     glDepthMask(GL_FALSE);
     glDisable(GL_DEPTH_TEST);
     glUseProgram(m_skyProgram);
+    glUniform1f(glGetUniformLocation(m_skyProgram, "bottom"), bottom);
     glUniformMatrix4fv(glGetUniformLocation(m_skyProgram, "inverseViewProjection"), 1, GL_FALSE,
                        glm::value_ptr(glm::inverse(viewProjection)));
-    setVec3(m_skyProgram, "eye", eye);
+    setVec3(m_skyProgram, "eye", view.eye);
     setVec3(m_skyProgram, "horizon", horizonColour);
     setVec3(m_skyProgram, "zenith", zenithColour);
     setVec3(m_skyProgram, "sunDirection", sunDirection);
@@ -466,10 +495,19 @@ void SceneRenderer::draw(Runtime& runtime, const View& view, glm::ivec2 viewport
         return glm::length(a.position - view.eye) - a.range < glm::length(b.position - view.eye) - b.range;
     });
     if (m_lights.size() > lightsAtOnce) m_lights.resize(lightsAtOnce);
-    // Opaque solids first, those of one mesh together; see-through ones (glows, glass) after them.
-    std::stable_sort(m_items.begin(), m_items.end(), [](const Item& a, const Item& b) {
+    // Opaque solids first, those of one mesh together, the meshes nearest the eye first (what they
+    // hide is then never shaded); see-through ones (glows, glass) after them.
+    m_nearest.clear();
+    for (const Item& item : m_items) {
+        const float reach = glm::length(glm::vec3(item.bounds) - view.eye) - item.bounds.w;
+        auto [at, added] = m_nearest.try_emplace(item.mesh, reach);
+        if (!added) at->second = std::min(at->second, reach);
+    }
+    std::stable_sort(m_items.begin(), m_items.end(), [&](const Item& a, const Item& b) {
         const bool aSeeThrough = a.colour.a < 1.0f, bSeeThrough = b.colour.a < 1.0f;
-        return aSeeThrough != bSeeThrough ? bSeeThrough : a.mesh < b.mesh;
+        if (aSeeThrough != bSeeThrough) return bSeeThrough;
+        const float aNear = m_nearest[a.mesh], bNear = m_nearest[b.mesh];
+        return aNear != bNear ? aNear < bNear : a.mesh < b.mesh;
     });
 
     GLint target = 0;
@@ -490,7 +528,7 @@ void SceneRenderer::draw(Runtime& runtime, const View& view, glm::ivec2 viewport
     const float aspect = viewport.y > 0 ? float(viewport.x) / float(viewport.y) : 1.0f;
     const glm::mat4 viewProjection = view.projection(aspect) * view.viewMatrix();
 
-    drawSky(viewProjection, view.eye);
+    drawSky(viewProjection, view);
     const std::array<glm::vec4, 6> planes = planesOf(viewProjection);
     m_drawn.clear();
     for (const Item& item : m_items)
@@ -500,8 +538,11 @@ void SceneRenderer::draw(Runtime& runtime, const View& view, glm::ivec2 viewport
     const unsigned program = m_lights.empty() ? m_solidProgram : m_litSolidProgram;
     glUseProgram(program);
     glUniformMatrix4fv(glGetUniformLocation(program, "viewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
-    // Depth maps hold -1..1 as 0..1: the same step takes a world point to its place in the map.
-    const glm::mat4 toMap = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
+    // Depth maps hold -1..1 as 0..1, and the sun's view lies within the map's clear edge: the same
+    // step takes a world point to its place in the map.
+    const float across = 0.5f * float(shadowTexels - 2) / float(shadowTexels);
+    const glm::mat4 toMap =
+        glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) * glm::scale(glm::mat4(1.0f), glm::vec3(across, across, 0.5f));
     glUniformMatrix4fv(glGetUniformLocation(program, "shadowMatrix"), 1, GL_FALSE, glm::value_ptr(toMap * sun));
     setVec3(program, "eye", view.eye);
     setVec3(program, "sunDirection", sunDirection);
@@ -533,12 +574,12 @@ void SceneRenderer::draw(Runtime& runtime, const View& view, glm::ivec2 viewport
                                               [](const Item* item) { return item->colour.a < 1.0f; });
     const std::vector<const Item*> seeThrough(firstSeeThrough, m_drawn.end());
     m_drawn.erase(firstSeeThrough, m_drawn.end());
-    drawItems(m_drawn);
+    drawItems(m_drawn, true);
     if (!seeThrough.empty()) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        drawItems(seeThrough);
+        drawItems(seeThrough, true);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }

@@ -79,9 +79,9 @@ private:
     ModelMeshes& meshesOf(std::string_view name, const MeshModel& model);
     glm::mat4 sunViewProjection(const View& view) const;
     // Draws `items` instanced, those of one mesh together; they must be sorted by mesh.
-    void drawItems(const std::vector<const Item*>& items);
+    void drawItems(const std::vector<const Item*>& items, bool faceCulling);
     void drawShadows(const glm::mat4& sun);
-    void drawSky(const glm::mat4& viewProjection, const glm::vec3& eye);
+    void drawSky(const glm::mat4& viewProjection, const View& view);
 
     const Looks& m_looks;
     unsigned m_solidProgram = 0, m_litSolidProgram = 0, m_shadowProgram = 0, m_skyProgram = 0;
@@ -97,6 +97,7 @@ private:
     std::vector<Item> m_items;
     std::vector<Lamp> m_lights;
     std::vector<const Item*> m_drawn;
+    std::map<const GpuMesh*, float> m_nearest; // metres from the eye to each mesh's nearest instance
     std::vector<MeshInstance> m_instances;
     std::size_t m_solidsDrawn = 0;
     std::size_t m_drawCalls = 0;

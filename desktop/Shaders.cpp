@@ -13,7 +13,9 @@ namespace {
 // texture's layer, 0 for plain white; 1 / metres a texture repeat covers; unlit; tinted). A tinted
 // vertex takes the instance's colour and surface instead (a unit box in a material, a car's
 // livery). Textures are laid on along the face's main axis in world metres, so surfaces need no
-// texture coordinates and walls of one material join up.
+// texture coordinates and walls of one material join up. The face's light from the sky and the sun
+// is worked out once a vertex; a pixel only looks up its texture and its shadow and fades into the
+// haze, so that each costs a software rasterizer as little as it can.
 const char* const solidVertex = R"(
 layout(location = 0) in vec3 position;
 layout(location = 1) in vec3 normal;
@@ -27,78 +29,85 @@ layout(location = 8) in vec4 instanceColour;
 layout(location = 9) in vec4 instanceSurface;
 uniform mat4 viewProjection;
 uniform mat4 shadowMatrix;
-out vec3 worldPosition;
-flat out vec3 worldNormal;
-flat out vec4 baseColour;
-flat out vec3 baseSurface;
-out vec3 shadowPosition;
-void main() {
-    mat4 model = mat4(model0, model1, model2, model3);
-    vec4 world = model * vec4(position, 1.0);
-    mat3 m = mat3(model);
-    // The cofactors of the model's axes turn normals as its inverse transpose does, up to length.
-    worldNormal = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1])) * normal;
-    bool tinted = surface.w > 0.5;
-    baseColour = tinted ? instanceColour : colour;
-    baseSurface = tinted ? instanceSurface.xyz : surface.xyz;
-    // Looked up a little off the surface, so that a face does not shade itself in the map's steps.
-    shadowPosition = (shadowMatrix * vec4(world.xyz + normalize(worldNormal) * 0.06, 1.0)).xyz;
-    worldPosition = world.xyz;
-    gl_Position = viewProjection * world;
-}
-)";
-
-const char* const solidFragment = R"(
-in vec3 worldPosition;
-flat in vec3 worldNormal;
-flat in vec4 baseColour;
-flat in vec3 baseSurface;
-in vec3 shadowPosition;
-uniform sampler2DArray textures;
-uniform sampler2DShadow shadowMap;
 uniform vec3 eye;
 uniform vec3 sunDirection;
 uniform vec3 sunLight;
 uniform vec3 skyLight;
 uniform vec3 groundLight;
+out vec3 toEye;
+out vec2 textureAt;
+out vec3 shadowPosition;
+flat out vec4 baseColour;
+flat out float layer;
+flat out vec3 ambient;
+flat out vec3 sunlit;
+#ifdef POINT_LIGHTS
+flat out vec3 worldNormal;
+#endif
+void main() {
+    mat4 model = mat4(model0, model1, model2, model3);
+    vec4 world = model * vec4(position, 1.0);
+    mat3 m = mat3(model);
+    // The cofactors of the model's axes turn normals as its inverse transpose does, up to length.
+    vec3 n = normalize(mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1])) * normal);
+    toEye = eye - world.xyz;
+    // Lit on whichever side faces the eye, so that no winding or mirroring can darken a face.
+    if (dot(n, toEye) < 0.0) n = -n;
+    bool tinted = surface.w > 0.5;
+    vec4 own = tinted ? instanceSurface : surface;
+    baseColour = tinted ? instanceColour : colour;
+    layer = own.x;
+    vec3 a = abs(n);
+    vec2 plane = a.y >= max(a.x, a.z) ? world.xz : (a.x >= a.z ? vec2(world.z, -world.y) : vec2(world.x, -world.y));
+    textureAt = plane * own.y;
+    bool unlit = own.z > 0.5;
+    ambient = unlit ? vec3(1.0) : mix(groundLight, skyLight, n.y * 0.5 + 0.5);
+    sunlit = unlit ? vec3(0.0) : sunLight * max(dot(n, -sunDirection), 0.0);
+#ifdef POINT_LIGHTS
+    worldNormal = unlit ? vec3(0.0) : n;
+#endif
+    // Looked up a little off the surface, so that a face does not shade itself in the map's steps.
+    shadowPosition = (shadowMatrix * vec4(world.xyz + n * 0.06, 1.0)).xyz;
+    gl_Position = viewProjection * world;
+}
+)";
+
+const char* const solidFragment = R"(
+in vec3 toEye;
+in vec2 textureAt;
+in vec3 shadowPosition;
+flat in vec4 baseColour;
+flat in float layer;
+flat in vec3 ambient;
+flat in vec3 sunlit;
+uniform sampler2DArray textures;
+uniform sampler2DShadow shadowMap;
 uniform vec3 fogColour;
 uniform float fogDensity;
 #ifdef POINT_LIGHTS
+flat in vec3 worldNormal;
+uniform vec3 eye;
 uniform int lightCount;
 uniform vec4 lightPlaces[POINT_LIGHTS];
 uniform vec3 lightColours[POINT_LIGHTS];
 #endif
 out vec4 fragment;
 void main() {
-    vec3 toEye = eye - worldPosition;
-    vec3 n = normalize(worldNormal);
-    // Lit on whichever side faces the eye, so that no winding or mirroring can darken a face.
-    if (dot(n, toEye) < 0.0) n = -n;
-    // Layer 0 of the textures is plain white: every surface is sampled, which a software
-    // rasterizer does for both sides of a branch anyway.
-    vec3 a = abs(n);
-    vec2 uv = a.y >= max(a.x, a.z) ? worldPosition.xz
-            : (a.x >= a.z ? vec2(worldPosition.z, -worldPosition.y) : vec2(worldPosition.x, -worldPosition.y));
-    vec4 base = baseColour;
-    base.rgb *= texture(textures, vec3(uv * baseSurface.y, baseSurface.x)).rgb;
-    vec3 lit = base.rgb;
-    if (baseSurface.z < 0.5) {
-        float shadow = 1.0;
-        if (all(greaterThan(shadowPosition, vec3(0.0))) && all(lessThan(shadowPosition, vec3(1.0))))
-            shadow = texture(shadowMap, shadowPosition);
-        vec3 light = mix(groundLight, skyLight, n.y * 0.5 + 0.5) +
-                     sunLight * (max(dot(n, -sunDirection), 0.0) * shadow);
+    // Layer 0 of the textures is plain white. Outside the sun's map the lookup meets its edge,
+    // which is kept clear, so it is in the light.
+    vec3 base = baseColour.rgb * texture(textures, vec3(textureAt, layer)).rgb;
+    vec3 light = ambient + sunlit * texture(shadowMap, shadowPosition);
 #ifdef POINT_LIGHTS
-        for (int i = 0; i < lightCount; ++i) {
-            vec3 d = lightPlaces[i].xyz - worldPosition;
-            float fall = max(1.0 - dot(d, d) * lightPlaces[i].w, 0.0);
-            light += lightColours[i] * (fall * fall * (0.35 + 0.65 * max(dot(n, normalize(d)), 0.0)));
-        }
-#endif
-        lit *= light;
+    vec3 worldPosition = eye - toEye;
+    for (int i = 0; i < lightCount; ++i) {
+        vec3 d = lightPlaces[i].xyz - worldPosition;
+        float fall = max(1.0 - dot(d, d) * lightPlaces[i].w, 0.0);
+        float facing = dot(worldNormal, worldNormal) > 0.0 ? 0.35 + 0.65 * max(dot(worldNormal, normalize(d)), 0.0) : 0.0;
+        light += lightColours[i] * (fall * fall * facing);
     }
+#endif
     float fog = 1.0 - exp2(-dot(toEye, toEye) * fogDensity);
-    fragment = vec4(mix(lit, fogColour, fog), base.a);
+    fragment = vec4(mix(base * light, fogColour, fog), baseColour.a);
 }
 )";
 
@@ -120,15 +129,17 @@ void main() {
 }
 )";
 
-// The sky: two triangles over the screen (a software rasterizer walks a larger one slowly), from the horizon's colour to the zenith's by the height of
-// the view's direction, with a small sun.
+// The sky: two triangles over the screen above the horizon (a software rasterizer walks a larger
+// one slowly), from the horizon's colour to the zenith's by the height of the view's direction,
+// with a small sun.
 const char* const skyVertex = R"(
 uniform mat4 inverseViewProjection;
+uniform float bottom;
 out vec4 farPoint;
 void main() {
-    // Corners 0 to 5: two triangles, (-1,-1) (1,-1) (-1,1) and (-1,1) (1,-1) (1,1).
+    // Corners 0 to 5: two triangles, from the screen's `bottom` to its top edge, across it.
     vec2 ndc = vec2(gl_VertexID == 1 || gl_VertexID >= 4 ? 1.0 : -1.0,
-                    gl_VertexID == 2 || gl_VertexID == 3 || gl_VertexID == 5 ? 1.0 : -1.0);
+                    gl_VertexID == 2 || gl_VertexID == 3 || gl_VertexID == 5 ? 1.0 : bottom);
     // The far plane's point under this corner, in the world: interpolated as it is (homogeneous), it
     // is exact at every pixel between.
     farPoint = inverseViewProjection * vec4(ndc, 1.0, 1.0);

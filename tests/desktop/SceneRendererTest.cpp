@@ -49,7 +49,7 @@ struct SunlitTower : TestWorld {
               {{{"type", "MeshCollider"},
                 {"vertices", {{-60, 0, -60}, {60, 0, -60}, {60, 0, 60}, {-60, 0, 60}}},
                 {"triangles", {0, 2, 1, 0, 3, 2}}},
-               {{"type", "Renderer"}, {"materials", {"Concrete"}}}}}},
+               {{"type", "Renderer"}, {"materials", {"Kerb"}}}}}},
             {{"name", "Tower"}, {"position", {0, 3, 0}},
              {"components", {{{"type", "BoxCollider"}, {"size", {2, 6, 2}}}, {{"type", "Renderer"}, {"materials", {"Brick"}}}}}},
         });
@@ -76,22 +76,22 @@ TEST(SceneRenderer, TheSunCastsShadowsAndOneMeshTakesOneDraw) {
     const std::unique_ptr<Offscreen> offscreen = Offscreen::open(screen, shippedLooks(), error);
     ASSERT_NE(offscreen, nullptr) << error;
     const Picture picture{screen, offscreen->picture(scene.world)};
-    // The sun shines down along (0.35, -1, 0.45): the tower's shadow reaches 2.1 m across and 2.7 m
-    // ahead from its top at 6 m; the ground as far on the sun's side is in full light.
+    // The sun shines down along (0.5, -0.8, 0.45): the tower's shadow reaches 3.75 m across and
+    // 3.4 m ahead from its top at 6 m; the ground as far on the sun's side is in full light.
     const auto brightness = [&](glm::vec3 point) {
         const glm::ivec2 at = scene.pixelOf(point);
         EXPECT_TRUE(at.x >= 0 && at.y >= 0 && at.x < screen.x && at.y < screen.y) << "off the picture";
         const glm::vec4 c = picture.at(glm::clamp(at.x, 0, screen.x - 1), glm::clamp(at.y, 0, screen.y - 1));
         return c.r + c.g + c.b;
     };
-    const float shaded = brightness({1.6f, 0.0f, 2.4f}), sunlit = brightness({-1.6f, 0.0f, -2.4f});
+    const float shaded = brightness({2.2f, 0.0f, 2.0f}), sunlit = brightness({-2.2f, 0.0f, -2.0f});
     EXPECT_LT(shaded, 0.7f * sunlit) << "shaded " << shaded << ", sunlit " << sunlit;
-    EXPECT_GT(brightness({4.0f, 0.0f, 6.0f}), 0.9f * sunlit) << "the shadow ends where the tower's does";
+    EXPECT_GT(brightness({5.5f, 0.0f, 5.0f}), 0.9f * sunlit) << "the shadow ends where the tower's does";
 
     EXPECT_GE(offscreen->painter().solidsDrawn(), std::size_t(SunlitTower::crates + 2));
-    // The sky; the sun's depth map (the tower and the crates, the ground being flat); the view (the
-    // ground's mesh, and the boxes of the tower and the crates).
-    EXPECT_EQ(offscreen->painter().drawCalls(), 4u);
+    // The sun's depth map (the tower and the crates, the ground being flat); the view (the ground's
+    // mesh, and the boxes of the tower and the crates). Looking down, the view shows no sky.
+    EXPECT_EQ(offscreen->painter().drawCalls(), 3u);
 }
 
 // A person's model plays the clip its animator's state names: standing he reaches up into the view

@@ -22,8 +22,13 @@ class Mesh:
         self.parts = {}
 
     def triangle(self, material, a, b, c, normal=None):
+        """A triangle a b c; given a `normal`, it is wound about it by the right hand (as a mesh
+        collider's ground must be, upwards), whatever the order of the corners."""
+        turning = cross(sub(b, a), sub(c, a))
         if normal is None:
-            normal = unit(cross(sub(b, a), sub(c, a)))
+            normal = unit(turning)
+        elif sum(turning[i] * normal[i] for i in range(3)) < 0:
+            b, c = c, b
         part = self.parts.setdefault(material, ([], [], []))
         positions, normals, indices = part
         for p in (a, b, c):
@@ -32,7 +37,8 @@ class Mesh:
             normals.append(tuple(rounded(x) for x in normal))
 
     def quad(self, material, a, b, c, d, facing=None):
-        """A quad a b c d, its normal by the right hand, or turned to `facing` if given."""
+        """A quad a b c d, its normal by the right hand, or turned to `facing` if given (and the
+        quad wound to match)."""
         normal = unit(cross(sub(b, a), sub(d, a)))
         if facing is not None and sum(normal[i] * facing[i] for i in range(3)) < 0:
             normal = tuple(-x for x in normal)

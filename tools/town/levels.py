@@ -139,18 +139,20 @@ AT_THE_STATION = {"Markers/OfficerStart", "Markers/CarStart", "Content/GetIn", "
                   "Content/Briefing", "Content/Partner"}
 STARTS_DRIVING = {3, 7, 9}
 
-# The street each level ends on, as the frame its own axes are set in.
+# The street each level ends on, as the frame its own axes are set in. Where the officer is put
+# beside a rammed car, 5 m to its left, the car's line runs half a metre right of the middle, so
+# that he stands on the road.
 LEGS = {
     0: Frame((0, 0, -10), 0),         # north up the street x = 0 to the market
     1: Frame((0, 0, -1.5), 270),      # west along z = 0 to the break-in, across town
     2: Frame((-20, 0, 1.5), 90),      # east along z = 0 to the old warehouse
     3: Frame((-200, 0, 90), 90),      # in from the west along the avenue z = 90, the witness's street
-    4: Frame((90, 0, -10), 0),        # north up x = 90 past the square
+    4: Frame((90.5, 0, -10), 0),      # north up x = 90 past the square
     5: Frame((-100, 0, 1.5), 90),     # east along z = 0 to the bank
-    6: Frame((0, 0, 300), 0),         # north out of town
+    6: Frame((0.5, 0, 300), 0),       # north out of town
     7: Frame((110, 0, 178), 270),     # west along z = 180 to the hideout
     8: Frame((181.5, 0, 250), 180),   # south down x = 180 along the container yard
-    9: Frame((-178.5, 0, 230), 180),  # south down x = -180 to the gang's car lot
+    9: Frame((-180.5, 0, 230), 180),  # south down x = -180 to the gang's car lot
 }
 
 # The turns of each drive from the yard, in order: the car stops at each and turns for the next.
@@ -226,7 +228,7 @@ def placements():
             at_station = path in AT_THE_STATION and not (level in STARTS_DRIVING and path != "Markers/OfficerStart")
             frame = YARD if at_station else LEGS[level]
             out.append((root + "/" + path, "position", frame.point(position)))
-            if rotation is not None:
+            if rotation is not None or frame.yaw:
                 out.append((root + "/" + path, "rotation", frame.rotation(rotation)))
         centre, size = AREAS[level]
         out.append((root + "/Content/Area", "position", centre))

@@ -6,11 +6,9 @@ from gltf import Mesh, Node, glb
 
 def street_light():
     mesh = Mesh()
-    mesh.cylinder("Post", (0, 2.6, 0), 0.09, 5.2, segments=8)
-    mesh.box("Post", (0, 5.1, -0.9), (0.12, 0.12, 1.9))
-    mesh.box("Post", (0, 5.05, -1.8), (0.36, 0.14, 0.6))
-    mesh.box("Lamp", (0, 4.96, -1.8), (0.3, 0.04, 0.5))
-    mesh.box("Post", (0, 0.15, 0), (0.32, 0.3, 0.32))
+    mesh.box("Post", (0, 2.6, 0), (0.16, 5.2, 0.16), skip=("bottom",))
+    mesh.box("Post", (0, 5.1, -0.9), (0.12, 0.12, 1.9), skip=("front",))
+    mesh.box("Lamp", (0, 5.02, -1.8), (0.34, 0.12, 0.56))
     return mesh
 
 

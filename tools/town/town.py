@@ -306,7 +306,7 @@ def police_station():
     place.raised(x0, z0, x1, yard[1])
     place.raised(x0, yard[3], x1, z1)
     place.raised(x0, yard[1], yard[0], yard[3])
-    place.flat(yard[0], yard[1], yard[2], yard[3], "YardAsphalt", y=0.0, solid=False)
+    place.flat(yard[0], yard[1], yard[2], yard[3], "YardAsphalt", y=0.0)
     # The station: its front at z = 51.25 with the doorway of the Station prefab at x -27.5..-20.5.
     place.building(-75, 51.25, -12, 80, 3, "BrickBlue", openings=[("s", 47.5, 54.5)], doors=[("s", 60)])
     place.box("PoliceSign", (-24, 6.0, 51.0), (6.0, 1.2, 0.3), solid=False)
@@ -361,14 +361,14 @@ def bank_block():
     x0, z0, x1, z1 = plot(2, 1)
     rng = Random(11)
     perimeter_buildings(place, x0, z0 + 45, x1, z1, rng, sides="n", depth=15, shops=True, low=2, high=5)
-    # The bank: columns before its door, a pediment over them.
-    place.building(36, 14, 78, 45, 3, "Stone", openings=[("s", 6.5, 11.5)], doors=[("s", 20)])
-    for x in (39, 44, 50, 55):
+    # The bank: a wide glazed entrance between columns, a pediment over them.
+    place.building(36, 14, 78, 45, 3, "Stone", openings=[("s", 6.5, 16.5)])
+    for x in (38.0, 41.0, 54.0, 57.0):
         place.box("Stone", (x, KERB + 3.0, 12.6), (0.9, 6.0, 0.9))
-    place.box("Stone", (47, KERB + 6.4, 12.8), (18, 0.8, 2.2))
-    place.box("BankSign", (57, KERB + 7.6, 13.9), (10, 1.0, 0.2), solid=False)
-    # Inside: the counter and the vault's door.
-    place.box("Wood", (60, KERB + 0.55, 24.5), (12, 1.1, 1.0))
+    place.box("Stone", (47.5, KERB + 6.4, 12.8), (21, 0.8, 2.2))
+    place.box("BankSign", (47.5, KERB + 7.6, 13.9), (10, 1.0, 0.2), solid=False)
+    # Inside: the counter beside the way in, the vault's door at the back.
+    place.box("Wood", (67, KERB + 0.55, 22.5), (8, 1.1, 1.0))
     place.box("Steel", (60, KERB + 1.2, 44.7), (3.0, 2.4, 0.3))
     place.prop("Bench", (20, KERB, 12), 0, collider=((0, 0.45, 0), (2.0, 0.9, 0.6)))
     place.tree(15, 30)
@@ -418,18 +418,18 @@ def square_block():
 
 
 def witness_street():
-    """Block (90..180, 90..180): houses along the avenue z = 90, the witness's among them."""
+    """Block (90..180, 90..180): houses with front gardens along the avenue z = 90, the witness's
+    among them."""
     place = Place("WitnessStreet")
     pavement_ring(place, 3, 2)
     x0, z0, x1, z1 = plot(3, 2)
     rng = Random(23)
-    # Terraced houses with front gardens, the witness's green door at (135, 102).
+    # Terraced houses behind front gardens, the witness's with the green door at (130.5, 112).
     for i, x in enumerate(range(99, 168, 9)):
         wall = ["BrickRed", "PlasterCream", "BrickBrown", "PlasterBlue"][i % 4]
-        door = "DoorGreen" if x == 126 else "Door"
-        place.building(x, 104, x + 9, 116, 2, wall, roof="RoofTiles")
-        place.box(door, (x + 4.5 + (4.5 if x == 126 else 0) * 0, KERB + 1.15, 103.93), (1.3, 2.3, 0.12), solid=False)
-        place.box("Hedge", (x + 0.5, KERB + 0.45, 101.5), (0.6, 0.9, 4.5))
+        place.building(x, 112, x + 9, 124, 2, wall, roof="RoofTiles")
+        place.box("DoorGreen" if x == 126 else "Door", (x + 4.5, KERB + 1.15, 111.93), (1.3, 2.3, 0.12), solid=False)
+        place.flat(x + 0.4, 100, x + 8.6, 110, "Lawn", y=KERB + 0.02, solid=False)
     perimeter_buildings(place, x0, z0 + 40, x1, z1, rng, sides="nwe", depth=14, low=2, high=5)
     return place
 
@@ -441,7 +441,10 @@ def breakin_block():
     pavement_ring(place, 0, 0)
     x0, z0, x1, z1 = plot(0, 0)
     rng = Random(31)
-    place.building(-152, -20, -138, -13, 2, "PlasterWhite", doors=[("n", 7), ("s", 7)], shopfront="Shopfront")
+    place.building(-152, -20, -138, -13, 2, "PlasterWhite", openings=[("n", 6, 8), ("s", 6, 8)],
+                   shopfront="Shopfront")
+    for z in (-13.06, -19.94):
+        place.box("DoorOpen", (-145, KERB + 1.15, z), (2.0, 2.3, 0.02), solid=False)
     place.box("Glass", (-141.5, KERB + 1.4, -12.85), (2.5, 1.6, 0.1), solid=False)  # the broken window
     place.box("Tape", (-145, KERB + 1.0, -11.0), (5.0, 0.08, 0.05), solid=False)
     for x, width in ((-171, 19), (-137, 12), (-125, 14), (-111, 12)):
@@ -544,12 +547,11 @@ def countryside():
     z0, z1 = TOWN_Z[1], 720.0
     place.flat(-80, z0, -ROAD, z1, "Field")
     place.flat(ROAD, z0, 80, z1, "Field")
-    place.flat(-400, -300, -189, 300, "Grass", solid=False)
-    place.flat(-189, -300, 262, TOWN_Z[0], "Grass", solid=False)
-    place.flat(-400, 300, -80, 900, "Grass", solid=False)
-    place.flat(80, 279, 262, 900, "Grass", solid=False)
-    place.flat(-80, 720, 80, 900, "Grass", solid=False)
-    place.flat(-240, 85, -189, 95, "Grass", y=-0.02, solid=False)
+    place.flat(-400, -300, -189, 300, "Grass", y=-0.05, solid=False)
+    place.flat(-189, -300, 262, TOWN_Z[0], "Grass", y=-0.05, solid=False)
+    place.flat(-400, 300, -80, 900, "Grass", y=-0.05, solid=False)
+    place.flat(80, 279, 262, 900, "Grass", y=-0.05, solid=False)
+    place.flat(-80, 720, 80, 900, "Grass", y=-0.05, solid=False)
     for z in range(290, 720, 24):
         place.tree(-9.0, z, y=0.0, kind=1)
         place.tree(9.0, z + 12, y=0.0, kind=1)
@@ -591,10 +593,15 @@ def streets():
         for s0, s1 in zip(cuts, cuts[1:]):
             inner0 = s0 + (ROAD if s0 in others else 0)
             inner1 = s1 - (ROAD if s1 in others else 0)
-            length, middle = inner1 - inner0, (inner0 + inner1) / 2
-            size = (2 * ROAD, 0.5, length) if axis == "x" else (length, 0.5, 2 * ROAD)
-            centre = (at, -0.25, middle) if axis == "x" else (middle, -0.25, at)
-            boxes.append((centre, size))
+            # Colliders of at most 45 m: a downward ray can miss a box much longer than it is wide.
+            pieces = max(1, math.ceil((inner1 - inner0) / 45.0))
+            for k in range(pieces):
+                p0 = inner0 + (inner1 - inner0) * k / pieces
+                p1 = inner0 + (inner1 - inner0) * (k + 1) / pieces
+                length, middle = p1 - p0, (p0 + p1) / 2
+                size = (2 * ROAD, 0.5, length) if axis == "x" else (length, 0.5, 2 * ROAD)
+                centre = (at, -0.25, middle) if axis == "x" else (middle, -0.25, at)
+                boxes.append((centre, size))
             # A dashed line down the middle, solid edge lines, a stop line and a zebra at each end.
             d = inner0 + 6
             while d + 3 < inner1 - 6:
