@@ -2,6 +2,7 @@
 
 #include "app/ContentRules.h"
 #include "app/GameContent.h"
+#include "engine/HeadlessHost.h"
 #include "engine/JsonFile.h"
 #include "engine/Looks.h"
 #include "engine/SceneList.h"
@@ -110,7 +111,10 @@ int checkContent(const std::filesystem::path& contentDir, std::ostream& out) {
     // runs and nothing is saved.
     WorldSettings settings;
     settings.contentDir = contentDir;
-    World world(std::move(settings), [](Log& log) { return SqlitePreferenceStore::open(":memory:", log); });
+    HeadlessHost headless;
+    World world(
+        std::move(settings), [](Log& log) { return SqlitePreferenceStore::open(":memory:", log); },
+        headless.maker());
     registerGameComponents(world.components());
 
     int faults = 0;

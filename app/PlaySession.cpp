@@ -22,8 +22,9 @@ std::string scenarioWord(const std::string& text) {
     return quoted + "\"";
 }
 
-PlaySession::PlaySession(World& world, Timeline& timeline, std::ostream* record, const std::string& header)
-    : m_world(world), m_timeline(timeline), m_record(record), m_context(world, std::nullopt) {
+PlaySession::PlaySession(World& world, HeadlessHost& headless, Timeline& timeline, std::ostream* record,
+                         const std::string& header)
+    : m_world(world), m_timeline(timeline), m_record(record), m_context(world, headless, std::nullopt) {
     std::istringstream lines(header);
     for (std::string line; std::getline(lines, line);) {
         ++m_lineNumber;
@@ -64,13 +65,8 @@ void PlaySession::slide(SceneObject& slider, float value) {
     run("slide " + scenarioWord(slider.path()) + " " + shortestText(value));
 }
 
-void PlaySession::drive(SceneObject& car, float throttle, float brake, float steer) {
-    run("hold " + scenarioWord(car.path()) + " throttle " + shortestText(throttle) + " brake " +
-        shortestText(brake) + " steer " + shortestText(steer));
-}
-
-void PlaySession::walk(SceneObject& officer, float x, float z) {
-    run("hold " + scenarioWord(officer.path()) + " move " + shortestText(x) + " " + shortestText(z));
+void PlaySession::axis(std::string_view name, float value) {
+    run("axis " + scenarioWord(std::string(name)) + " " + shortestText(value));
 }
 
 void PlaySession::look(float right, float up) {

@@ -11,6 +11,7 @@
 
 namespace patrol {
 
+class HeadlessHost;
 class Timeline;
 class World;
 
@@ -22,12 +23,12 @@ class World;
 class PlaySession final : public PlayerActions {
 public:
     // `header` is written as comment lines at the top of the recording; `record` may be null.
-    PlaySession(World& world, Timeline& timeline, std::ostream* record, const std::string& header);
+    PlaySession(World& world, HeadlessHost& headless, Timeline& timeline, std::ostream* record,
+                const std::string& header);
 
     void press(SceneObject& button) override;
     void slide(SceneObject& slider, float value) override;
-    void drive(SceneObject& car, float throttle, float brake, float steer) override;
-    void walk(SceneObject& officer, float x, float z) override;
+    void axis(std::string_view name, float value) override;
     void look(float right, float up) override;
     void button(std::string_view name, bool held) override;
     void scroll(float notches) override;

@@ -4,6 +4,7 @@
 #include "app/GameContent.h"
 #include "app/Scenario.h"
 #include "desktop/DesktopModule.h"
+#include "engine/HeadlessHost.h"
 #include "engine/Looks.h"
 #include "engine/Timeline.h"
 #include "engine/World.h"
@@ -200,8 +201,9 @@ std::unique_ptr<BootedGame> bootGame(const RunOptions& options, std::string_view
     // A run is the game's process: it starts from a fresh process's state, then the hand-over fields
     // the command line chose.
     ProcessState::reset();
+    HeadlessHost::Settings headlessSettings;
     if (const std::filesystem::path cache = defaultCacheDirectory(); !cache.empty())
-        settings.navigationCache = cache / "navmesh";
+        headlessSettings.navigationCache = cache / "navmesh";
     LevelSelection::LevelNo = options.level;
     VehicleSelectionN::_index = options.vehicle;
 
@@ -219,11 +221,13 @@ std::unique_ptr<BootedGame> bootGame(const RunOptions& options, std::string_view
                                    {"vehicle", options.vehicle},
                                    {"script", options.script.string()}};
     auto game = std::make_unique<BootedGame>();
+    game->headless = std::make_unique<HeadlessHost>(std::move(headlessSettings));
+    HeadlessHost& headless = *game->headless;
     game->world = std::make_unique<World>(
         std::move(settings), [storeFile](Log& log) { return SqlitePreferenceStore::open(storeFile, log); },
-        [&plug](HostContext& host) {
-            HostServices services = headlessServices(host, nullptr);
-            if (plug) plug(host, services);
+        [&plug, &headless](HostContext& host) {
+            HostServices services = headlessServices(host, headless, nullptr);
+            if (plug) plug(host, headless, services);
             return services;
         });
     World& world = *game->world;
@@ -242,7 +246,12 @@ std::unique_ptr<BootedGame> bootGame(const RunOptions& options, std::string_view
     }
     timeline.traceHeader(header);
     if (!options.quiet && !traceOnOut)
-        timeline.printTo(&out, options.verbose ? Timeline::Filter{} : Timeline::Filter(inShortView),
+        timeline.printTo(&out,
+                         options.verbose ? Timeline::Filter{}
+                                         : Timeline::Filter([script = options.scriptOnTerminal](
+                                                                std::string_view kind, const nlohmann::json& fields) {
+                                               return inShortView(kind, fields) && (script || kind != "script");
+                                           }),
                          options.colour);
     timeline.annotate([&world](std::string_view kind, const nlohmann::json& fields) {
         return resultOf(world.clock(), kind, fields);
@@ -358,6 +367,7 @@ int runGame(const RunOptions& givenOptions, std::ostream& out, std::ostream& err
     const std::unique_ptr<BootedGame> game = bootGame(options, "run", out, err);
     if (!game) return 2;
     World& world = *game->world;
+    HeadlessHost& headless = *game->headless;
 
     int exitCode = 0;
     std::string ending;
@@ -373,7 +383,7 @@ int runGame(const RunOptions& givenOptions, std::ostream& out, std::ostream& err
         const auto takeDueShots = [&] {
             for (; nextShot < shots.size() && shots[nextShot].first <= world.clock().frameCount; ++nextShot) {
                 std::string error;
-                if (offscreen->shoot(world, shots[nextShot].second, error))
+                if (offscreen->shoot(world, headless, shots[nextShot].second, error))
                     err << "run: shot " << shots[nextShot].second.string() << " after frame "
                         << world.clock().frameCount << '\n';
                 else {
@@ -390,7 +400,7 @@ int runGame(const RunOptions& givenOptions, std::ostream& out, std::ostream& err
                             : std::nullopt;
         if (scenario) {
             const Scenario::Result ran = scenario->run(
-                world, *game->report,
+                world, headless, *game->report,
                 {lastFrame, options.scriptLines ? game->timeline.get() : nullptr, &stop, takeDueShots});
             if (ran == Scenario::Result::Failed) {
                 exitCode = 1;

@@ -47,6 +47,8 @@ struct RunOptions {
     bool quiet = false;                   // no timeline on `out`; failures and the summary still
     bool scriptLines = true;              // the timeline shows each script line as it runs
     bool verbose = false;                 // the timeline on `out` shows every event, not the short view
+    bool scriptOnTerminal = true;         // the short view shows the script's lines (a window's session
+                                          // writes one a frame: `play` leaves them to --verbose)
     bool colour = false;                  // the timeline's kinds in terminal colours
     bool fresh = false;                   // an empty store in memory instead of the one in dataDir
     bool strict = false;                  // a scene data fault logged fails the run
@@ -57,15 +59,18 @@ struct RunOptions {
 // Whether stdout is a terminal (and NO_COLOR is not set), so that colours may be used.
 bool stdoutIsATerminal();
 
+class HeadlessHost;
 class Timeline;
 class World;
 struct HostContext;
 struct HostServices;
 struct WorldSettings;
 
-// A game booted as `patrol run` boots it: the world on its preference store, the timeline it
-// prints and traces, and counts of the error lines and scene data faults logged.
+// A game booted as `patrol run` boots it: the world on its preference store and the headless host
+// of its services, the timeline it prints and traces, and counts of the error lines and scene data
+// faults logged.
 struct BootedGame {
+    std::unique_ptr<HeadlessHost> headless; // before the world, which it outlives
     std::unique_ptr<World> world;
     std::unique_ptr<Timeline> timeline;
     std::ostream* report = nullptr; // failures and the summary: stdout, or stderr when the trace is there
@@ -81,7 +86,7 @@ std::optional<WorldSettings> bootSettings(const RunOptions& options, std::string
                                           std::ostream& err);
 
 // What a host puts in place of the headless services before the world is made (a window's own).
-using ServicePlug = std::function<void(HostContext& host, HostServices& services)>;
+using ServicePlug = std::function<void(HostContext& host, HeadlessHost& headless, HostServices& services)>;
 
 // Boots from the options' scene, on the headless services with `plug`'s in their place; nothing
 // (with the reason on `err`, after `command`) on bad input.

@@ -367,12 +367,13 @@ std::optional<Scenario> Scenario::load(const std::filesystem::path& file, std::v
     return parse(text.str(), file.string(), errors, verbs);
 }
 
-Scenario::Result Scenario::run(World& world, std::ostream& out, const Settings& settings) const {
+Scenario::Result Scenario::run(World& world, HeadlessHost& headless, std::ostream& out,
+                               const Settings& settings) const {
     // Some checks read the log lines so far; a world that keeps none starts keeping them now.
     world.logHub().capture();
     for (const std::string& text : m_watchedLog)
         world.logHub().watch(text);
-    ScenarioContext context(world, settings.lastFrame, settings.afterFrame);
+    ScenarioContext context(world, headless, settings.lastFrame, settings.afterFrame);
     for (const Line& line : m_lines) {
         if (settings.timeline)
             settings.timeline->record("script", "line " + std::to_string(line.number) + ": " + line.source);

@@ -17,7 +17,9 @@
 
 namespace patrol {
 
+class HeadlessHost;
 class Timeline;
+class VehicleController;
 class World;
 
 // A scenario drives a headless run the way a player and a tester would: one command per line,
@@ -58,14 +60,15 @@ struct ScenarioOutcome {
     }
 };
 
-// What a running scenario works on.
+// What a running scenario works on: a world, and the headless host of its services.
 class ScenarioContext {
 public:
-    ScenarioContext(World& world, std::optional<std::uint64_t> lastFrame,
+    ScenarioContext(World& world, HeadlessHost& headless, std::optional<std::uint64_t> lastFrame,
                     std::function<void()> afterFrame = {})
-        : m_world(world), m_lastFrame(lastFrame), m_afterFrame(std::move(afterFrame)) {}
+        : m_world(world), m_headless(headless), m_lastFrame(lastFrame), m_afterFrame(std::move(afterFrame)) {}
 
     World& world() const { return m_world; }
+    HeadlessHost& headless() const { return m_headless; }
     // The object at a path from a scene root ("Canvas/Skip"), shown or hidden; null if none.
     SceneObject* object(std::string_view path) const;
     // The same, or null with `found` saying that nothing is there, for a failure report.
@@ -105,6 +108,7 @@ private:
     }
 
     World& m_world;
+    HeadlessHost& m_headless;
     std::optional<std::uint64_t> m_lastFrame;
     std::function<void()> m_afterFrame;
     bool m_outOfTime = false;
@@ -307,8 +311,10 @@ public:
     //   ORIGIN:LINE: <the line>
     //     expected: ...
     //     found: ...
-    Result run(World& world, std::ostream& out, const Settings& settings) const;
-    Result run(World& world, std::ostream& out) const { return run(world, out, Settings{}); }
+    Result run(World& world, HeadlessHost& headless, std::ostream& out, const Settings& settings) const;
+    Result run(World& world, HeadlessHost& headless, std::ostream& out) const {
+        return run(world, headless, out, Settings{});
+    }
 
     const std::string& origin() const { return m_origin; }
     const std::vector<Line>& lines() const { return m_lines; }
@@ -320,5 +326,11 @@ private:
     std::vector<Line> m_lines;
     std::vector<std::string> m_watchedLog;
 };
+
+// The player's car at a path: its controller, or null with `found` saying what is missing. Only a
+// car with `DrivingControls` is driven by the player's controls, which the driving commands hold.
+VehicleController* playerCar(ScenarioContext& context, std::string_view path, std::string& found);
+// The driving controls a car with `DrivingControls` reads, held until set again.
+void setPedals(ScenarioContext& context, float throttle, float brake, float steer);
 
 } // namespace patrol

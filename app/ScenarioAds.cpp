@@ -4,6 +4,7 @@
 #include "ads/AdmobAdsManager.h"
 #include "ads/GDPRController.h"
 #include "app/Scenario.h"
+#include "engine/HeadlessHost.h"
 #include "engine/World.h"
 #include "engine/adsim/AdSimulation.h"
 #include "engine/consentsim/ConsentSimulation.h"
@@ -37,7 +38,7 @@ double durationSeconds(ScenarioArguments& arguments, std::string_view what) {
 // ---- the ad network -----------------------------------------------------------------------------
 
 AdSimSettings& adNetwork(ScenarioContext& context) {
-    return context.world().adSimulation().settings();
+    return context.headless().ads().settings();
 }
 
 // The units a setting applies to: one unit by its id (listed from then on), or `all`: the default
@@ -215,7 +216,7 @@ ScenarioStep parseAdNetwork(ScenarioArguments& arguments) {
 // ---- the consent SDK ----------------------------------------------------------------------------
 
 ConsentSimSettings& consentSdk(ScenarioContext& context) {
-    return context.world().consentSimulation().settings();
+    return context.headless().consent().settings();
 }
 
 const std::initializer_list<std::string_view> statusNames{"unknown", "not-required", "required", "obtained"};
@@ -337,7 +338,7 @@ struct AnswerForm {
     }
 
     ScenarioOutcome run(ScenarioContext& context) const {
-        if (context.world().consentSimulation().answerForm(consent)) return ScenarioOutcome::done();
+        if (context.headless().consent().answerForm(consent)) return ScenarioOutcome::done();
         return ScenarioOutcome::failed("the consent form on screen", "no consent form");
     }
 };
@@ -402,7 +403,7 @@ struct CloseFullScreen {
     static CloseFullScreen parse(ScenarioArguments&, Way way) { return {way}; }
 
     ScenarioOutcome run(ScenarioContext& context) const {
-        AdSimulation& ads = context.world().adSimulation();
+        AdSimulation& ads = context.headless().ads();
         if (way != Way::Close) ads.settings().user.watchRewardedToEnd = way == Way::Watch;
         if (ads.closeFullScreen()) return ScenarioOutcome::done();
         return ScenarioOutcome::failed("a full-screen ad on screen", "no full-screen ad");
@@ -422,7 +423,7 @@ struct CloseAfter {
     }
 
     ScenarioOutcome run(ScenarioContext& context) const {
-        context.world().adSimulation().settings().user.closeFullScreenAfterSeconds = seconds;
+        context.headless().ads().settings().user.closeFullScreenAfterSeconds = seconds;
         return ScenarioOutcome::done();
     }
 };
@@ -444,7 +445,7 @@ struct TapBanner {
     }
 
     ScenarioOutcome run(ScenarioContext& context) const {
-        AdSimulation& ads = context.world().adSimulation();
+        AdSimulation& ads = context.headless().ads();
         std::string unit = target;
         if (position) {
             const BannerState* banner = visibleBannerAt(ads, *position);
@@ -631,7 +632,7 @@ struct BannerCheck {
     }
 
     ScenarioOutcome run(ScenarioContext& context) const {
-        const AdSimulation& ads = context.world().adSimulation();
+        const AdSimulation& ads = context.headless().ads();
         const bool visible = visibleBannerAt(ads, position) != nullptr;
         if (visible == shown) return ScenarioOutcome::done();
         return ScenarioOutcome::failed(shown ? "a visible banner at " + where
@@ -649,7 +650,7 @@ struct FullScreenCheck {
     }
 
     ScenarioOutcome run(ScenarioContext& context) const {
-        const AdSimulation& ads = context.world().adSimulation();
+        const AdSimulation& ads = context.headless().ads();
         const std::optional<FullScreenState> up = ads.fullScreen();
         const bool none = format == fullScreenNames.size() - 1;
         if (none ? !up : up && static_cast<std::size_t>(up->format) == format) return ScenarioOutcome::done();
@@ -676,7 +677,7 @@ struct AdCallsCheck {
     }
 
     ScenarioOutcome run(ScenarioContext& context) const {
-        const int made = context.world().adSimulation().callCount(name, unit);
+        const int made = context.headless().ads().callCount(name, unit);
         const std::string what = name + (unit.empty() ? "" : " " + inQuotes(unit));
         if (made == count) return ScenarioOutcome::done();
         return ScenarioOutcome::failed(std::to_string(count) + " x " + what,
@@ -694,7 +695,7 @@ struct ConsentCallsCheck {
     }
 
     ScenarioOutcome run(ScenarioContext& context) const {
-        const int made = context.world().consentSimulation().callCount(name);
+        const int made = context.headless().consent().callCount(name);
         if (made == count) return ScenarioOutcome::done();
         return ScenarioOutcome::failed(std::to_string(count) + " x " + name,
                                        std::to_string(made) + " x " + name);
@@ -709,7 +710,7 @@ struct ConsentStatusCheck {
     }
 
     ScenarioOutcome run(ScenarioContext& context) const {
-        const ConsentStatus status = context.world().consentSimulation().consentStatus();
+        const ConsentStatus status = context.headless().consent().consentStatus();
         if (status == expected) return ScenarioOutcome::done();
         return ScenarioOutcome::failed(statusText(expected), statusText(status));
     }
@@ -723,7 +724,7 @@ struct ConsentFormCheck {
     }
 
     ScenarioOutcome run(ScenarioContext& context) const {
-        const bool up = context.world().consentSimulation().formOnScreen();
+        const bool up = context.headless().consent().formOnScreen();
         if (up == shown) return ScenarioOutcome::done();
         return ScenarioOutcome::failed(shown ? "the consent form on screen" : "no consent form",
                                        up ? "the consent form on screen" : "no consent form");

@@ -2,6 +2,7 @@
 // log and the device. Each reports the value the script states as expected, and what is there.
 
 #include "app/Scenario.h"
+#include "engine/HeadlessHost.h"
 #include "engine/World.h"
 #include "platform/components/AudioSource.h"
 #include "platform/components/Label.h"
@@ -215,7 +216,7 @@ struct UrlCheck {
     static UrlCheck parse(ScenarioArguments& arguments) { return {arguments.text("an address")}; }
 
     ScenarioOutcome run(ScenarioContext& context) const {
-        const std::vector<std::string>& opened = context.world().headlessDevice().openedUrls();
+        const std::vector<std::string>& opened = context.headless().device().openedUrls();
         if (std::find(opened.begin(), opened.end(), url) != opened.end()) return ScenarioOutcome::done();
         std::string found;
         for (const std::string& each : opened)

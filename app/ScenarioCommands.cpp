@@ -1,6 +1,7 @@
 // The commands every scenario has: time, the application, the player's controls and the services.
 
 #include "app/Scenario.h"
+#include "engine/HeadlessHost.h"
 #include "engine/World.h"
 #include "platform/components/Button.h"
 #include "platform/components/Slider.h"
@@ -317,7 +318,7 @@ struct DeviceMemory {
     }
 
     ScenarioOutcome run(ScenarioContext& context) const {
-        context.world().headlessDevice().settings().systemMemoryMB = megabytes;
+        context.headless().device().settings().systemMemoryMB = megabytes;
         return ScenarioOutcome::done();
     }
 };
@@ -330,7 +331,7 @@ struct DeviceNetwork {
     }
 
     ScenarioOutcome run(ScenarioContext& context) const {
-        context.world().headlessDevice().settings().networkReachable = reachable;
+        context.headless().device().settings().networkReachable = reachable;
         return ScenarioOutcome::done();
     }
 };

@@ -4,6 +4,7 @@
 
 #include "app/Scenario.h"
 #include "engine/DebugShapes.h"
+#include "engine/HeadlessHost.h"
 #include "engine/InputState.h"
 #include "engine/World.h"
 #include "kits/firstperson/Health.h"
@@ -91,7 +92,7 @@ struct UseOn {
         const Handle<SceneObject> target(parts.target);
         const std::int32_t before = parts.officer->uses();
         context.step(1); // the look turns
-        InputState& input = context.world().inputState();
+        InputState& input = context.headless().input();
         input.setHeld(PlayerControls::Names::use, true);
         context.step(1);
         input.setHeld(PlayerControls::Names::use, false);
@@ -136,7 +137,7 @@ struct FireAt {
         const Handle<Weapon> gun(weapon);
         const std::int32_t before = weapon->shots();
         context.step(1); // the look turns
-        InputState& input = context.world().inputState();
+        InputState& input = context.headless().input();
         input.setHeld(PlayerControls::Names::fire, true);
         for (std::uint64_t frame = 0, frames = context.frames(duration); frame < frames; ++frame) {
             PlayerController* shooter = officer.get();
@@ -181,7 +182,7 @@ struct DrawDebug {
 
     ScenarioOutcome run(ScenarioContext& context) const {
         World& world = context.world();
-        for (const DebugShapes::Shape& shape : world.drawDebugShapes())
+        for (const DebugShapes::Shape& shape : context.headless().drawDebugShapes(world))
             world.record("debug", DebugShapes::describe(shape));
         return ScenarioOutcome::done();
     }

@@ -4,6 +4,7 @@
 
 #include "app/Scenario.h"
 #include "camera/CameraControl.h"
+#include "engine/HeadlessHost.h"
 #include "engine/InputState.h"
 #include "engine/World.h"
 #include "kits/firstperson/Aiming.h"
@@ -27,7 +28,7 @@ namespace {
 using Names = PlayerControls::Names;
 
 InputState& input(ScenarioContext& context) {
-    return context.world().inputState();
+    return context.headless().input();
 }
 
 // ---- commands -----------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/GameContent.h"
+#include "engine/HeadlessHost.h"
 #include "engine/ScratchFolder.h"
 #include "engine/World.h"
 #include "engine/sqlite/SqlitePreferenceStore.h"
@@ -22,10 +23,12 @@ class BenchWorld {
     std::string m_firstError;
 
 public:
-    explicit BenchWorld(WorldSettings settings = {})
-        : world(std::move(settings), [this](Log& log) {
-              return SqlitePreferenceStore::open(m_data.path() / "prefs.sqlite3", log);
-          }) {
+    explicit BenchWorld(WorldSettings settings = {}, HeadlessHost::Settings headlessSettings = {})
+        : headless(std::move(headlessSettings)),
+          world(
+              std::move(settings),
+              [this](Log& log) { return SqlitePreferenceStore::open(m_data.path() / "prefs.sqlite3", log); },
+              headless.maker()) {
         world.logHub().listen([this](LogLevel level, std::string_view text) {
             if (level == LogLevel::Error && m_errors++ == 0) m_firstError = text;
         });
@@ -45,6 +48,7 @@ public:
         return false;
     }
 
+    HeadlessHost headless;
     World world;
 
 private:

@@ -39,13 +39,13 @@ WorldSettings shippedContent() {
     return settings;
 }
 
-// The same, keeping navigation meshes in a cache folder of the process, as a player's runs keep them
-// in the user's: the first world on a level's geometry builds its mesh, every later one loads it.
-WorldSettings shippedContentWithCache() {
+// Navigation meshes kept in a cache folder of the process, as a player's runs keep them in the
+// user's: the first world on a level's geometry builds its mesh, every later one loads it.
+HeadlessHost::Settings withNavigationCache() {
     static const ScratchFolder cache("patrol-bench-navmesh");
-    WorldSettings settings = shippedContent();
-    settings.navigationCache = cache.path();
-    return settings;
+    HeadlessHost::Settings headless;
+    headless.navigationCache = cache.path();
+    return headless;
 }
 
 // The vehicle each level's scenario drives, as tests/scenarios/CMakeLists.txt runs them.
@@ -77,8 +77,8 @@ void levelFrameInPlay(benchmark::State& state) {
         state.SkipWithError("the car is not drivable after the skip");
         return;
     }
-    controller->throttle = 1.0f;
-    controller->steer = 0.35f;
+    bench.headless.input().setAxis(Input::Names::throttle, 1.0f);
+    bench.headless.input().setAxis(Input::Names::steer, 0.35f);
     bench.world.advance(10.0); // up to cruising speed on the circle
     for (auto _ : state)
         bench.world.step();
@@ -123,7 +123,7 @@ void onFootFrameInPlay(benchmark::State& state) {
         return;
     }
     const std::vector<Component*> kit = officersKit(*officer, *view, *weapons);
-    InputState& input = world.inputState();
+    InputState& input = bench.headless.input();
     if (state.range(0) == 1) {
         input.setHeld(PlayerControls::Names::toggleCamera, true);
         input.setHeld(PlayerControls::Names::toggleCamera, false);
@@ -192,10 +192,10 @@ void playLevel(benchmark::State& state, const std::string& script, int level, in
         return;
     }
     {
-        BenchWorld first(shippedContentWithCache());
+        BenchWorld first(shippedContent(), withNavigationCache());
         std::ostringstream report;
         if (!openLevel(first, state, level, vehicle)) return;
-        if (scenario->run(first.world, report) != Scenario::Result::Passed) {
+        if (scenario->run(first.world, first.headless, report) != Scenario::Result::Passed) {
             state.SkipWithError(("the scenario did not pass: " + report.str()).c_str());
             return;
         }
@@ -204,12 +204,12 @@ void playLevel(benchmark::State& state, const std::string& script, int level, in
     std::uint64_t frames = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto bench = std::make_unique<BenchWorld>(shippedContentWithCache());
+        auto bench = std::make_unique<BenchWorld>(shippedContent(), withNavigationCache());
         if (!openLevel(*bench, state, level, vehicle)) return;
         std::ostringstream report;
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
-        const Scenario::Result result = scenario->run(bench->world, report);
+        const Scenario::Result result = scenario->run(bench->world, bench->headless, report);
         wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.PauseTiming();
         if (result != Scenario::Result::Passed) {

@@ -21,11 +21,15 @@ namespace {
 // The range opened as `patrol run --scene Range` opens it, its navigation mesh loaded from a cache
 // folder that the first world of the process fills.
 WorldSettings rangeSettings() {
-    static const ScratchFolder cache("patrol-bench-navmesh");
     WorldSettings settings;
     settings.contentDir = defaultContentDir();
-    settings.navigationCache = cache.path();
     return settings;
+}
+HeadlessHost::Settings rangeHost() {
+    static const ScratchFolder cache("patrol-bench-navmesh");
+    HeadlessHost::Settings headless;
+    headless.navigationCache = cache.path();
+    return headless;
 }
 
 double microsecondsPerFrame(World& world, int frames) {
@@ -69,7 +73,7 @@ bool spawnCrowd(BenchWorld& bench, benchmark::State& state, int count) {
 void npcFrameOnTheRange(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     ProcessState::reset();
-    BenchWorld bench(rangeSettings());
+    BenchWorld bench(rangeSettings(), rangeHost());
     if (!bench.world.readSceneList() || !bench.world.loadSceneNow("Range")) {
         state.SkipWithError("the Range scene did not load");
         return;

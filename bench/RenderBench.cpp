@@ -15,7 +15,8 @@ namespace patrol::bench {
 
 namespace {
 
-void paintFrames(benchmark::State& state, World& world) {
+void paintFrames(benchmark::State& state, BenchWorld& game) {
+    World& world = game.world;
     std::string error;
     const std::optional<Looks> looks = Looks::read(defaultContentDir(), error);
     const std::unique_ptr<Offscreen> offscreen =
@@ -24,9 +25,9 @@ void paintFrames(benchmark::State& state, World& world) {
         state.SkipWithError(("no OpenGL context: " + error).c_str());
         return;
     }
-    offscreen->picture(world); // the first picture uploads the fonts and the ground meshes
+    offscreen->picture(world, game.headless); // the first picture uploads the fonts and the ground meshes
     for (auto _ : state) {
-        offscreen->painter().paint(world, offscreen->size(), {});
+        offscreen->painter().paint(world, game.headless, offscreen->size(), {});
         glFinish();
     }
     state.counters["solids"] = static_cast<double>(offscreen->painter().solidsDrawn());
@@ -50,7 +51,7 @@ static void renderedFrameOfTheMenu(benchmark::State& state) {
         return;
     }
     game.world.stepFrames(2);
-    if (game.healthy(state)) paintFrames(state, game.world);
+    if (game.healthy(state)) paintFrames(state, game);
 }
 
 static void renderedFrameOfLevel3AtTheWheel(benchmark::State& state) {
@@ -64,7 +65,7 @@ static void renderedFrameOfLevel3AtTheWheel(benchmark::State& state) {
         return;
     }
     game.world.advance(51); // past the 50 s opening cut-scene: the chase camera follows the car
-    if (game.healthy(state)) paintFrames(state, game.world);
+    if (game.healthy(state)) paintFrames(state, game);
 }
 
 // The rasterizer works on threads of its own: the wall-clock time is the frame's.

@@ -48,9 +48,9 @@ Offscreen::~Offscreen() {
     }
 }
 
-std::vector<std::uint8_t> Offscreen::picture(World& world) {
+std::vector<std::uint8_t> Offscreen::picture(World& world, HeadlessHost& headless) {
     glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
-    m_painter->paint(world, m_size, {});
+    m_painter->paint(world, headless, m_size, {});
     std::vector<std::uint8_t> rows(static_cast<std::size_t>(m_size.x) * m_size.y * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, m_size.x, m_size.y, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
@@ -62,8 +62,9 @@ std::vector<std::uint8_t> Offscreen::picture(World& world) {
     return rows;
 }
 
-bool Offscreen::shoot(World& world, const std::filesystem::path& file, std::string& error) {
-    return writePng(file, m_size, picture(world), error);
+bool Offscreen::shoot(World& world, HeadlessHost& headless, const std::filesystem::path& file,
+                      std::string& error) {
+    return writePng(file, m_size, picture(world, headless), error);
 }
 
 bool writePng(const std::filesystem::path& file, glm::ivec2 size, const std::vector<std::uint8_t>& rgba,

@@ -12,6 +12,7 @@
 
 namespace patrol {
 
+class HeadlessHost;
 class Looks;
 class World;
 
@@ -26,9 +27,10 @@ public:
 
     glm::ivec2 size() const { return m_size; }
     // Paints the world and reads the picture back: rows from the top, 4 bytes (RGBA) a pixel.
-    std::vector<std::uint8_t> picture(World& world);
+    std::vector<std::uint8_t> picture(World& world, HeadlessHost& headless);
     // Paints the world into a PNG file; false with `error` if the file cannot be written.
-    bool shoot(World& world, const std::filesystem::path& file, std::string& error) override;
+    bool shoot(World& world, HeadlessHost& headless, const std::filesystem::path& file,
+               std::string& error) override;
     WorldPainter& painter() { return *m_painter; }
     const GlWindow& window() const { return *m_window; }
 

@@ -7,6 +7,7 @@
 
 namespace patrol {
 
+class HeadlessHost;
 class Looks;
 class World;
 
@@ -17,13 +18,14 @@ class WorldPainter {
 public:
     explicit WorldPainter(const Looks& looks) : m_scene(looks), m_interface(looks) {}
 
+    // The ad and the consent form on screen, and the debug shapes, are those of `headless`;
     // `extras` adds what only the window knows (the pointer, the touch controls).
-    void paint(World& world, glm::ivec2 size, const InterfaceRenderer::Extras& extras,
+    void paint(World& world, HeadlessHost& headless, glm::ivec2 size, const InterfaceRenderer::Extras& extras,
                const SceneRenderer::Options& options = {});
     // The same, with the interface frame left open for the host's own windows; close it with
     // `finish()`.
-    void paintOpen(World& world, glm::ivec2 size, const InterfaceRenderer::Extras& extras,
-                   const SceneRenderer::Options& options = {});
+    void paintOpen(World& world, HeadlessHost& headless, glm::ivec2 size,
+                   const InterfaceRenderer::Extras& extras, const SceneRenderer::Options& options = {});
     void finish() { m_interface.endFrame(); }
 
     std::size_t solidsDrawn() const { return m_scene.solidsDrawn(); }

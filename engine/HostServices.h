@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/BetweenFrames.h"
 #include "engine/NavigationBackend.h"
 #include "engine/PhysicsBackend.h"
 #include "platform/services/AdSdk.h"
@@ -10,10 +11,12 @@
 #include "platform/services/Input.h"
 #include "platform/services/PreferenceStore.h"
 
+#include <concepts>
 #include <functional>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <string_view>
+#include <type_traits>
 
 namespace patrol {
 
@@ -21,27 +24,50 @@ class HandOverQueue;
 class LogHub;
 class Runtime;
 struct Clock;
-struct WorldSettings;
 
-// The services a host gives its World, as one set. A window or a phone makes the headless set and
-// replaces what it has of its own (its audio out, its input, its links out); the game sees only
-// the platform's interfaces and never knows which it runs on. A service that also derives from
-// BetweenFrames is called at the start of every frame, in the order of this list.
+// One service of a host's set, given as its own type: when that type also derives from BetweenFrames,
+// its work at the start of every frame comes with it, known from the type and not looked up later. A
+// service put in another's place takes that one's work with it.
+template <class Interface> class HostedService {
+public:
+    HostedService() = default;
+    template <std::derived_from<Interface> Service>
+    requires(!std::is_abstract_v<Service>) HostedService(std::unique_ptr<Service> service)
+        : m_service(std::move(service)) {
+        if constexpr (std::derived_from<Service, BetweenFrames>)
+            m_beforeFrame = static_cast<Service*>(m_service.get());
+    }
+
+    Interface* get() const { return m_service.get(); }
+    Interface* operator->() const { return m_service.get(); }
+    Interface& operator*() const { return *m_service; }
+    explicit operator bool() const { return m_service != nullptr; }
+    // Its work at the start of every frame, or null.
+    BetweenFrames* beforeFrame() const { return m_beforeFrame; }
+
+private:
+    std::unique_ptr<Interface> m_service;
+    BetweenFrames* m_beforeFrame = nullptr;
+};
+
+// The services a host gives its World, as one set. A window or a phone makes the headless set
+// (HeadlessHost) and replaces what it has of its own (its audio out, its input, its links out); the
+// game sees only the platform's interfaces and never knows which it runs on. A service with work at
+// the start of every frame (BetweenFrames) is called there, in the order of this list.
 struct HostServices {
-    std::unique_ptr<Input> input;
-    std::unique_ptr<Device> device;
-    std::unique_ptr<Audio> audio;
-    std::unique_ptr<AdSdk> ads;
-    std::unique_ptr<ConsentSdk> consent;
-    std::unique_ptr<PhysicsBackend> physics;
-    std::unique_ptr<NavigationBackend> navigation;
-    std::unique_ptr<DebugDraw> debugDraw;
+    HostedService<Input> input;
+    HostedService<Device> device;
+    HostedService<Audio> audio;
+    HostedService<AdSdk> ads;
+    HostedService<ConsentSdk> consent;
+    HostedService<PhysicsBackend> physics;
+    HostedService<NavigationBackend> navigation;
+    HostedService<DebugDraw> debugDraw;
     std::unique_ptr<PreferenceStore> preferences;
 };
 
 // What a host's services may use of the World that will hold them; it lives as long as the World.
 struct HostContext {
-    const WorldSettings& settings;
     LogHub& log;
     const Clock& clock;
     // Answers of SDK threads, run at the start of the next frame.
@@ -57,10 +83,5 @@ struct HostContext {
 // Builds a World's services once its log and clock exist, so that what the services report at
 // start-up (a preference store that cannot be opened, say) reaches the log.
 using ServiceMaker = std::function<HostServices(HostContext& host)>;
-
-// The headless set: scripted input, the headless device and audio, the simulated ad network and
-// consent service (as the settings describe them), physics on Bullet, navigation on Recast and
-// Detour, the debug shapes recorded, and `preferences`.
-HostServices headlessServices(HostContext& host, std::unique_ptr<PreferenceStore> preferences);
 
 } // namespace patrol

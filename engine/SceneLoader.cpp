@@ -16,7 +16,10 @@
 #include <deque>
 #include <glm/gtx/euler_angles.hpp>
 #include <limits>
+#include <optional>
 #include <set>
+#include <tuple>
+#include <unordered_map>
 #include <utility>
 
 namespace patrol {
@@ -31,10 +34,33 @@ constexpr int maxObjectDepth = 128;
 // levels of ten instances would be ten billion objects, so a scene stops building here.
 constexpr std::size_t maxSceneObjects = 50000;
 
-// The object at `path` ("Canvas/Levels/Level3"), its first name looked up among `top`, each next one
-// among the children of the last. Null, with `error` saying why, when a name is not there, or when
-// two siblings carry it: then the path could mean either, and the scene would depend on their order.
-SceneObject* followPath(const std::vector<SceneObject*>& top, std::string_view path, std::string& error) {
+// The objects of a list by name, for paths that start among many: a scene's roots, where every
+// reference of the scene starts. Names do not change while references are resolved.
+class NameIndex {
+public:
+    explicit NameIndex(const std::vector<SceneObject*>& objects) {
+        m_named.reserve(objects.size());
+        for (SceneObject* object : objects) {
+            auto [entry, fresh] = m_named.try_emplace(object->name(), object, 0);
+            ++entry->second.second;
+        }
+    }
+    // The first object of the list carrying `name`, and how many do.
+    std::pair<SceneObject*, int> find(std::string_view name) const {
+        auto found = m_named.find(name);
+        return found == m_named.end() ? std::pair<SceneObject*, int>{nullptr, 0} : found->second;
+    }
+
+private:
+    std::unordered_map<std::string_view, std::pair<SceneObject*, int>> m_named;
+};
+
+// The object at `path` ("Canvas/Levels/Level3"), its first name looked up among `top` (through
+// `topIndex` when given), each next one among the children of the last. Null, with `error` saying why,
+// when a name is not there, or when two siblings carry it: then the path could mean either, and the
+// scene would depend on their order.
+SceneObject* followPath(const std::vector<SceneObject*>& top, std::string_view path, std::string& error,
+                        const NameIndex* topIndex = nullptr) {
     const std::vector<SceneObject*>* level = &top;
     std::string walked;
     std::string_view rest = path;
@@ -43,12 +69,15 @@ SceneObject* followPath(const std::vector<SceneObject*>& top, std::string_view p
         const std::string_view name = rest.substr(0, slash);
         SceneObject* match = nullptr;
         int named = 0;
-        for (SceneObject* candidate : *level)
-            if (candidate->name() == name) {
-                if (!match) match = candidate;
-                ++named;
-            }
-        const std::string under = walked.empty() ? " at the top" : " under \"" + walked + "\"";
+        if (level == &top && topIndex) {
+            std::tie(match, named) = topIndex->find(name);
+        } else {
+            for (SceneObject* candidate : *level)
+                if (candidate->name() == name) {
+                    if (!match) match = candidate;
+                    ++named;
+                }
+        }
         if (!match) {
             std::vector<std::string> siblings;
             for (const SceneObject* candidate : *level)
@@ -64,12 +93,14 @@ SceneObject* followPath(const std::vector<SceneObject*>& top, std::string_view p
             return nullptr;
         }
         if (named > 1) {
+            const std::string under = walked.empty() ? " at the top" : " under \"" + walked + "\"";
             error = quotedExcerpt(path) + " could mean any of " + std::to_string(named) + " objects named " +
                     quotedExcerpt(name) + under + " (give them names of their own)";
             return nullptr;
         }
         if (slash == std::string_view::npos) return match;
-        walked += (walked.empty() ? "" : "/") + std::string(name);
+        if (!walked.empty()) walked += '/';
+        walked += name;
         level = &match->children();
         rest = rest.substr(slash + 1);
     }
@@ -90,12 +121,16 @@ public:
             return found;
         }
         static const std::vector<SceneObject*> none;
-        return followPath(m_sceneRoots ? *m_sceneRoots : none, path, error);
+        if (!m_sceneRoots) return followPath(none, path, error);
+        // Built at the first reference, once every root exists.
+        if (!m_rootIndex) m_rootIndex.emplace(*m_sceneRoots);
+        return followPath(*m_sceneRoots, path, error, &*m_rootIndex);
     }
 
 private:
     const std::vector<SceneObject*>* m_sceneRoots;
     SceneObject* m_prefabRoot;
+    mutable std::optional<NameIndex> m_rootIndex;
 };
 
 std::string slotted(const std::string& slot, const std::string& message) {
@@ -370,7 +405,6 @@ private:
                 continue;
             }
             Component& component = owner.addComponent(*type);
-            m_declaredIn[&component] = {origin, &entry};
             enabled(component, entry, origin);
             m_pending.push_back({&component, &entry, true, &scope, origin});
         }
@@ -564,8 +598,6 @@ private:
 
     void assign(Component& component, const ComponentType::Field& field, const nlohmann::json& value,
                 const ReferenceResolver& scope, const std::string& origin) {
-        const bool fromFile = !origin.starts_with("--set ");
-        m_assignedIn[{&component, &field}] = {origin, fromFile ? &value : nullptr};
         std::string error = field.read(component, value, scope);
         if (error.empty() && field.range) error = outOfRange(field.write(component), *field.range);
         if (!error.empty()) {
@@ -575,85 +607,118 @@ private:
         }
     }
 
+    // Each field value of the scene data, in the order they are read, with the field it sets (null
+    // when the component's type has none of that name).
+    template <class Visit> void forEachFieldValue(const PendingFields& pending, Visit visit) const {
+        const ComponentType& type = pending.component->type();
+        for (const auto& [key, value] : pending.fields->items()) {
+            if (key == "enabled" || (pending.componentEntry && key == "type")) continue;
+            visit(key, value, type.field(key));
+        }
+    }
+
+    // Each value a --set option gives, with the component and field it sets, in the order they are
+    // read, after the scene data's.
+    template <class Visit> void forEachRunOverride(Visit visit) const {
+        for (const auto& [target, value] : m_loader.m_overrides) {
+            const std::size_t dot = target.find('.');
+            if (dot == std::string::npos) continue;
+            const std::string_view typeName = std::string_view(target).substr(0, dot);
+            const std::string_view fieldName = std::string_view(target).substr(dot + 1);
+            for (SceneObject* object : result.objects)
+                for (Component* component : object->components()) {
+                    if (component->type().name() != typeName) continue;
+                    if (const ComponentType::Field* field = component->type().field(fieldName))
+                        visit(*component, *field, value, "--set " + target);
+                }
+        }
+    }
+
     void finish() {
         for (const PendingFields& pending : m_pending) {
-            const ComponentType& type = pending.component->type();
-            const std::string path = pending.component->object().path();
+            Component& component = *pending.component;
+            const ComponentType& type = component.type();
             if (!pending.fields->is_object()) {
-                fault(pending.origin, path,
+                fault(pending.origin, component.object().path(),
                       type.name() + ": expected an object of fields, found " + pending.fields->type_name(),
                       pending.fields);
                 continue;
             }
-            for (const auto& [key, value] : pending.fields->items()) {
-                if (key == "enabled" || (pending.componentEntry && key == "type")) continue;
-                const ComponentType::Field* field = type.field(key);
-                if (!field) {
-                    const std::string closest = closestName(key, type.fieldNames());
-                    std::string known;
-                    for (const auto& f : type.fields())
-                        known += (known.empty() ? "" : ", ") + f.name;
-                    fault(pending.origin, path,
-                          type.name() + "." + excerpt(key) + ": unknown field " +
-                              (!closest.empty() ? "(did you mean \"" + closest + "\"?)"
-                                                : "(" + type.name() +
-                                                      (known.empty() ? " has none" : " has " + known) + ")"),
-                          &value);
-                    continue;
+            forEachFieldValue(pending, [&](const std::string& key, const nlohmann::json& value,
+                                           const ComponentType::Field* field) {
+                if (field) {
+                    assign(component, *field, value, *pending.scope, pending.origin);
+                    return;
                 }
-                assign(*pending.component, *field, value, *pending.scope, pending.origin);
-            }
+                const std::string closest = closestName(key, type.fieldNames());
+                std::string known;
+                for (const auto& f : type.fields())
+                    known += (known.empty() ? "" : ", ") + f.name;
+                fault(pending.origin, component.object().path(),
+                      type.name() + "." + excerpt(key) + ": unknown field " +
+                          (!closest.empty()
+                               ? "(did you mean \"" + closest + "\"?)"
+                               : "(" + type.name() + (known.empty() ? " has none" : " has " + known) + ")"),
+                      &value);
+            });
         }
         applyRunOverrides();
         checkContracts();
         if (m_loader.m_withPositions) notePlaces();
     }
 
+    void applyRunOverrides() {
+        const Scope scope(&result.roots, nullptr);
+        forEachRunOverride(
+            [&](Component& component, const ComponentType::Field& field, const nlohmann::json& value,
+                const std::string& origin) { assign(component, field, value, scope, origin); });
+    }
+
+    // Where things stand in the files, for `patrol check`; read again from the scene data rather than
+    // noted as the scene builds, since a load asks for none of it.
     void notePlaces() {
         for (const auto& [object, source] : m_objectSources)
             result.objectPlaces[object] = place(source.origin, source.at);
         for (const auto& [object, source] : m_tagSources)
             result.tagPlaces[object] = place(source.origin, source.at);
-        for (const auto& [component, source] : m_declaredIn)
-            result.componentPlaces[component] = place(source.origin, source.at);
-        for (const auto& [site, source] : m_assignedIn)
-            result.fieldPlaces[{site.first, site.second->name}] = place(source.origin, source.at);
-    }
-
-    void applyRunOverrides() {
-        const Scope scope(&result.roots, nullptr);
-        for (const auto& [target, value] : m_loader.m_overrides) {
-            const std::size_t dot = target.find('.');
-            if (dot == std::string::npos) continue;
-            const std::string typeName = target.substr(0, dot), fieldName = target.substr(dot + 1);
-            for (SceneObject* object : result.objects)
-                for (Component* component : object->components()) {
-                    if (component->type().name() != typeName) continue;
-                    if (const ComponentType::Field* field = component->type().field(fieldName))
-                        assign(*component, *field, value, scope, "--set " + target);
-                }
+        for (const PendingFields& pending : m_pending) {
+            if (pending.componentEntry)
+                result.componentPlaces[pending.component] = place(pending.origin, pending.fields);
+            if (!pending.fields->is_object()) continue;
+            forEachFieldValue(pending, [&](const std::string& key, const nlohmann::json& value,
+                                           const ComponentType::Field* field) {
+                if (field) result.fieldPlaces[{pending.component, key}] = place(pending.origin, &value);
+            });
         }
+        forEachRunOverride([&](Component& component, const ComponentType::Field& field, const nlohmann::json&,
+                               const std::string& origin) {
+            result.fieldPlaces[{&component, field.name}] = origin;
+        });
     }
 
     // The array lengths and references the components' operations rely on. A field whose value was
     // refused already has its line; its length says nothing more.
     void checkContracts() {
+        const auto refused = [this](const Component* component, const ComponentType::Field* field) {
+            return !m_failedReads.empty() && m_failedReads.contains({component, field});
+        };
         for (SceneObject* object : result.objects)
             for (Component* component : object->components()) {
                 const ComponentType& type = component->type();
                 for (const ComponentType::Field& field : type.fields()) {
-                    if (m_failedReads.contains({component, &field})) continue;
-                    const Source& source = sourceOf(*component, field);
+                    if (!field.required && field.minLength == 0 && field.sameLengthAs.empty()) continue;
+                    if (refused(component, &field)) continue;
                     auto report = [&](const std::string& message) {
+                        const Source source = sourceOf(*component, field);
                         fault(source.origin, object->path(), type.name() + "." + field.name + ": " + message,
                               source.at);
                     };
                     const std::size_t length = field.length(*component);
-                    const std::string uses = field.minLength > 0 ? type.name() + " uses positions up to " +
-                                                                       std::to_string(field.minLength - 1)
-                                                                 : "";
+                    const auto uses = [&] {
+                        return type.name() + " uses positions up to " + std::to_string(field.minLength - 1);
+                    };
                     if (field.minLength > 0 && length < field.minLength) {
-                        report("has " + std::to_string(length) + " elements, but " + uses +
+                        report("has " + std::to_string(length) + " elements, but " + uses() +
                                " (expected at least " + std::to_string(field.minLength) + ")");
                     } else if (field.minLength > 0 && field.isArray) {
                         // An empty reference at a used position fails at that step just as a
@@ -661,12 +726,12 @@ private:
                         const nlohmann::json written = field.write(*component);
                         for (std::size_t i = 0; i < field.minLength && i < written.size(); ++i)
                             if (written[i].is_null())
-                                report("element " + std::to_string(i) + " is empty, but " + uses);
+                                report("element " + std::to_string(i) + " is empty, but " + uses());
                     }
                     if (field.required && length == 0) report("is empty, but " + type.name() + " needs it");
                     const ComponentType::Field* partner =
                         field.sameLengthAs.empty() ? nullptr : type.field(field.sameLengthAs);
-                    if (partner && !m_failedReads.contains({component, partner})) {
+                    if (partner && !refused(component, partner)) {
                         const std::size_t partnerLength = partner->length(*component);
                         if (length != partnerLength)
                             report("has " + std::to_string(length) + " elements, but " + type.name() + "." +
@@ -677,13 +742,27 @@ private:
             }
     }
 
-    // The file and value that last set the field, else the component's entry that declared it.
-    const Source& sourceOf(const Component& component, const ComponentType::Field& field) const {
-        if (auto set = m_assignedIn.find({&component, &field}); set != m_assignedIn.end()) return set->second;
-        if (auto declared = m_declaredIn.find(&component); declared != m_declaredIn.end())
-            return declared->second;
-        static const Source unknown{"(scene)", nullptr};
-        return unknown;
+    // The file and value that last set the field: a --set option, else the last of the component's
+    // field values in the scene data that gives it, else the component's entry that declared it.
+    Source sourceOf(const Component& component, const ComponentType::Field& field) const {
+        std::optional<Source> last;
+        forEachRunOverride([&](const Component& set, const ComponentType::Field& setField,
+                               const nlohmann::json&, const std::string& origin) {
+            if (&set == &component && &setField == &field) last = Source{origin, nullptr};
+        });
+        if (last) return *last;
+        for (auto pending = m_pending.rbegin(); pending != m_pending.rend(); ++pending) {
+            if (pending->component != &component || !pending->fields->is_object()) continue;
+            forEachFieldValue(*pending, [&](const std::string&, const nlohmann::json& value,
+                                            const ComponentType::Field* set) {
+                if (set == &field) last = Source{pending->origin, &value};
+            });
+            if (last) return *last;
+        }
+        for (const PendingFields& pending : m_pending)
+            if (pending.component == &component && pending.componentEntry)
+                return {pending.origin, pending.fields};
+        return {"(scene)", nullptr};
     }
 
     SceneLoader& m_loader;
@@ -696,8 +775,6 @@ private:
     bool m_tooManyObjects = false;
     std::map<const SceneObject*, Source> m_objectSources;
     std::map<const SceneObject*, Source> m_tagSources;
-    std::map<const Component*, Source> m_declaredIn;
-    std::map<FieldSite, Source> m_assignedIn;
     std::set<FieldSite> m_failedReads;
 };
 

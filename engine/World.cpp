@@ -1,8 +1,6 @@
 #include "engine/World.h"
 
 #include "engine/BetweenFrames.h"
-#include "engine/DebugShapes.h"
-#include "engine/InputState.h"
 #include "engine/JsonFile.h"
 #include "engine/Timeline.h"
 #include "platform/components/BuiltinComponents.h"
@@ -119,9 +117,7 @@ private:
 };
 
 World::World(WorldSettings settings, PreferenceOpener openPreferences, const ServiceMaker& makeServices)
-    : World(
-          std::move(settings),
-          makeServices ? makeServices : [](HostContext& host) { return headlessServices(host, nullptr); }) {
+    : World(std::move(settings), makeServices) {
     m_preferences = std::make_unique<ObservedPreferences>(*this, std::move(openPreferences));
 }
 
@@ -131,8 +127,7 @@ World::World(WorldSettings settings, const ServiceMaker& makeServices,
       m_componentIds(IdentityTable::acquire()) {
     for (LogHub::Listener& listener : listeners)
         m_log.listen(std::move(listener));
-    HostContext host{m_settings,
-                     m_log,
+    HostContext host{m_log,
                      m_clock,
                      m_handOver,
                      [this](bool paused) { setApplicationPaused(paused); },
@@ -147,9 +142,8 @@ World::World(WorldSettings settings, const ServiceMaker& makeServices,
 void World::adoptServices(HostServices services) {
     m_services = std::move(services);
     m_preferences = std::make_unique<ObservedPreferences>(*this, std::move(m_services.preferences));
-    const auto betweenFrames = [this](auto& service) {
-        if (auto* participant = dynamic_cast<BetweenFrames*>(service.get()))
-            m_betweenFrames.push_back(participant);
+    const auto betweenFrames = [this](const auto& service) {
+        if (BetweenFrames* participant = service.beforeFrame()) m_betweenFrames.push_back(participant);
     };
     betweenFrames(m_services.input);
     betweenFrames(m_services.device);
@@ -179,26 +173,6 @@ World::~World() {
     IdentityTable::release(m_componentIds);
 }
 
-AdSimulation& World::adSimulation() {
-    return dynamic_cast<AdSimulation&>(*m_services.ads);
-}
-
-ConsentSimulation& World::consentSimulation() {
-    return dynamic_cast<ConsentSimulation&>(*m_services.consent);
-}
-
-HeadlessDevice& World::headlessDevice() {
-    return dynamic_cast<HeadlessDevice&>(*m_services.device);
-}
-
-InputState& World::inputState() {
-    return dynamic_cast<InputState&>(*m_services.input);
-}
-
-DetourNavigation& World::detourNavigation() {
-    return dynamic_cast<DetourNavigation&>(*m_services.navigation);
-}
-
 void World::openPreferences() {
     m_preferences->open();
 }
@@ -212,16 +186,10 @@ const World::PreferenceWrites& World::preferenceWrites() const {
     return m_preferences->writes();
 }
 
-DebugShapes& World::debugShapes() {
-    return dynamic_cast<DebugShapes&>(*m_services.debugDraw);
-}
-
-std::vector<DebugShapes::Shape> World::drawDebugShapes() {
-    debugShapes().take();
+void World::drawDebugShapes() {
     Walk walk(*this);
     for (std::size_t i = 0, count = m_created.size(); i < count; ++i)
         if (Component* c = m_created[i]; c->isActiveAndEnabled()) LifecycleDriver::debugDraw(*c);
-    return debugShapes().take();
 }
 
 void World::attachTimeline(Timeline* timeline) {

@@ -1,16 +1,11 @@
 #pragma once
 
-#include "engine/DebugShapes.h"
 #include "engine/HandOverQueue.h"
-#include "engine/HeadlessDevice.h"
 #include "engine/HostServices.h"
 #include "engine/LogHub.h"
 #include "engine/SceneList.h"
 #include "engine/SceneLoader.h"
 #include "engine/UpdateList.h"
-#include "engine/adsim/AdSimulation.h"
-#include "engine/consentsim/ConsentSimulation.h"
-#include "engine/detour/DetourNavigation.h"
 #include "platform/object/ComponentType.h"
 #include "platform/object/DelayedCalls.h"
 #include "platform/object/Identity.h"
@@ -30,9 +25,7 @@
 
 namespace patrol {
 
-class AdSimulation;
 class BetweenFrames;
-class InputState;
 class Timeline;
 
 struct WorldSettings {
@@ -40,12 +33,6 @@ struct WorldSettings {
     double framesPerSecond = 60;      // the fixed frame rate of a headless run
     std::uint64_t seed = 1;
     FieldOverrides fieldOverrides;
-    // The headless services' settings.
-    std::filesystem::path
-        navigationCache; // where built navigation meshes are kept for later runs; empty: nowhere
-    HeadlessDevice::Settings device;
-    AdSimSettings ads;
-    ConsentSimSettings consent;
 };
 
 // The running engine: objects and scenes, the frame loop and the services its host gave it.
@@ -78,10 +65,9 @@ public:
         std::uint64_t savedLate = 0;
     };
 
-    // A world with the store `openPreferences` gives, on the services `makeServices` makes (the
-    // headless set when empty; any store they hold is not used). The store opens on its first use,
-    // or at openPreferences().
-    World(WorldSettings settings, PreferenceOpener openPreferences, const ServiceMaker& makeServices = {});
+    // A world with the store `openPreferences` gives, on the services `makeServices` makes (any store
+    // they hold is not used). The store opens on its first use, or at openPreferences().
+    World(WorldSettings settings, PreferenceOpener openPreferences, const ServiceMaker& makeServices);
     // A world on the services a host makes; `listeners` hear the log from before they are made.
     // The services must hold a preference store.
     World(WorldSettings settings, const ServiceMaker& makeServices,
@@ -138,21 +124,11 @@ public:
     // The application going to the background (true) or returning (false), delivered in step 1.
     void setApplicationPaused(bool paused);
 
-    // The headless services, for the scenario runner and tests; each exists only while the host
-    // kept the headless one (a host that replaced it has its own).
-    AdSimulation& adSimulation();
-    ConsentSimulation& consentSimulation();
-    HeadlessDevice& headlessDevice();
-    InputState& inputState();
-    DetourNavigation& detourNavigation();
-    DebugShapes& debugShapes();
-
     // One debug-drawing pass: the debug-drawing hook of every component enabled in an active object,
-    // in creation order; the shapes they drew. A window runs it for each frame it draws; headless
-    // runs it when asked.
-    std::vector<DebugShapes::Shape> drawDebugShapes();
+    // in creation order, each drawing into debugDraw(). A window runs it for each frame it draws;
+    // headless runs it when asked (HeadlessHost::drawDebugShapes).
+    void drawDebugShapes();
 
-    HandOverQueue& handOver() { return m_handOver; }
     LogHub& logHub() { return m_log; }
     const LogHub& logHub() const { return m_log; }
     void attachTimeline(Timeline* timeline);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/GameContent.h"
+#include "engine/HeadlessHost.h"
 #include "engine/World.h"
 #include "engine/sqlite/SqlitePreferenceStore.h"
 
@@ -18,10 +19,12 @@ inline WorldSettings fuzzSettings(const std::filesystem::path& contentDir) {
 
 struct FuzzWorld {
     explicit FuzzWorld(const std::filesystem::path& contentDir)
-        : world(fuzzSettings(contentDir),
-                [](Log& log) { return SqlitePreferenceStore::open(":memory:", log); }) {
+        : world(
+              fuzzSettings(contentDir), [](Log& log) { return SqlitePreferenceStore::open(":memory:", log); },
+              headless.maker()) {
         registerGameComponents(world.components());
     }
+    HeadlessHost headless;
     World world;
 };
 

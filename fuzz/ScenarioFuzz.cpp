@@ -20,6 +20,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ostringstream out;
     patrol::Scenario::Settings settings;
     settings.lastFrame = 60;
-    scenario->run(fuzz.world, out, settings);
+    scenario->run(fuzz.world, fuzz.headless, out, settings);
     return 0;
 }

@@ -52,14 +52,14 @@ protected:
     void boot() { boot(Boot{}); }
 
     AdmobAdsManager& manager() { return *m_manager; }
-    AdSimulation& sim() { return world().adSimulation(); }
+    AdSimulation& sim() { return m_test->headless.ads(); }
     AdUnitBehaviour& unitBehaviour(const std::string& id) { return sim().settings().units[id]; }
     World& world() { return m_test->world; }
     SceneObject& loadingScreen() { return m_test->object("AdmobAdsManager/Loading"); }
 
     void advance(double seconds) { world().advance(seconds); }
     void frames(std::uint64_t count) { world().stepFrames(count); }
-    void setNetwork(bool reachable) { world().headlessDevice().settings().networkReachable = reachable; }
+    void setNetwork(bool reachable) { m_test->headless.device().settings().networkReachable = reachable; }
     // The application goes to the background and comes back, each delivered in the next frame.
     void leaveAndReturn();
 
@@ -69,7 +69,7 @@ protected:
     std::vector<std::string> errorLines() const;
     int count(const std::string& text) const;
     int calls(const std::string& name, const std::string& adUnitId = {}) const {
-        return m_test->world.adSimulation().callCount(name, adUnitId);
+        return m_test->headless.ads().callCount(name, adUnitId);
     }
     const BannerState* banner(const std::string& adUnitId) { return sim().banner(adUnitId); }
 

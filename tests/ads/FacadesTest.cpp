@@ -42,11 +42,11 @@ nlohmann::json facadeScene() {
 struct FacadeWorld {
     // `initialise`: whether the SDK reports a ready adapter, so that shows act.
     explicit FacadeWorld(bool initialise = true, const std::vector<std::string>& failingUnits = {})
-        : test(settings(initialise, failingUnits)) {
+        : test({}, settings(initialise, failingUnits)) {
         test.load(facadeScene());
     }
-    static WorldSettings settings(bool initialise, const std::vector<std::string>& failingUnits) {
-        WorldSettings settings;
+    static HeadlessHost::Settings settings(bool initialise, const std::vector<std::string>& failingUnits) {
+        HeadlessHost::Settings settings;
         if (!initialise) settings.ads.adapters.clear();
         // Ads stay up until the test closes them.
         settings.ads.user.closeFullScreenAfterSeconds.reset();
@@ -59,7 +59,7 @@ struct FacadeWorld {
     }
 
     World& world() { return test.world; }
-    AdSimulation& ads() { return test.world.adSimulation(); }
+    AdSimulation& ads() { return test.headless.ads(); }
     void call(const std::string& typeName, const std::string& operation) {
         SceneObject& facade = test.object("Facade");
         for (const auto& component : facade.components())
@@ -265,7 +265,7 @@ TEST(AdCallBack, WithoutAnAdServiceEveryButtonDoesNothing) {
     EXPECT_FALSE(facade.ShowAdmobRewardedVideo().has_value());
     test.world.advance(2);
 
-    EXPECT_TRUE(test.world.adSimulation().events().empty());
+    EXPECT_TRUE(test.headless.ads().events().empty());
     EXPECT_EQ(test.errorLines(), 0) << test.faults();
 }
 
@@ -333,7 +333,7 @@ TEST(AdsController, WithoutAFacadeReportsTheMissingReferenceAndDoesNothing) {
     EXPECT_FALSE(controller.Rewarded().has_value());
     test.world.advance(1);
 
-    EXPECT_TRUE(test.world.adSimulation().events().empty());
+    EXPECT_TRUE(test.headless.ads().events().empty());
     EXPECT_NE(test.faults().find("adcall"), std::string::npos) << test.faults();
 }
 

@@ -29,19 +29,19 @@ nlohmann::json consentScene() {
 }
 
 struct ConsentWorld {
-    explicit ConsentWorld(const ConsentSimSettings& consent) : test(settings(consent)) {
+    explicit ConsentWorld(const ConsentSimSettings& consent) : test({}, settings(consent)) {
         test.load(consentScene());
     }
-    static WorldSettings settings(const ConsentSimSettings& consent) {
-        WorldSettings settings;
+    static HeadlessHost::Settings settings(const ConsentSimSettings& consent) {
+        HeadlessHost::Settings settings;
         settings.consent = consent;
         return settings;
     }
 
     World& world() { return test.world; }
-    ConsentSimulation& sdk() { return test.world.consentSimulation(); }
+    ConsentSimulation& sdk() { return test.headless.consent(); }
     // Initialisations of the ad SDK: the manager's own at start, and one more from a finished flow.
-    int initializations() { return test.world.adSimulation().callCount("initialize"); }
+    int initializations() { return test.headless.ads().callCount("initialize"); }
     bool controllerAlive() { return test.find("Consent") != nullptr; }
     bool logged(LogLevel level, const std::string& text) {
         const auto& lines = test.world.logHub().captured();

@@ -42,12 +42,13 @@ class AdSimTest : public ::testing::Test {
 protected:
     void start(AdSimSettings ads = {}, ConsentSimSettings consent = {}, bool deviceNetwork = true) {
         WorldSettings settings;
-        settings.ads = std::move(ads);
-        settings.consent = std::move(consent);
-        settings.device.networkReachable = deviceNetwork;
         settings.framesPerSecond = framesPerSecond;
+        HeadlessHost::Settings headless;
+        headless.ads = std::move(ads);
+        headless.consent = std::move(consent);
+        headless.device.networkReachable = deviceNetwork;
         journal.clear();
-        m_world = std::make_unique<TestWorld>(std::move(settings));
+        m_world = std::make_unique<TestWorld>(std::move(settings), std::move(headless));
         watcher = &world().createObject("PauseWatcher").addComponent<PauseWatcher>();
         m_timeline = std::make_unique<Timeline>(world().clock());
         m_timeline->printTo(&timelineText);
@@ -55,8 +56,8 @@ protected:
     }
 
     World& world() { return m_world->world; }
-    AdSimulation& sim() { return world().adSimulation(); }
-    ConsentSimulation& consent() { return world().consentSimulation(); }
+    AdSimulation& sim() { return m_world->headless.ads(); }
+    ConsentSimulation& consent() { return m_world->headless.consent(); }
     double now() { return world().clock().unscaledNow; }
 
     // Steps frames until `done` holds, for at most `seconds`; whether it held.

@@ -236,20 +236,22 @@ TEST_F(AdSimTest, WithoutNetworkEveryLoadFailsAndUsesUpNoAnswer) {
 // simulations ask that device, not the one it replaced.
 TEST(AdSimOnAHostsDevice, LoadsAskTheDeviceTheHostGaveWhetherTheNetworkIsThere) {
     ProcessState::reset();
-    World world(WorldSettings{}, [](HostContext& host) {
-        HostServices services = headlessServices(host, SqlitePreferenceStore::open(":memory:", host.log));
+    HeadlessHost headless;
+    World world(WorldSettings{}, [&headless](HostContext& host) {
+        HostServices services =
+            headlessServices(host, headless, SqlitePreferenceStore::open(":memory:", host.log));
         HeadlessDevice::Settings offline;
         offline.networkReachable = false;
         services.device = std::make_unique<HeadlessDevice>(host.log, offline);
         return services;
     });
     Outcome out;
-    world.adSimulation().loadInterstitial("unit", AdRequest{},
-                                          [&out](auto ad, const std::optional<AdError>& error) {
-                                              out.done = true;
-                                              out.ad = ad;
-                                              out.error = error;
-                                          });
+    headless.ads().loadInterstitial("unit", AdRequest{},
+                                    [&out](auto ad, const std::optional<AdError>& error) {
+                                        out.done = true;
+                                        out.ad = ad;
+                                        out.error = error;
+                                    });
     for (int frame = 0; frame < 600 && !out.done; ++frame)
         world.step();
     ASSERT_TRUE(out.done);

@@ -123,7 +123,7 @@ std::string walkerOnAHugeCapsule() {
                   {{"type", "Walker"}}}}}}}});
     SceneObject& officer = tw.object("Officer");
     officer.getComponent<Walker>()->standing.capsuleHeight = 1e30f;
-    tw.world.inputState().setAxis("Vertical", 1.0f);
+    tw.headless.input().setAxis("Vertical", 1.0f);
     tw.world.stepFrames(3);
     const glm::vec3 at = officer.position();
     return std::isfinite(at.x) && std::isfinite(at.y) && std::isfinite(at.z) ? "a finite position" : "lost";

@@ -61,7 +61,7 @@ struct ScenarioWorld : TestWorld {
         EXPECT_TRUE(scenario.has_value()) << all;
         if (!scenario) return Scenario::Result::Failed;
         output.str({});
-        return scenario->run(world, output, settings);
+        return scenario->run(world, headless, output, settings);
     }
 
     std::ostringstream output;

@@ -108,7 +108,7 @@ TEST(ScenarioRun, PathsFindWhatIsThereNowAfterEveryChange) {
     TestWorld test;
     test.load(
         {{"objects", {{{"name", "A"}, {"children", {{{"name", "B"}}}}}, {{"name", "C"}}, {{"name", "A"}}}}});
-    ScenarioContext context(test.world, std::nullopt);
+    ScenarioContext context(test.world, test.headless, std::nullopt);
     SceneObject& b = test.object("A/B");
     EXPECT_EQ(context.object("A/B"), &b);
     b.setName("X");
@@ -279,7 +279,7 @@ TEST(ScenarioRun, FeaturesAddTheirOwnCommandsAndChecks) {
         "honk 2\nexpect honked 2\nhonk 1\nuntil honked 3 within 1s\nexpect honked 4", "s", errors, verbs);
     ASSERT_TRUE(scenario.has_value()) << (errors.empty() ? "" : errors.front());
     std::ostringstream out;
-    EXPECT_EQ(scenario->run(game.world, out), Scenario::Result::Failed);
+    EXPECT_EQ(scenario->run(game.world, game.headless, out), Scenario::Result::Failed);
     EXPECT_EQ(out.str(), "s:5: expect honked 4\n  expected: 4\n  found: 3\n");
     EXPECT_EQ(honks, 3);
 

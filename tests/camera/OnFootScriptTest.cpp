@@ -15,7 +15,7 @@ struct Scripted : OnFootWorld {
         EXPECT_TRUE(scenario.has_value()) << (errors.empty() ? "" : errors.front());
         if (!scenario) return Scenario::Result::Failed;
         output.str({});
-        return scenario->run(world, output);
+        return scenario->run(world, headless, output);
     }
     std::ostringstream output;
 };

@@ -31,7 +31,7 @@ protected:
         std::optional<Scenario> scenario = Scenario::parse(script, "inline", errors);
         EXPECT_TRUE(scenario.has_value()) << (errors.empty() ? "" : errors.front());
         output.str({});
-        return scenario && scenario->run(tw->world, output) == Scenario::Result::Passed;
+        return scenario && scenario->run(tw->world, tw->headless, output) == Scenario::Result::Passed;
     }
     static std::string path(const Handle<SceneObject>& reference) {
         return reference ? reference.get()->path() : "(missing)";

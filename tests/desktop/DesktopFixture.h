@@ -4,6 +4,7 @@
 #include "app/RunCommand.h"
 #include "desktop/DesktopModule.h"
 #include "desktop/InterfaceRenderer.h"
+#include "engine/HeadlessHost.h"
 #include "engine/LogHub.h"
 #include "engine/Looks.h"
 #include "engine/ScratchFolder.h"
@@ -41,7 +42,9 @@ struct ShippedGame {
         storeKeys(data.path(), keys);
         ServicePlug plug;
         if (window)
-            plug = [window](HostContext& host, HostServices& services) { window->plugInto(host, services); };
+            plug = [window](HostContext& host, HeadlessHost& headless, HostServices& services) {
+                window->plugInto(host, headless, services);
+            };
         game = bootGame(options, "test", out, err, plug);
         EXPECT_TRUE(game && game->booted) << err.str();
     }
@@ -52,6 +55,7 @@ struct ShippedGame {
             store->setInt(key, value);
     }
     World& world() { return *game->world; }
+    HeadlessHost& headless() { return *game->headless; }
     SceneObject& object(std::string_view path) {
         SceneObject* found = nullptr;
         world().forEachObject([&](SceneObject& o) {

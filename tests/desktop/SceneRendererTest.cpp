@@ -75,7 +75,7 @@ TEST(SceneRenderer, TheSunCastsShadowsAndOneMeshTakesOneDraw) {
     std::string error;
     const std::unique_ptr<Offscreen> offscreen = Offscreen::open(screen, shippedLooks(), error);
     ASSERT_NE(offscreen, nullptr) << error;
-    const Picture picture{screen, offscreen->picture(scene.world)};
+    const Picture picture{screen, offscreen->picture(scene.world, scene.headless)};
     // The sun shines down along (0.5, -0.8, 0.45): the tower's shadow reaches 3.75 m across and
     // 3.4 m ahead from its top at 6 m; the ground as far on the sun's side is in full light.
     const auto brightness = [&](glm::vec3 point) {
@@ -112,7 +112,7 @@ TEST(SceneRenderer, AFiguresAnimatorStateChoosesTheClipItPlays) {
         scene.load({{"objects", objects}});
         if (state) scene.object("Person").getComponent<Animator>()->setInteger("AnimState", *state);
         scene.world.step();
-        return Picture{screen, offscreen->picture(scene.world)};
+        return Picture{screen, offscreen->picture(scene.world, scene.headless)};
     };
     const Picture empty = pictureWith(std::nullopt);
     // The share of the view over the horizon where the figure stands in front of the sky.

@@ -10,11 +10,12 @@ namespace {
 
 constexpr glm::ivec2 screen{1280, 720};
 
-Picture pictureOf(World& world) {
+Picture pictureOf(ShippedGame& game) {
     std::string error;
     const std::unique_ptr<Offscreen> offscreen = Offscreen::open(screen, shippedLooks(), error);
     EXPECT_NE(offscreen, nullptr) << error;
-    return offscreen ? Picture{screen, offscreen->picture(world)} : Picture{screen, {}};
+    return offscreen ? Picture{screen, offscreen->picture(game.world(), game.headless())}
+                     : Picture{screen, {}};
 }
 
 glm::vec4 colourOf(std::string_view name) {
@@ -24,7 +25,7 @@ glm::vec4 colourOf(std::string_view name) {
 TEST(Shot, TheMainMenuShowsThePlayButtonInItsColourWhereItIsLaidOut) {
     ShippedGame game(bootAt("ManiMenu"), {{"privacy", 1}});
     game.world().stepFrames(2);
-    const Picture picture = pictureOf(game.world());
+    const Picture picture = pictureOf(game);
     const ScreenRect play = game.rect("Canvas/Home/Play");
     // The button's fill, broken only by the letters of "Play".
     EXPECT_GT(picture.shareNear(play, colourOf("PlayButton")), 0.6f);
@@ -39,7 +40,7 @@ TEST(Shot, LevelThreeAtTheWheelHasTheCarInTheLowerMiddle) {
     ShippedGame game(bootAt("Gameplay", 3));
     game.world().advance(51); // the opening cut-scene lasts 50 s; then the chase camera follows the car
     ASSERT_TRUE(game.object("DriveCamera").activeInHierarchy());
-    const Picture picture = pictureOf(game.world());
+    const Picture picture = pictureOf(game);
     // The patrol car's white livery: its pixels gather in the lower middle of the frame.
     const glm::vec4 livery = colourOf("PatrolLivery");
     glm::dvec2 sum{0.0};
@@ -71,7 +72,7 @@ TEST(Shot, DebugShapesAreDrawnForTheNpcsThatDrawThem) {
         if (drawn) options.settings = {"AI.drawDebugGizmos=true"};
         ShippedGame game(options);
         game.world().advance(3);
-        shares[drawn] = pictureOf(game.world()).shareNear(whole, blue, 0.1f, 0);
+        shares[drawn] = pictureOf(game).shareNear(whole, blue, 0.1f, 0);
     }
     EXPECT_LT(shares[0], 0.0001f) << "hardly anything on the range is that blue";
     EXPECT_GT(shares[1], shares[0] + 0.0005f) << "the rings: " << shares[1];
@@ -90,7 +91,7 @@ TEST(Shot, TheOverlayClearsAtOnceAndThePausePanelIsAboveIt) {
     const ScreenRect panel = game.rect("Panels/Pause");
     const ScreenRect left{{0, 0}, {panel.min.x - 20, float(screen.y)}};
     const glm::vec4 black = colourOf("Black");
-    Picture picture = pictureOf(world);
+    Picture picture = pictureOf(game);
     EXPECT_GT(picture.shareNear(left, black), 0.95f) << "dark the moment it is shown";
     EXPECT_GT(picture.shareNear(panel, colourOf("Panel"), 0.1f, 20), 0.5f) << "the pause panel above it";
     const glm::vec2 size = screen;
@@ -100,7 +101,7 @@ TEST(Shot, TheOverlayClearsAtOnceAndThePausePanelIsAboveIt) {
 
     world.advance(1);
     ASSERT_TRUE(game.object("Panels/Black").activeInHierarchy());
-    picture = pictureOf(world);
+    picture = pictureOf(game);
     EXPECT_LT(picture.shareNear(left, black), 0.05f) << "the cut-scene shows through a second later";
     // Clear, it no longer takes the presses of the buttons under it.
     const glm::vec2 pauseButton = game.rect("Hud/Pause").centre();
@@ -114,17 +115,17 @@ TEST(Shot, BannersAreDrawnWhereTheirPositionsSay) {
     ShippedGame game(bootAt(""), {{"privacy", 1}});
     World& world = game.world();
     for (int i = 0;
-         i < 60 * 20 && (world.activeScene().name != "MainMenu" || world.adSimulation().fullScreen()); ++i)
+         i < 60 * 20 && (world.activeScene().name != "MainMenu" || game.headless().ads().fullScreen()); ++i)
         world.step();
     world.advance(0.5);
     ASSERT_EQ(world.activeScene().name, "MainMenu");
-    ASSERT_FALSE(world.adSimulation().fullScreen()) << "the splash's interstitial is closed";
+    ASSERT_FALSE(game.headless().ads().fullScreen()) << "the splash's interstitial is closed";
     std::vector<AdPosition> shown;
-    for (const BannerState& banner : game.world().adSimulation().banners())
+    for (const BannerState& banner : game.headless().ads().banners())
         if (banner.visible()) shown.push_back(banner.position);
     ASSERT_THAT(shown, ::testing::IsSupersetOf({AdPosition::TopLeft, AdPosition::TopRight}));
 
-    const Picture picture = pictureOf(game.world());
+    const Picture picture = pictureOf(game);
     const glm::vec2 size = screen;
     for (AdPosition position : {AdPosition::TopLeft, AdPosition::TopRight}) {
         const ScreenRect rect = bannerRect(AdSize::banner(), position, size);

@@ -42,9 +42,9 @@ struct Walk {
 
 // The guard walking round the crate for three seconds, in a world keeping meshes in `cache`.
 Walk walkRound(const std::filesystem::path& cache, float crateX = 0) {
-    WorldSettings settings;
-    settings.navigationCache = cache;
-    TestWorld tw(std::move(settings));
+    HeadlessHost::Settings headless;
+    headless.navigationCache = cache;
+    TestWorld tw({}, std::move(headless));
     tw.load(yard(crateX));
     NavMeshAgent& guard = *tw.object("Guard").getComponent<NavMeshAgent>();
     guard.setDestination({8, 0, 0});
@@ -53,7 +53,7 @@ Walk walkRound(const std::filesystem::path& cache, float crateX = 0) {
         tw.world.step();
         run.positions.push_back(tw.object("Guard").position());
     }
-    run.stats = tw.world.detourNavigation().stats();
+    run.stats = tw.headless.navigation().stats();
     run.log = tw.faults();
     return run;
 }

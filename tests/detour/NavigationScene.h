@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bullet/PhysicsScene.h"
+#include "engine/detour/DetourNavigation.h"
 #include "platform/components/NavMeshAgent.h"
 #include "support/JsonList.h"
 
@@ -32,7 +33,7 @@ protected:
     void load(nlohmann::json objects) { tw.load({{"objects", asList(std::move(objects))}}); }
     SceneObject& object(std::string_view path) { return tw.object(path); }
     NavMeshAgent& agent(std::string_view path) { return *tw.object(path).getComponent<NavMeshAgent>(); }
-    DetourNavigation& navigation() { return tw.world.detourNavigation(); }
+    DetourNavigation& navigation() { return tw.headless.navigation(); }
 
     // Steps frame by frame, asking `done` after each, until it holds or `seconds` have passed;
     // whether it held.

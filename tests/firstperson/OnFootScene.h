@@ -96,11 +96,11 @@ struct OnFootWorld : DrivingWorld {
     }
     // A tap: down and up again before the next frame, which sees it held once.
     void tap(std::string_view button) {
-        world.inputState().setHeld(button, true);
-        world.inputState().setHeld(button, false);
+        headless.input().setHeld(button, true);
+        headless.input().setHeld(button, false);
     }
-    void hold(std::string_view button, bool held = true) { world.inputState().setHeld(button, held); }
-    void setAxis(std::string_view name, float value) { world.inputState().setAxis(name, value); }
+    void hold(std::string_view button, bool held = true) { headless.input().setHeld(button, held); }
+    void setAxis(std::string_view name, float value) { headless.input().setAxis(name, value); }
     void frames(int count) {
         for (int i = 0; i < count; ++i)
             world.step();

@@ -53,13 +53,13 @@ INSTANTIATE_TEST_SUITE_P(Runs, MenuVolumes,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MainMenu, FreshInstallShowsThePrivacyNoticeUntilAcceptedThenHomeAtOnce) {
-    tw.world.headlessDevice().setPointerLocked(true);
-    tw.world.headlessDevice().setPointerVisible(false);
+    tw.headless.device().setPointerLocked(true);
+    tw.headless.device().setPointerVisible(false);
     open();
     EXPECT_TRUE(shown("Panels/P6"));
     EXPECT_FALSE(shown("Panels/P0"));
-    EXPECT_FALSE(tw.world.headlessDevice().pointerLocked()) << "released when the menu starts";
-    EXPECT_TRUE(tw.world.headlessDevice().pointerVisible());
+    EXPECT_FALSE(tw.headless.device().pointerLocked()) << "released when the menu starts";
+    EXPECT_TRUE(tw.headless.device().pointerVisible());
 
     menu().Accept();
     EXPECT_EQ(store().getInt("privacy"), 1);
@@ -220,11 +220,11 @@ struct Link {
 class MenuLinks : public MainMenu, public ::testing::WithParamInterface<Link> {};
 
 TEST_P(MenuLinks, EachLinkOpensItsAddressThroughTheDevice) {
-    tw.world.headlessDevice().settings().applicationIdentifier = "com.example.police+chase";
+    tw.headless.device().settings().applicationIdentifier = "com.example.police+chase";
     open();
     (menu().*GetParam().press)();
     EXPECT_TRUE(clicked());
-    EXPECT_EQ(tw.world.headlessDevice().openedUrls(), std::vector<std::string>{GetParam().url});
+    EXPECT_EQ(tw.headless.device().openedUrls(), std::vector<std::string>{GetParam().url});
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -30,7 +30,7 @@ TEST_F(VehicleScreen, AFreshInstallOwnsVehicle0AndShowsItFreeWithSilentSounds) {
     open();
     EXPECT_EQ(VehicleSelectionN::_index, 0);
     EXPECT_EQ(tw.world.clock().timeScale, 1.0f);
-    EXPECT_EQ(tw.world.headlessDevice().screenSleepTimeout(), Device::neverSleep);
+    EXPECT_EQ(tw.headless.device().screenSleepTimeout(), Device::neverSleep);
     EXPECT_EQ(store().getInt("Vehicle0"), 1);
     expectShowing(0);
     EXPECT_EQ(price(), "0");

@@ -131,9 +131,9 @@ TEST_F(NpcYard, ThePartnerFollowsTheOfficerThenStaysWhereItWasToldNotAtItsOldPos
 TEST_F(NpcYard, TheOfficersUseButtonOnThePartnerUnderHisCrosshairCommandsIt) {
     open({partner({0, 0, 1.6f})}, {0, 0, 0});
     advance(1.0);
-    tw.world.inputState().setHeld(PlayerControls::Names::use, true);
+    tw.headless.input().setHeld(PlayerControls::Names::use, true);
     frames(1);
-    tw.world.inputState().setHeld(PlayerControls::Names::use, false);
+    tw.headless.input().setHeld(PlayerControls::Names::use, false);
     frames(1);
     EXPECT_TRUE(ai("Partner").followPlayer);
 }
@@ -177,7 +177,7 @@ TEST_F(NpcYard, TheDebugDrawingShowsPositionEyesSightTargetFacingAndWidth) {
     advance(1.5);
     AI& guard = ai("Guard");
     guard.lastVisibleTargetPosition = {3, 1, 3}; // in the open
-    const std::vector<DebugShapes::Shape> shapes = tw.world.drawDebugShapes();
+    const std::vector<DebugShapes::Shape> shapes = tw.headless.drawDebugShapes(tw.world);
     ASSERT_EQ(shapes.size(), 8u) << "only the NPC that draws";
     using Kind = DebugShapes::Shape::Kind;
     const glm::vec4 yellow{1.0f, 0.92156863f, 0.015686275f, 1.0f}, red{1, 0, 0, 1}, green{0, 1, 0, 1},
@@ -207,13 +207,13 @@ TEST_F(NpcYard, TheDebugDrawingShowsPositionEyesSightTargetFacingAndWidth) {
         << "to the target's aim point";
 
     guard.lastVisibleTargetPosition = {-10, 1, 0}; // behind the wall
-    const std::vector<DebugShapes::Shape> blocked = tw.world.drawDebugShapes();
+    const std::vector<DebugShapes::Shape> blocked = tw.headless.drawDebugShapes(tw.world);
     ASSERT_EQ(blocked.size(), 8u);
     EXPECT_EQ(blocked[2].colour, red);
     EXPECT_EQ(blocked[3].colour, red);
 
     guard.drawDebugGizmos = false;
-    EXPECT_TRUE(tw.world.drawDebugShapes().empty());
+    EXPECT_TRUE(tw.headless.drawDebugShapes(tw.world).empty());
 }
 
 } // namespace

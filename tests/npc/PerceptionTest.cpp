@@ -83,8 +83,8 @@ TEST_P(Behind, AnUnwaryNpcDoesNotSeeAnOfficerBehindItUnlessHeSprints) {
     on<NavMeshAgent>("Guard").setEnabled(false); // it keeps its facing
     advance(1.0);
     if (c.sprinting) {
-        tw.world.inputState().setHeld(Names::sprint, true);
-        tw.world.inputState().setAxis(Names::moveAhead, 1.0f);
+        tw.headless.input().setHeld(Names::sprint, true);
+        tw.headless.input().setAxis(Names::moveAhead, 1.0f);
         ASSERT_TRUE(stepUntil(1.0, [&] { return on<Walker>("Player").sprinting(); }));
     }
     advance(0.35);
@@ -182,7 +182,7 @@ TEST_F(NpcYard, ALeaningOfficerIsFollowedByHisHeadOnceHeHurtTheNpcAndNotWithinTw
     on<NavMeshAgent>("Guard").setEnabled(false);
     SceneObject& head = object("Player/Lean");
     advance(1.35);
-    tw.world.inputState().setHeld(Names::leanLeft, true);
+    tw.headless.input().setHeld(Names::leanLeft, true);
     advance(0.35);
     EXPECT_EQ(guard.target.get(), &object("Player")) << "unhurt, it keeps to his body";
 
@@ -193,11 +193,11 @@ TEST_F(NpcYard, ALeaningOfficerIsFollowedByHisHeadOnceHeHurtTheNpcAndNotWithinTw
     advance(0.35);
     EXPECT_TRUE(guard.pursueTarget) << "it sees the head";
 
-    tw.world.inputState().setHeld(Names::leanLeft, false);
+    tw.headless.input().setHeld(Names::leanLeft, false);
     ASSERT_TRUE(stepUntil(1.0, [&] { return guard.target.get() == &object("Player"); })) << "upright again";
     EXPECT_FLOAT_EQ(guard.targetEyeHeight, 0.45f);
 
-    tw.world.inputState().setHeld(Names::leanLeft, true);
+    tw.headless.input().setHeld(Names::leanLeft, true);
     on<Health>("Guard").takeHit(1.0f, nullptr);
     ASSERT_TRUE(stepUntil(1.0, [&] { return guard.target.get() == &head; }));
     object("Player").setPosition({0, 0, 1.5f});

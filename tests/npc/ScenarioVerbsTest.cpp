@@ -26,7 +26,7 @@ protected:
         EXPECT_TRUE(scenario) << (errors.empty() ? "" : errors.front());
         if (!scenario) return {};
         std::ostringstream out;
-        EXPECT_EQ(scenario->run(tw.world, out) == Scenario::Result::Passed, passes) << out.str();
+        EXPECT_EQ(scenario->run(tw.world, tw.headless, out) == Scenario::Result::Passed, passes) << out.str();
         return out.str();
     }
 };

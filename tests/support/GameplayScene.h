@@ -34,8 +34,9 @@ protected:
             << nlohmann::json{{"objects", nlohmann::json::array()}};
         WorldSettings settings;
         settings.contentDir = content;
-        settings.device = device;
-        world = std::make_unique<TestWorld>(settings);
+        HeadlessHost::Settings headless;
+        headless.device = device;
+        world = std::make_unique<TestWorld>(settings, headless);
         LevelSelection::LevelNo = level;
         VehicleSelectionN::_index = vehicle;
         ASSERT_TRUE(world->world.readSceneList()) << world->faults();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/GameContent.h"
+#include "engine/HeadlessHost.h"
 #include "engine/ScratchFolder.h"
 #include "engine/World.h"
 #include "engine/sqlite/SqlitePreferenceStore.h"
@@ -17,14 +18,16 @@ namespace patrol::test {
 // A folder of its own under the system's temporary folder, removed with the object.
 using TempDir = ScratchFolder;
 
-// The real runtime with every game component registered, a fresh preference store of its own,
-// a captured log, and 60 frames a second, in a process whose state is as a fresh one's: set the
-// hand-over fields after making it.
+// The real runtime on the headless services with every game component registered, a fresh
+// preference store of its own, a captured log, and 60 frames a second, in a process whose state is as
+// a fresh one's: set the hand-over fields after making it.
 struct TestWorld {
-    explicit TestWorld(WorldSettings settings = {})
-        : reset(), world(std::move(settings), [this](Log& log) {
-              return SqlitePreferenceStore::open(data.path() / "prefs.sqlite3", log);
-          }) {
+    explicit TestWorld(WorldSettings settings = {}, HeadlessHost::Settings headlessSettings = {})
+        : reset(), headless(std::move(headlessSettings)),
+          world(
+              std::move(settings),
+              [this](Log& log) { return SqlitePreferenceStore::open(data.path() / "prefs.sqlite3", log); },
+              headless.maker()) {
         world.logHub().capture();
         registerGameComponents(world.components());
     }
@@ -61,6 +64,7 @@ struct TestWorld {
         FreshProcess() { ProcessState::reset(); }
     } reset;
     TempDir data;
+    HeadlessHost headless;
     World world;
 };
 

@@ -36,7 +36,7 @@ TEST_F(Driving, ThrottleDrivesTheCarThroughThePhysicsIntoATriggerVolume) {
     loadCar({}, {gate("Gate", "cps", {0, 1, 30}, {10, 4, 1})});
     ASSERT_EQ(controller->wheelsOnGround(), 4);
     EXPECT_NEAR(body->position().y, 0.44f, 0.02f) << "rides on its springs, clear of the ground";
-    controller->throttle = 1.0f;
+    pedal(dw.headless, Input::Names::throttle, 1.0f);
     std::optional<double> enteredAt;
     const double start = dw.world.clock().now;
     for (int frame = 0; frame < 600 && !enteredAt; ++frame) {
@@ -62,8 +62,8 @@ TEST_F(Driving, TheAnimatorShowsTheWheelsRollingAndSteeringAndTheBrakeLights) {
     controller = body->getComponent<VehicleController>();
     const Animator& animator = *body->getComponent<Animator>();
     dw.world.advance(0.5);
-    controller->throttle = 1.0f;
-    controller->steer = -0.5f;
+    pedal(dw.headless, Input::Names::throttle, 1.0f);
+    pedal(dw.headless, Input::Names::steer, -0.5f);
     const float rolled = [&] {
         float degrees = 0.0f;
         for (int frame = 0; frame < 30; ++frame) {
@@ -76,7 +76,7 @@ TEST_F(Driving, TheAnimatorShowsTheWheelsRollingAndSteeringAndTheBrakeLights) {
     EXPECT_GT(rolled, 10.0f) << "half a second of throttle rolls them some way";
     EXPECT_EQ(animator.integer("WheelSteer"), -15) << "half left of 30 degrees";
     EXPECT_EQ(animator.integer("Braking"), 0);
-    controller->brake = 1.0f;
+    pedal(dw.headless, Input::Names::brake, 1.0f);
     dw.world.step();
     EXPECT_EQ(animator.integer("Braking"), 1);
     controller->setEnabled(false);
@@ -107,7 +107,7 @@ TEST_F(Driving, ThrottleAcceleratesAtTheSetRateUpToTheTopSpeedAndReverseHasItsOw
         SceneObject& driven = fresh.object("Car");
         auto* vehicle = driven.getComponent<VehicleController>();
         fresh.world.advance(0.5);
-        vehicle->throttle = c.throttle;
+        pedal(fresh.headless, Input::Names::throttle, c.throttle);
         fresh.world.advance(1.0);
         EXPECT_NEAR(vehicle->forwardSpeed(), c.speedAfterOneSecond, 0.15f);
         fresh.world.advance(8.0);
@@ -140,11 +140,11 @@ TEST_F(Driving, BrakingStopsTheCarInTheDistanceItsDecelerationGives) {
         SceneObject& driven = fresh.object("Car");
         auto* vehicle = driven.getComponent<VehicleController>();
         fresh.world.advance(0.5);
-        vehicle->throttle = 1.0f;
+        pedal(fresh.headless, Input::Names::throttle, 1.0f);
         fresh.world.advance(6.0);
         ASSERT_NEAR(vehicle->forwardSpeed(), 25.0f, 0.05f);
-        vehicle->throttle = c.throttle;
-        vehicle->brake = c.brake;
+        pedal(fresh.headless, Input::Names::throttle, c.throttle);
+        pedal(fresh.headless, Input::Names::brake, c.brake);
         const float from = driven.position().z;
         int frames = 0;
         while (vehicle->forwardSpeed() > 0.0f && frames < 60 * 60) {
@@ -185,13 +185,12 @@ TEST_F(Driving, SteeringTurnsTheCarAtARateThatGrowsWithSpeedUpToItsGrip) {
         DrivingWorld fresh;
         fresh.loadObjects({ground(), car({0, 0.45f, 0})});
         SceneObject& driven = fresh.object("Car");
-        auto* vehicle = driven.getComponent<VehicleController>();
-        vehicle->throttle = c.throttle;
+        pedal(fresh.headless, Input::Names::throttle, c.throttle);
         fresh.world.advance(4.0); // up to speed, straight
         const auto yaw = [&] { return glm::degrees(std::atan2(driven.forward().x, driven.forward().z)); };
         const float before = yaw();
         EXPECT_NEAR(before, 0.0f, 0.01f);
-        vehicle->steer = c.steer;
+        pedal(fresh.headless, Input::Names::steer, c.steer);
         fresh.world.advance(1.0);
         EXPECT_NEAR(yaw() - before, c.yawRate, std::fabs(c.yawRate) * 0.08f + 0.05f);
         // The car goes where it points: grip takes out the sideways slip.
@@ -234,8 +233,8 @@ TEST_F(Driving, OnlyAnEnabledControllerOnADynamicBodyTakesInputAndTheThrottleSta
         fresh.world.advance(0.5); // a disabled car settles on its body
         const glm::vec3 from = driven.position();
         const glm::vec3 facing = driven.forward();
-        vehicle->throttle = c.throttle;
-        vehicle->steer = c.steer;
+        pedal(fresh.headless, Input::Names::throttle, c.throttle);
+        pedal(fresh.headless, Input::Names::steer, c.steer);
         fresh.world.advance(2.0);
         EXPECT_EQ(vehicle->engineRunning, c.engineAfter);
         const float moved = levelDistance(driven.position(), from);
@@ -253,7 +252,7 @@ TEST_F(Driving, ACarEnabledAgainWithTheThrottleHeldStartsItsEngineAndDrivesOn) {
     // The get-out: engine off, controller off, while the driver still holds the throttle.
     controller->engineRunning = false;
     controller->setEnabled(false);
-    controller->throttle = 1.0f;
+    pedal(dw.headless, Input::Names::throttle, 1.0f);
     dw.world.advance(1.0);
     EXPECT_FALSE(controller->engineRunning);
     const float from = body->position().z;
@@ -266,7 +265,7 @@ TEST_F(Driving, ACarEnabledAgainWithTheThrottleHeldStartsItsEngineAndDrivesOn) {
 
 TEST_F(Driving, AWallStopsTheCarThroughThePhysicsAndItDoesNotDriveThroughIt) {
     loadCar({}, {thing("Wall", {0, 1.5f, 20}, {{{"type", "BoxCollider"}, {"size", {20, 3, 1}}}})});
-    controller->throttle = 1.0f;
+    pedal(dw.headless, Input::Names::throttle, 1.0f);
     dw.world.advance(6.0);
     // The nose rests against the wall's near face at 19.5 m.
     EXPECT_LT(body->position().z + 2.1f, 19.6f);
@@ -279,7 +278,10 @@ struct CameraCase {
     float height;
 };
 
-TEST(ChaseCameraFollow, KeepsItsDistanceAndHeightBehindTheCarAndSwingsBackBehindAfterATurn) {
+// The test car's box reaches 2.1 m behind its origin and 1 m above it.
+constexpr float carBack = 2.1f, carTop = 1.0f;
+
+TEST(ChaseCameraFollow, KeepsItsDistanceBehindTheCarsBackAndItsHeightAboveItsTopAndSwingsBackAfterATurn) {
     const CameraCase cases[] = {{6.0f, 2.0f}, {3.4f, 1.2f}, {2.75f, 1.0f}};
     for (const CameraCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "distance " << c.distance << " height " << c.height);
@@ -297,11 +299,11 @@ TEST(ChaseCameraFollow, KeepsItsDistanceAndHeightBehindTheCarAndSwingsBackBehind
         SceneObject& camera = dw.object("Camera");
         auto* chase = camera.getComponent<ChaseCamera>();
         ASSERT_EQ(chase->following(), &driven) << "the first target shown";
-        auto* vehicle = driven.getComponent<VehicleController>();
         const auto expectBehind = [&](float tolerance) {
             const glm::vec3 carAt = driven.position();
             const glm::vec3 ahead = glm::normalize(glm::vec3(driven.forward().x, 0, driven.forward().z));
-            const glm::vec3 wanted = carAt - ahead * c.distance + glm::vec3(0, c.height, 0);
+            const glm::vec3 wanted =
+                carAt - ahead * (carBack + c.distance) + glm::vec3(0, carTop + c.height, 0);
             EXPECT_LT(glm::length(camera.position() - wanted), tolerance)
                 << "camera " << camera.position().x << "," << camera.position().y << ","
                 << camera.position().z;
@@ -311,26 +313,26 @@ TEST(ChaseCameraFollow, KeepsItsDistanceAndHeightBehindTheCarAndSwingsBackBehind
         };
         dw.world.step();
         expectBehind(0.001f); // placed behind at once
-        vehicle->throttle = 1.0f;
+        pedal(dw.headless, Input::Names::throttle, 1.0f);
         for (int frame = 0; frame < 180; ++frame) {
             dw.world.step();
-            ASSERT_NEAR(levelDistance(camera.position(), driven.position()), c.distance, 0.001f);
-            ASSERT_NEAR(camera.position().y - driven.position().y, c.height, 0.02f);
+            ASSERT_NEAR(levelDistance(camera.position(), driven.position()), carBack + c.distance, 0.001f);
+            ASSERT_NEAR(camera.position().y - driven.position().y, carTop + c.height, 0.02f);
         }
         expectBehind(0.02f);
         // Through a turn the camera lags, then swings back behind once the car runs straight again.
-        vehicle->throttle = 0.5f;
-        vehicle->steer = 1.0f;
+        pedal(dw.headless, Input::Names::throttle, 0.5f);
+        pedal(dw.headless, Input::Names::steer, 1.0f);
         dw.world.advance(2.0);
-        EXPECT_NEAR(levelDistance(camera.position(), driven.position()), c.distance, 0.001f);
-        vehicle->steer = 0.0f;
+        EXPECT_NEAR(levelDistance(camera.position(), driven.position()), carBack + c.distance, 0.001f);
+        pedal(dw.headless, Input::Names::steer, 0.0f);
         dw.world.advance(3.0);
         expectBehind(0.05f);
         // The course mode sets the distance and height per vehicle while the camera runs.
         chase->distance = c.distance + 1.0f;
         chase->heightDamping = 0.0f;
         dw.world.step();
-        EXPECT_NEAR(levelDistance(camera.position(), driven.position()), c.distance + 1.0f, 0.001f);
+        EXPECT_NEAR(levelDistance(camera.position(), driven.position()), carBack + c.distance + 1.0f, 0.001f);
     }
 }
 
@@ -346,7 +348,7 @@ TEST(ChaseCameraFollow, WithNoTargetShownItStaysWhereItIsAndAnEmptyListIsOneScen
     EXPECT_EQ(dw.errorLines(), 0) << "a hidden car is no fault";
     dw.object("Car").setActive(true);
     dw.world.step();
-    EXPECT_NEAR(levelDistance(camera.position(), dw.object("Car").position()), 6.0f, 0.001f);
+    EXPECT_NEAR(levelDistance(camera.position(), dw.object("Car").position()), carBack + 4.0f, 0.001f);
     camera.getComponent<ChaseCamera>()->targets.clear();
     dw.world.advance(0.5);
     EXPECT_TRUE(dw.world.logHub().contains("scene data fault: ChaseCamera on \"Camera\": targets[0]"))
