@@ -93,9 +93,14 @@ void VehicleController::showWheels() {
     if (wheelRadius > 0.0f && std::isfinite(m_forwardSpeed))
         m_wheelRoll = std::fmod(m_wheelRoll + glm::degrees(m_forwardSpeed * seconds / wheelRadius), 360.0f);
     const DrivingControls* controls = enabled() ? m_controls.get() : nullptr;
-    animator->setInteger("WheelRoll", static_cast<int>(std::lround(m_wheelRoll)));
-    animator->setInteger("WheelSteer", controls ? static_cast<int>(std::lround(controls->steer() * maxSteerAngle)) : 0);
-    animator->setInteger("Braking", controls && controls->brake() > 0.0f ? 1 : 0);
+    const WheelLook now{static_cast<int>(std::lround(m_wheelRoll)),
+                        controls ? static_cast<int>(std::lround(controls->steer() * maxSteerAngle)) : 0,
+                        controls && controls->brake() > 0.0f ? 1 : 0};
+    // Told only what changed: a parked car costs its animator nothing.
+    if (now.roll != m_shown.roll) animator->setInteger("WheelRoll", now.roll);
+    if (now.steer != m_shown.steer) animator->setInteger("WheelSteer", now.steer);
+    if (now.braking != m_shown.braking) animator->setInteger("Braking", now.braking);
+    m_shown = now;
 }
 
 void VehicleController::drive() {

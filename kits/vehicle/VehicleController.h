@@ -93,6 +93,9 @@ private:
     Handle<Rigidbody> m_body; // looked up once, not every frame
     Handle<Animator> m_animator;
     float m_wheelRoll = 0.0f; // degrees
+    struct WheelLook {
+        int roll = 0, steer = 0, braking = 0;
+    } m_shown; // what the animator was last told
     Handle<DrivingControls> m_controls;
     bool m_controlsLookedUp = false;
     float m_forwardSpeed = 0.0f;

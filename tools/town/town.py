@@ -8,8 +8,8 @@ between kerbs 0.15 m high; pavements are 4 m wide, and behind them each block's 
 square. East of the town lie the container yard and the harbour, north of it the road out of town
 runs through fields to z = 720, and the east-west street z = 90 runs out of town westwards too.
 
-Roads are box colliders, so the navigation mesh lies over the pavements, plots and squares only
-(docs/navigation.md), never over a road; everything else of a block is one mesh collider.
+The roads are one mesh collider and everything of a block or place another, so the town costs the
+physics a few dozen colliders however much it holds.
 """
 import json
 import math
@@ -55,30 +55,38 @@ def r2(v):
 
 
 class Place:
-    """A block or place being built: its model, its solids for the collider, and its furniture."""
+    """A block or place being built: its model, its solids for two merged colliders (its ground,
+    and what stands on it), and its furniture. A car's wheels and the officer's feet look for the
+    ground with short rays many times a frame; with the ground a collider of its own, of a few
+    triangles, those rays never search the buildings' many."""
 
     def __init__(self, name):
         self.name = name
         self.mesh = Mesh()
-        self.solid = Mesh()  # triangles for the merged collider, in the same world axes
-        self.props = []      # (model, materials, position, yaw, collides as a box (centre, size) or None)
+        self.ground = Mesh()  # triangles of the ground's collider, in the world's axes
+        self.solid = Mesh()   # and of everything standing on it
+        self.props = []       # (model, materials, position, yaw, collides as a box (centre, size) or None)
 
     # Ground ------------------------------------------------------------------------------------
+    def ground_solid(self, x0, z0, x1, z1, y):
+        """Ground for the collider, facing up."""
+        self.ground.quad("", (x0, y, z0), (x1, y, z0), (x1, y, z1), (x0, y, z1), (0, 1, 0))
+
     def raised(self, x0, z0, x1, z1, material="Paving", kerbs=True):
         """Ground raised to the kerb's height, with its kerb faces."""
         y = KERB
         self.mesh.quad(material, (x0, y, z0), (x1, y, z0), (x1, y, z1), (x0, y, z1), (0, 1, 0))
-        self.solid.quad("", (x0, y, z0), (x1, y, z0), (x1, y, z1), (x0, y, z1), (0, 1, 0))
+        self.ground_solid(x0, z0, x1, z1, y)
         if kerbs:
             for a, b, facing in (((x0, z0), (x1, z0), (0, 0, -1)), ((x1, z0), (x1, z1), (1, 0, 0)),
                                  ((x1, z1), (x0, z1), (0, 0, 1)), ((x0, z1), (x0, z0), (-1, 0, 0))):
                 self.mesh.quad("Kerb", (a[0], 0, a[1]), (b[0], 0, b[1]), (b[0], y, b[1]), (a[0], y, a[1]), facing)
-                self.solid.quad("", (a[0], 0, a[1]), (b[0], 0, b[1]), (b[0], y, b[1]), (a[0], y, a[1]), facing)
+                self.ground.quad("", (a[0], 0, a[1]), (b[0], 0, b[1]), (b[0], y, b[1]), (a[0], y, a[1]), facing)
 
     def flat(self, x0, z0, x1, z1, material, y=0.0, solid=True):
         self.mesh.quad(material, (x0, y, z0), (x1, y, z0), (x1, y, z1), (x0, y, z1), (0, 1, 0))
         if solid:
-            self.solid.quad("", (x0, y, z0), (x1, y, z0), (x1, y, z1), (x0, y, z1), (0, 1, 0))
+            self.ground_solid(x0, z0, x1, z1, y)
 
     # Buildings ---------------------------------------------------------------------------------
     def building(self, x0, z0, x1, z1, storeys, wall, roof="Roof", doors=(), openings=(), shopfront=None,
@@ -173,9 +181,10 @@ class Place:
     def model(self):
         return glb(Node(self.name, self.mesh))
 
-    def collider(self):
+    @staticmethod
+    def collider(solid):
         positions, indices, index = [], [], {}
-        for part in self.solid.parts.values():
+        for part in solid.parts.values():
             ps, _, idx = part
             for i in idx:
                 key = ps[i]
@@ -188,8 +197,11 @@ class Place:
     def prefab(self):
         components = [{"type": "Renderer", "model": self.name, "drawColliders": False}]
         if not self.solid.empty():
-            components.insert(0, self.collider())
+            components.insert(0, self.collider(self.solid))
         children = []
+        if not self.ground.empty():
+            children.append({"name": "Ground", "components": [self.collider(self.ground),
+                                                               {"type": "Renderer", "drawColliders": False}]})
         counts = {}
         for model, materials, position, yaw, _ in self.props:
             counts[model] = counts.get(model, 0) + 1
@@ -499,7 +511,7 @@ def harbour():
     z0, z1 = TOWN_Z
     place.raised(180 + ROAD, z0, x0, z1)  # the pavement along the street
     place.flat(x0, z0, x1, z1, "Concrete", y=KERB)
-    place.solid.quad("", (x1, 0, z0), (x1, -3, z0), (x1, -3, z1), (x1, 0, z1))
+    place.ground.quad("", (x1, 0, z0), (x1, -3, z0), (x1, -3, z1), (x1, 0, z1))
     place.mesh.quad("QuayWall", (x1, KERB, z0), (x1, -3, z0), (x1, -3, z1), (x1, KERB, z1), (1, 0, 0))
     place.flat(x1, z0 - 200, x1 + 500, z1 + 200, "Water", y=-1.0, solid=False)
     rng = Random(43)
@@ -559,50 +571,43 @@ def countryside():
         place.box("Hedge", (-40, 0.6, z), (70, 1.2, 0.8))
         place.box("Hedge", (40, 0.6, z + 30), (70, 1.2, 0.8))
     place.box("FarmBarn", (45, 3.0, 500), (14, 6, 24))
+    # Trees on the outskirts, where nobody walks, are only seen: a solid out there would widen the
+    # place's collider round the whole town, and every cast in it would have to look into it.
     for x, z in ((-205, 120), (-215, 60), (-200, 20), (-220, 150), (-150, -130), (-60, -120), (40, -125),
                  (130, -128)):
-        place.tree(x, z, y=0.0)
+        place.prop("Tree", (x, 0.0, z), (x * 37 + z * 11) % 360)
     return place
 
 
 # The streets ------------------------------------------------------------------------------------
 
 def streets():
-    """Every road's asphalt, lane lines and crossings, and a box collider for each stretch of road
-    between junctions (roads are no walking ground)."""
-    mesh = Mesh()
-    boxes = []
+    """Every road's asphalt, lane lines and crossings, as a Place: its collider the roads' surface."""
+    place = Place("TownStreets")
+    mesh = place.mesh
     x_lo, x_hi = STREETS_X[0] - ROAD, STREETS_X[-1] + ROAD
     z_lo, z_hi = STREETS_Z[0] - ROAD, STREETS_Z[-1] + ROAD
     runs = [("x", x, z_lo, z_hi) for x in STREETS_X] + [("z", z, x_lo, x_hi) for z in STREETS_Z]
     runs += [(axis, at, a, b) for _, axis, at, a, b in EXTRA_ROADS]
-    crossings = STREETS_X + STREETS_Z
 
-    def rect(material, a0, a1, b0, b1, y, axis):
+    def rect(material, a0, a1, b0, b1, y, axis, solid=False):
         """A rectangle a0..a1 across and b0..b1 along a street running along `axis`."""
         if axis == "x":
-            mesh.quad(material, (a0, y, b0), (a1, y, b0), (a1, y, b1), (a0, y, b1), (0, 1, 0))
+            corners = ((a0, y, b0), (a1, y, b0), (a1, y, b1), (a0, y, b1))
         else:
-            mesh.quad(material, (b0, y, a0), (b1, y, a0), (b1, y, a1), (b0, y, a1), (0, 1, 0))
+            corners = ((b0, y, a0), (b1, y, a0), (b1, y, a1), (b0, y, a1))
+        mesh.quad(material, *corners, facing=(0, 1, 0))
+        if solid:
+            place.ground_solid(corners[0][0], corners[0][2], corners[2][0], corners[2][2], y)
 
     for axis, at, a, b in runs:
-        rect("Asphalt", at - ROAD, at + ROAD, a, b, 0.0, axis)
         others = STREETS_Z if axis == "x" else STREETS_X
-        # Stretches between junctions, each with its own collider and its markings.
         cuts = sorted({a, b} | {c for c in others if a < c < b})
         for s0, s1 in zip(cuts, cuts[1:]):
             inner0 = s0 + (ROAD if s0 in others else 0)
             inner1 = s1 - (ROAD if s1 in others else 0)
-            # Colliders of at most 45 m: a downward ray can miss a box much longer than it is wide.
-            pieces = max(1, math.ceil((inner1 - inner0) / 45.0))
-            for k in range(pieces):
-                p0 = inner0 + (inner1 - inner0) * k / pieces
-                p1 = inner0 + (inner1 - inner0) * (k + 1) / pieces
-                length, middle = p1 - p0, (p0 + p1) / 2
-                size = (2 * ROAD, 0.5, length) if axis == "x" else (length, 0.5, 2 * ROAD)
-                centre = (at, -0.25, middle) if axis == "x" else (middle, -0.25, at)
-                boxes.append((centre, size))
-            # A dashed line down the middle, solid edge lines, a stop line and a zebra at each end.
+            rect("Asphalt", at - ROAD, at + ROAD, inner0, inner1, 0.0, axis, solid=True)
+            # A dashed line down the middle, solid edge lines, a zebra at each junction.
             d = inner0 + 6
             while d + 3 < inner1 - 6:
                 rect("Marking", at - 0.08, at + 0.08, d, d + 3, 0.012, axis)
@@ -618,36 +623,47 @@ def streets():
                     stripe0 = at - ROAD + 0.6 + k * 1.5
                     rect("Marking", stripe0, stripe0 + 0.7, min(z_start, z_start + sign * 3),
                          max(z_start, z_start + sign * 3), 0.013, axis)
-    # Each junction's square, with its own collider.
     for x in STREETS_X:
         for z in STREETS_Z:
-            boxes.append(((x, -0.25, z), (2 * ROAD, 0.5, 2 * ROAD)))
-    return mesh, boxes
+            rect("Asphalt", x - ROAD, x + ROAD, z - ROAD, z + ROAD, 0.0, "x", solid=True)
+    return place
 
 
 # Output --------------------------------------------------------------------------------------------
 
 def places():
-    """Every block and place of the town, each a Place."""
-    made = [police_station(), market(), bank_block(), warehouse_block(), square_block(), witness_street(),
-            breakin_block(), gang_lot(), hideout_block(), harbour(), outer_pavements(), countryside()]
-    special = {(1, 1), (1, 2), (2, 1), (3, 1), (2, 2), (3, 2), (0, 0), (0, 1), (0, 3)}
+    """Every block and place of the town, each a Place, and the streets. The roads' and the outer
+    pavements' solids are shared out among the blocks and places they run along, so that a car or
+    the officer anywhere meets the colliders of the few places around him, never one the size of
+    the town."""
+    cells = {(1, 1): police_station(), (1, 2): market(), (2, 1): bank_block(), (3, 1): warehouse_block(),
+             (2, 2): square_block(), (3, 2): witness_street(), (0, 0): breakin_block(), (0, 1): gang_lot(),
+             (0, 3): hideout_block()}
     seed = 100
     for column in range(4):
         for row in range(4):
-            if (column, row) not in special:
-                made.append(town_block(column, row, seed + column * 7 + row, shops=row in (1, 2)))
-    return made
+            if (column, row) not in cells:
+                cells[(column, row)] = town_block(column, row, seed + column * 7 + row, shops=row in (1, 2))
+    east, north, pavements, roads = harbour(), countryside(), outer_pavements(), streets()
 
+    def owner(x, z):
+        if x > STREETS_X[-1] + EDGE:
+            return east
+        if z > STREETS_Z[-1] + EDGE:
+            return north
+        column = min(3, max(0, int((x - STREETS_X[0]) // 90)))
+        row = min(3, max(0, int((z - STREETS_Z[0]) // 90)))
+        return cells[(column, row)]
 
-def streets_prefab(boxes):
-    children = []
-    for i, (centre, size) in enumerate(boxes):
-        children.append({"name": "Road%d" % (i + 1), "position": [r2(v) for v in centre],
-                         "components": [{"type": "BoxCollider", "size": [r2(v) for v in size]},
-                                        {"type": "Renderer", "drawColliders": False}]})
-    return {"name": "Streets", "components": [{"type": "Renderer", "model": "TownStreets", "drawColliders": False}],
-            "children": children}
+    for source in (pavements, roads):
+        for mesh, kind in ((source.ground, "ground"), (source.solid, "solid")):
+            for positions, _, indices in mesh.parts.values():
+                for i in range(0, len(indices), 3):
+                    a, b, c = (positions[indices[i + k]] for k in range(3))
+                    place = owner((a[0] + b[0] + c[0]) / 3, (a[2] + b[2] + c[2]) / 3)
+                    getattr(place, kind).triangle("", a, b, c)
+        source.ground, source.solid = Mesh(), Mesh()
+    return [roads] + [cells[key] for key in sorted(cells)] + [east, pavements, north]
 
 
 def prefab_text(prefab):
@@ -672,13 +688,9 @@ def content(routes):
         files["models/%s.glb" % place.name] = place.model()
         files["prefabs/%s.json" % place.name] = prefab_text(place.prefab())
         town_children.append({"prefab": place.name, "name": place.name})
-    mesh, boxes = streets()
-    files["models/TownStreets.glb"] = glb(Node("TownStreets", mesh))
-    files["prefabs/Streets.json"] = prefab_text(streets_prefab(boxes))
-    town_children.insert(0, {"prefab": "Streets", "name": "Streets"})
     route_children = []
     for level, points in routes:
-        route_children.append({"name": "Level%d" % level, "children": [
+        route_children.append({"name": "Drive%d" % level, "children": [
             {"name": str(i + 1), "position": [r2(v) for v in p]} for i, p in enumerate(points)]})
     town_children.append({"name": "Routes", "children": route_children})
     files["prefabs/Town.json"] = prefab_text({"name": "Town", "children": town_children})
