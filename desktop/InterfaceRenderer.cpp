@@ -1,14 +1,17 @@
 #include "desktop/InterfaceRenderer.h"
 
+#include "engine/InputState.h"
 #include "engine/Looks.h"
 #include "engine/adsim/AdSimulation.h"
 #include "engine/consentsim/ConsentSimulation.h"
 #include "platform/components/Button.h"
 #include "platform/components/Canvas.h"
+#include "platform/components/Glyph.h"
 #include "platform/components/Label.h"
 #include "platform/components/Renderer.h"
 #include "platform/components/Slider.h"
 #include "platform/object/Runtime.h"
+#include "platform/services/Input.h"
 
 #include <algorithm>
 #include <array>
@@ -130,6 +133,19 @@ std::vector<ScreenRect> takenByInterface(const std::vector<ShownWidget>& shown, 
     return taken;
 }
 
+TouchControls windowControls(Runtime& runtime, const InputState& input, const AdSimulation& ads,
+                             const ConsentSimulation& consent, glm::vec2 screen) {
+    using Names = Input::Names;
+    TouchControls::Set set = TouchControls::Set::None;
+    if (input.readLastFrame(Names::throttle) || input.readLastFrame(Names::steer))
+        set = TouchControls::Set::Driving;
+    else if (input.readLastFrame(Names::moveAhead) || input.readLastFrame(Names::moveSideways))
+        set = TouchControls::Set::OnFoot;
+    const std::vector<ShownWidget> shown = shownInterface(runtime, screen);
+    if (ads.fullScreen() || consent.formOnScreen() || panelShown(shown)) set = TouchControls::Set::None;
+    return TouchControls::lay(set, mobileControllerType(), screen, takenByInterface(shown, &ads, screen));
+}
+
 ScreenRect bannerRect(AdSize size, AdPosition position, glm::vec2 screen) {
     const float dp = screen.y / 360.0f;
     const glm::vec2 extent = glm::vec2(size.width, size.height) * dp;
@@ -160,13 +176,13 @@ ScreenRect bannerRect(AdSize size, AdPosition position, glm::vec2 screen) {
 }
 
 ScreenRect adCloseRect(glm::vec2 screen) {
-    const float unit = screen.y / 720.0f;
+    const float unit = screenUnit(screen);
     const glm::vec2 min{screen.x - 150 * unit, 30 * unit};
     return {min, min + glm::vec2(120, 70) * unit};
 }
 
 ConsentDialogRects consentDialogRects(glm::vec2 screen) {
-    const float unit = screen.y / 720.0f;
+    const float unit = screenUnit(screen);
     const glm::vec2 size = glm::vec2(820, 420) * unit;
     ConsentDialogRects rects;
     rects.dialog = {(screen - size) * 0.5f, (screen + size) * 0.5f};
@@ -316,7 +332,10 @@ void InterfaceRenderer::drawWidget(const ShownWidget& widget, const Extras& extr
                            std::min(lighter.z * boost, 1.0f), lighter.w};
                 filled = ImGui::ColorConvertFloat4ToU32(lighter);
             }
-            m_draw->AddRectFilled(im(rect.min), im(rect.max), filled, rounding);
+            if (const Glyph* glyph = object.getComponent<Glyph>())
+                drawGlyph(*glyph, rect, filled);
+            else
+                m_draw->AddRectFilled(im(rect.min), im(rect.max), filled, rounding);
         }
         if (slider) {
             const ScreenRect track = sliderTrack(object, rect);
@@ -342,9 +361,43 @@ void InterfaceRenderer::drawWidget(const ShownWidget& widget, const Extras& extr
         }
 }
 
+void InterfaceRenderer::drawGlyph(const Glyph& glyph, const ScreenRect& rect, unsigned fill) {
+    const glm::vec2 centre = rect.centre();
+    const float radius = std::min(rect.size().x, rect.size().y) * 0.5f;
+    const float stroke = std::max(glyph.thickness * radius * 2.0f, 1.0f);
+    // Screen directions at `degrees` clockwise from up (y runs down the screen).
+    auto towards = [](float degrees) {
+        const float a = glm::radians(degrees);
+        return glm::vec2(std::sin(a), -std::cos(a));
+    };
+    switch (glyph.shape) {
+    case Glyph::Shape::Arrow: {
+        // A head with a notched back, of two triangles that meet along its middle.
+        const ImVec2 tip = im(centre + towards(glyph.angle) * radius);
+        const ImVec2 left = im(centre + towards(glyph.angle - 140.0f) * radius);
+        const ImVec2 right = im(centre + towards(glyph.angle + 140.0f) * radius);
+        const ImVec2 notch = im(centre - towards(glyph.angle) * radius * 0.35f);
+        m_draw->AddTriangleFilled(tip, left, notch, fill);
+        m_draw->AddTriangleFilled(tip, notch, right, fill);
+        break;
+    }
+    case Glyph::Shape::Disc:
+        m_draw->AddCircleFilled(im(centre), radius, fill, 48);
+        break;
+    case Glyph::Shape::Ring:
+        m_draw->AddCircle(im(centre), radius - stroke * 0.5f, fill, 48, stroke);
+        break;
+    case Glyph::Shape::Cross:
+        for (const float degrees : {0.0f, 90.0f, 180.0f, 270.0f})
+            m_draw->AddLine(im(centre + towards(degrees) * radius * 0.35f),
+                            im(centre + towards(degrees) * radius), fill, stroke);
+        break;
+    }
+}
+
 void InterfaceRenderer::drawTouch(const Extras& extras) {
     const unsigned pad = colour("TouchPad"), held = colour("TouchHeld"), mark = colour("Text");
-    const float unit = m_screen.y / 720.0f;
+    const float unit = screenUnit(m_screen);
     for (const TouchControl& control : extras.touch->controls()) {
         const bool down = std::find(extras.held.begin(), extras.held.end(), control.kind) != extras.held.end();
         const ImVec2 centre = im(control.centre());
@@ -376,21 +429,27 @@ void InterfaceRenderer::drawTouch(const Extras& extras) {
         }
         default:
             m_draw->AddRectFilled(im(control.rect.min), im(control.rect.max), down ? held : pad, 18.0f * unit);
-            drawText(std::string(control.caption()), control.rect, 36.0f * unit, {0.5f, 0.5f}, mark);
+            // A caption fits its button on one line.
+            const std::string caption(control.caption());
+            float size = 36.0f * unit;
+            const float wide = m_font->CalcTextSizeA(size, FLT_MAX, 0.0f, caption.c_str()).x;
+            if (wide > 0.0f) size = std::min(size, size * control.rect.size().x * 0.8f / wide);
+            drawText(caption, control.rect, size, {0.5f, 0.5f}, mark);
             break;
         }
     }
 }
 
 void InterfaceRenderer::drawHint(const std::string& hint) {
-    const float unit = m_screen.y / 720.0f;
-    const ScreenRect band{{m_screen.x * 0.2f, 110.0f * unit}, {m_screen.x * 0.8f, 200.0f * unit}};
+    const float unit = screenUnit(m_screen);
+    // Below the objective line and the chases' arrow at the top of the screen.
+    const ScreenRect band{{m_screen.x * 0.2f, 250.0f * unit}, {m_screen.x * 0.8f, 340.0f * unit}};
     m_draw->AddRectFilled(im(band.min), im(band.max), colour("Overlay"), 14.0f * unit);
     drawText(hint, band, 28.0f * unit, {0.5f, 0.5f}, colour("Text"));
 }
 
 void InterfaceRenderer::drawAds(AdSimulation& ads, double now, glm::vec2 screen) {
-    const float unit = screen.y / 720.0f;
+    const float unit = screenUnit(screen);
     for (const BannerState& banner : ads.banners()) {
         if (!banner.visible()) continue;
         const ScreenRect rect = bannerRect(banner.size, banner.position, screen);
@@ -434,7 +493,7 @@ void InterfaceRenderer::drawAds(AdSimulation& ads, double now, glm::vec2 screen)
 
 void InterfaceRenderer::drawConsent(const ConsentSimulation& consent, glm::vec2 screen) {
     if (!consent.formOnScreen()) return;
-    const float unit = screen.y / 720.0f;
+    const float unit = screenUnit(screen);
     const ConsentDialogRects rects = consentDialogRects(screen);
     m_draw->AddRectFilled({0, 0}, im(screen), colour("Overlay"));
     m_draw->AddRectFilled(im(rects.dialog.min), im(rects.dialog.max), colour("ConsentDialog"), 16.0f * unit);

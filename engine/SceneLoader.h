@@ -2,10 +2,12 @@
 
 #include "engine/JsonSourceMap.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,7 +22,12 @@ class SceneObject;
 // every component of that type in every scene loaded.
 using FieldOverrides = std::map<std::string, nlohmann::json>;
 // Prefab files as read, by prefab name: a world reads each once.
-using PrefabCache = std::map<std::string, nlohmann::json>;
+struct CachedPrefab {
+    nlohmann::json description;
+    std::string file;         // its path, which names it in fault lines
+    std::uintmax_t bytes = 0; // its size, which every instance reads again in a build
+};
+using PrefabCache = std::map<std::string, CachedPrefab>;
 
 // Builds the objects of a scene file (or a prefab file) in a world's storage without running any
 // hook, and checks them against the component registry. Every problem becomes one fault line naming
@@ -28,6 +35,13 @@ using PrefabCache = std::map<std::string, nlohmann::json>;
 // objects it is given, or frees them.
 class SceneLoader {
 public:
+    // The most objects a scene may have, its prefabs' and those spawned in play included. The
+    // shipped scenes build a few hundred. Prefabs instancing prefabs multiply: ten levels of ten
+    // instances would be ten billion objects. An object that could not be built counts as well:
+    // prefabs of a thousand instances each fail a billion times at the nesting limit without
+    // building one.
+    static constexpr std::size_t maxSceneObjects = 50000;
+
     struct Result {
         std::vector<SceneObject*> objects; // parents before their children
         std::vector<SceneObject*> roots;   // in file order
@@ -40,6 +54,12 @@ public:
         std::map<const SceneObject*, std::string> tagPlaces;
         std::map<const Component*, std::string> componentPlaces;
         std::map<std::pair<const Component*, std::string>, std::string> fieldPlaces;
+        // The description in the data given that each object declared there was built from (its
+        // objects and their children, and its prefab instances' roots; not what the prefabs build):
+        // what an editor maps back to the file. Valid while that data is.
+        std::map<const SceneObject*, const nlohmann::json*> descriptions;
+        // The prefabs the build read, by name, those inside other prefabs included.
+        std::set<std::string> prefabs;
     };
 
     SceneLoader(ObjectStore& store, const ComponentRegistry& registry, std::filesystem::path contentDir,
@@ -53,10 +73,17 @@ public:
                       const JsonSourceMap* positions = nullptr);
     // Builds a prefab file on its own: to check it, and to make a new copy of it in play.
     Result buildPrefab(const std::string& prefabName);
+    // Builds one object description as a scene file gives it (an object with its components and
+    // children, or a prefab instance with its overrides) as a new root, its references resolved
+    // from `sceneRoots`: an object added to a scene in play.
+    Result buildEntry(const nlohmann::json& description, const std::string& origin,
+                      const std::vector<SceneObject*>& sceneRoots);
 
     std::filesystem::path prefabPath(const std::string& prefabName) const;
     // Lines about prefab files give the line and column too (it costs a second reading of each).
     void reportPositions() { m_withPositions = true; }
+    // Builds at most `room` objects: what a scene in play has left for a spawn.
+    void limitObjects(std::size_t room) { m_objectRoom = room; }
 
 private:
     class Build;
@@ -66,6 +93,7 @@ private:
     std::filesystem::path m_contentDir;
     const FieldOverrides& m_overrides;
     bool m_withPositions = false;
+    std::size_t m_objectRoom = maxSceneObjects;
     PrefabCache& m_prefabs;
 };
 

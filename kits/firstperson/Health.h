@@ -35,6 +35,8 @@ public:
     // A hit of `damage` by `attacker`: the attacking NPC, or null for the player.
     void takeHit(float damage, Npc* attacker);
 
+    // The health it had when it was made.
+    float initialHitPoints() const { return m_initialHitPoints; }
     std::int32_t hitsTaken() const { return m_hits; }
     float lastHitTime() const { return m_lastHit; }
     bool down() const { return m_down; }
@@ -45,12 +47,14 @@ protected:
 private:
     void turnAgainst(Npc& self, Npc* attacker);
     void indicate();
-    Sequence flash(float seconds);
+    Sequence flash();
 
     float m_initialHitPoints = 100.0f;
     std::int32_t m_hits = 0;
     float m_lastHit = -1.0f;
     bool m_down = false;
+    double m_indicatedUntil = 0.0; // the flash is up until then
+    bool m_flashing = false;       // a flash sequence runs
 };
 
 } // namespace patrol

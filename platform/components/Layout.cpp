@@ -1,8 +1,12 @@
 #include "platform/components/Layout.h"
 
+#include <algorithm>
+
 #include "platform/components/Canvas.h"
 #include "platform/object/SceneObject.h"
 #include "platform/object/TypeBuilder.h"
+
+#include <algorithm>
 
 namespace patrol {
 
@@ -35,14 +39,34 @@ ScreenRect Layout::placeIn(const ScreenRect& parent) const {
     return {min, min + extent};
 }
 
+void Layout::fillTo(float share) {
+    anchorMin = {0.0f, 0.0f};
+    anchorMax = {share > 0.0f ? std::min(share, 1.0f) : 0.0f, 1.0f}; // NaN is an empty bar
+    pivot = {0.0f, 0.5f};
+    offset = size = {0.0f, 0.0f};
+}
+
+void setOpacity(SceneObject& object, float opacity) {
+    if (Layout* layout = object.getComponent<Layout>()) layout->opacity = opacity;
+    for (SceneObject* child : object.children())
+        setOpacity(*child, opacity);
+}
+
 Canvas* canvasOf(const SceneObject& object) {
     for (const SceneObject* at = &object; at; at = at->parent())
         if (Canvas* canvas = at->getComponent<Canvas>()) return canvas;
     return nullptr;
 }
 
+float screenUnit(glm::vec2 screenSize, glm::vec2 referenceSize) {
+    // Held at the screen's height, unless the screen is narrower than the reference's shape: then
+    // held at its width, so that nothing laid out on it falls off the sides.
+    if (!(referenceSize.x > 0.0f && referenceSize.y > 0.0f)) return 1.0f;
+    return std::min(screenSize.x / referenceSize.x, screenSize.y / referenceSize.y);
+}
+
 float canvasScale(const Canvas& canvas, glm::vec2 screenSize) {
-    return canvas.referenceSize.y > 0.0f ? screenSize.y / canvas.referenceSize.y : 1.0f;
+    return screenUnit(screenSize, canvas.referenceSize);
 }
 
 namespace {
