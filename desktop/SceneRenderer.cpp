@@ -20,6 +20,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/gtx/euler_angles.hpp>
+#include <stb/stb_image.h>
 #include <string>
 
 namespace patrol {
@@ -50,6 +51,8 @@ constexpr int shadowTexels = 1024;
 constexpr float skyBelowHorizon = 0.25f;
 // Solids flatter than this cast no shadow: roads and pavements only take them.
 constexpr float flatterThanCasts = 0.25f; // metres
+// Added to a see-through solid's place in the drawing order, which puts it after every opaque one.
+constexpr float seeThroughLater = 1e7f; // metres
 // The scene's lights nearest the eye that light a frame, at most (the solid shader's arrays).
 constexpr std::size_t lightsAtOnce = 4;
 // What a named state of the animator plays: "AnimState" 0 to 4.
@@ -107,7 +110,7 @@ SceneRenderer::SceneRenderer(const Looks& looks) : m_looks(looks) {
     m_shadowProgram = linkOrReport("shadow");
     m_skyProgram = linkOrReport("sky");
     glGenVertexArrays(1, &m_skyArray);
-    glGenBuffers(1, &m_instanceBuffer);
+    glGenBuffers(static_cast<GLsizei>(std::size(m_instanceBuffers)), m_instanceBuffers);
     void (*const builders[])(std::vector<MeshVertex>&, std::vector<std::uint32_t>&) = {unitBox, unitSphere,
                                                                                       unitCylinder};
     for (int i = 0; i < static_cast<int>(Shape::Count); ++i) {
@@ -117,7 +120,8 @@ SceneRenderer::SceneRenderer(const Looks& looks) : m_looks(looks) {
         m_shapes[i] = uploadMesh(vertices, indices);
     }
 
-    // Layer 0 of the texture array is plain white; the look table's textures follow it.
+    // Layer 0 of the texture array is plain white; the look table's textures follow it. A texture
+    // that cannot be read stays white, and the terminal says why.
     const std::vector<Looks::Texture>& textures = looks.textures();
     const glm::ivec2 size = textures.empty() ? glm::ivec2(1) : textures.front().size;
     glGenTextures(1, &m_textures);
@@ -126,10 +130,20 @@ SceneRenderer::SceneRenderer(const Looks& looks) : m_looks(looks) {
                  GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     const std::vector<std::uint8_t> white(static_cast<std::size_t>(size.x) * size.y * 4, 255);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, 0, size.x, size.y, 1, GL_RGBA, GL_UNSIGNED_BYTE, white.data());
-    for (std::size_t i = 0; i < textures.size(); ++i)
-        glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, static_cast<GLint>(i + 1), size.x, size.y, 1, GL_RGBA,
-                        GL_UNSIGNED_BYTE, textures[i].rgba.data());
+    for (std::size_t layer = 0; layer <= textures.size(); ++layer) {
+        glm::ivec2 read{0};
+        int channels = 0;
+        stbi_uc* pixels =
+            layer ? stbi_load(textures[layer - 1].file.string().c_str(), &read.x, &read.y, &channels, 4) : nullptr;
+        if (layer && (!pixels || read != size))
+            std::fprintf(stderr, "patrol: the texture %s cannot be drawn (%s); it is drawn white\n",
+                         textures[layer - 1].file.string().c_str(),
+                         pixels ? "its size changed" : stbi_failure_reason() ? stbi_failure_reason() : "unreadable");
+        const bool drawn = pixels && read == size;
+        glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, static_cast<GLint>(layer), size.x, size.y, 1, GL_RGBA,
+                        GL_UNSIGNED_BYTE, drawn ? pixels : white.data());
+        if (pixels) stbi_image_free(pixels);
+    }
     glGenerateMipmap(GL_TEXTURE_2D_ARRAY);
     glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -168,7 +182,7 @@ SceneRenderer::~SceneRenderer() {
     glDeleteFramebuffers(1, &m_shadowFramebuffer);
     glDeleteTextures(1, &m_shadowMap);
     glDeleteTextures(1, &m_textures);
-    glDeleteBuffers(1, &m_instanceBuffer);
+    glDeleteBuffers(static_cast<GLsizei>(std::size(m_instanceBuffers)), m_instanceBuffers);
     glDeleteVertexArrays(1, &m_skyArray);
     glDeleteProgram(m_solidProgram);
     glDeleteProgram(m_litSolidProgram);
@@ -203,7 +217,7 @@ void SceneRenderer::addItem(const GpuMesh& mesh, const glm::mat4& model, std::st
     }
     const Looks::Colour& colour = m_looks.colour(material);
     glm::vec4 surface = surfaceOf(m_looks, material, true);
-    m_items.push_back({&mesh, model, colour.rgba, surface, glm::vec4(centre, radius)});
+    m_items.push_back({&mesh, model, colour.rgba, surface, glm::vec4(centre, radius), 0.0f});
 }
 
 void SceneRenderer::addCapsule(const glm::mat4& model, float radius, float length, std::string_view material,
@@ -396,7 +410,10 @@ void SceneRenderer::drawItems(const std::vector<const Item*>& items, bool faceCu
         instance.surface = item->surface;
         m_instances.push_back(instance);
     }
-    glBindBuffer(GL_ARRAY_BUFFER, m_instanceBuffer);
+    // Each pass's instances in a buffer of their own, not one the driver may still be drawing from:
+    // refilling that one would wait for it.
+    m_nextInstanceBuffer = (m_nextInstanceBuffer + 1) % std::size(m_instanceBuffers);
+    glBindBuffer(GL_ARRAY_BUFFER, m_instanceBuffers[m_nextInstanceBuffer]);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_instances.size() * sizeof(MeshInstance)),
                  m_instances.data(), GL_STREAM_DRAW);
     // The view matrix mirrors the scene's axes (LiveCamera.h), which turns a face wound about its
@@ -503,11 +520,10 @@ void SceneRenderer::draw(Runtime& runtime, const View& view, glm::ivec2 viewport
         auto [at, added] = m_nearest.try_emplace(item.mesh, reach);
         if (!added) at->second = std::min(at->second, reach);
     }
-    std::stable_sort(m_items.begin(), m_items.end(), [&](const Item& a, const Item& b) {
-        const bool aSeeThrough = a.colour.a < 1.0f, bSeeThrough = b.colour.a < 1.0f;
-        if (aSeeThrough != bSeeThrough) return bSeeThrough;
-        const float aNear = m_nearest[a.mesh], bNear = m_nearest[b.mesh];
-        return aNear != bNear ? aNear < bNear : a.mesh < b.mesh;
+    for (Item& item : m_items)
+        item.order = m_nearest[item.mesh] + (item.colour.a < 1.0f ? seeThroughLater : 0.0f);
+    std::stable_sort(m_items.begin(), m_items.end(), [](const Item& a, const Item& b) {
+        return a.order != b.order ? a.order < b.order : a.mesh < b.mesh;
     });
 
     GLint target = 0;

@@ -52,6 +52,7 @@ private:
         glm::vec4 colour;
         glm::vec4 surface;
         glm::vec4 bounds; // a sphere around it in the world: centre and radius
+        float order;      // where it is drawn: by the nearest instance of its mesh, see-through ones last
     };
     struct Lamp {
         glm::vec3 position;
@@ -86,7 +87,8 @@ private:
     const Looks& m_looks;
     unsigned m_solidProgram = 0, m_litSolidProgram = 0, m_shadowProgram = 0, m_skyProgram = 0;
     unsigned m_skyArray = 0;
-    unsigned m_instanceBuffer = 0;
+    unsigned m_instanceBuffers[6] = {}; // taken in turn: two frames of the three passes
+    std::size_t m_nextInstanceBuffer = 0;
     unsigned m_textures = 0;
     unsigned m_shadowFramebuffer = 0, m_shadowMap = 0;
     GpuMesh m_shapes[static_cast<int>(Shape::Count)];

@@ -3,8 +3,9 @@
 #include "engine/JsonFile.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
-#include <stb/stb_image.h>
+#include <fstream>
 
 namespace patrol {
 
@@ -119,15 +120,25 @@ bool Looks::readTexture(const std::filesystem::path& contentDir, const std::stri
     const std::filesystem::path file = contentDir / "textures" / (name + ".png");
     Texture texture;
     texture.name = name;
-    int channels = 0;
-    stbi_uc* pixels = stbi_load(file.string().c_str(), &texture.size.x, &texture.size.y, &channels, 4);
-    if (!pixels) {
-        error = "the texture " + file.string() + " cannot be read as PNG (" +
-                (stbi_failure_reason() ? stbi_failure_reason() : "unknown reason") + ")";
+    texture.file = file;
+    // A PNG file opens with its signature and its header chunk, which gives the width and height.
+    std::array<unsigned char, 24> head{};
+    std::ifstream in(file, std::ios::binary);
+    in.read(reinterpret_cast<char*>(head.data()), head.size());
+    const std::array<unsigned char, 16> signature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    if (!in || !std::equal(signature.begin(), signature.end(), head.begin())) {
+        error = "the texture " + file.string() + " cannot be read as PNG";
         return false;
     }
-    texture.rgba.assign(pixels, pixels + static_cast<std::size_t>(texture.size.x) * texture.size.y * 4);
-    stbi_image_free(pixels);
+    const auto bigEndian = [&](std::size_t at) {
+        return static_cast<int>(head[at] << 24 | head[at + 1] << 16 | head[at + 2] << 8 | head[at + 3]);
+    };
+    texture.size = {bigEndian(16), bigEndian(20)};
+    if (texture.size.x < 1 || texture.size.y < 1 || texture.size.x > 4096 || texture.size.y > 4096) {
+        error = "the texture " + file.string() + " is " + std::to_string(texture.size.x) + " x " +
+                std::to_string(texture.size.y) + " pixels (from 1 x 1 to 4096 x 4096)";
+        return false;
+    }
     if (!m_textures.empty() && texture.size != m_textures.front().size) {
         error = "the texture " + file.string() + " is " + std::to_string(texture.size.x) + " x " +
                 std::to_string(texture.size.y) + " pixels, but " + m_textures.front().name + " is " +

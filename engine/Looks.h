@@ -17,7 +17,8 @@ namespace patrol {
 // How things look, from the content folder: `looks.json` gives the colour of every material and of
 // the user interface, the texture a material is painted with and the models that renderers name,
 // each a list of shapes; `models/` holds the mesh models (glTF 2.0, one per file, named after the
-// file without its extension) and `textures/` the textures (PNG, all of one size).
+// file without its extension) and `textures/` the textures (PNG, all of one size: the table reads
+// each one's size, the window its pixels).
 //
 //   {"colors": {"Asphalt": {"color": "#3a3d42", "texture": "Asphalt", "tile": 4},
 //               "Glow": {"color": "#ffd34dcc", "unlit": true}},
@@ -32,8 +33,8 @@ public:
     };
     struct Texture {
         std::string name;
+        std::filesystem::path file; // a PNG image; the window reads its pixels
         glm::ivec2 size{0};
-        std::vector<std::uint8_t> rgba; // rows from the top, 4 bytes a pixel
     };
 
     // Reads the table; false with `error` naming the file and what is wrong in it. A folder without

@@ -63,7 +63,7 @@ TEST(Looks, PaintsMaterialsWithTexturesOfOneSize) {
     EXPECT_FLOAT_EQ(looks->colour("Road").tile, 1.0f);
     EXPECT_EQ(looks->colour("Glass").texture, -1);
     EXPECT_EQ(looks->textures()[0].size, glm::ivec2(4, 4));
-    EXPECT_EQ(looks->textures()[0].rgba.size(), 4u * 4u * 4u);
+    EXPECT_EQ(looks->textures()[0].file, dir.path() / "textures" / "Brick.png");
 
     const std::pair<std::string, std::string> faults[] = {
         {R"({"colors": {"A": {"color": "#ffffff", "texture": "Brick"}, "B": {"color": "#ffffff", "texture": "Large"}}})",
