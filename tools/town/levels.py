@@ -46,6 +46,7 @@ OWN = {
         "Content/GetInEffect": ((-2.6, 0, 0), None), "Content/GetOut": ((2, 0, 118), None),
         "Content/GetOutEffect": ((2, 0, 118), None), "Content/FruitStall": ((-10, 0, 145), None),
         "Content/FishStall": ((-20, 0, 145), None), "Content/Partner": ((-15, 0, -5.5), (0, 40, 0)),
+        "Content/WalkableArea": ((-8, 0, -1), None),
     },
     1: {
         "Markers/CarStart": ((0, 0.45, 0), (0, 0, 0)), "Markers/OfficerStart": ((-6, 0, -4), (0, 0, 0)),
@@ -100,6 +101,7 @@ OWN = {
         "Content/Entrance": ((-10, 0, 145), None), "Content/Counter": ((-20, 0, 160), None),
         "Content/Vault": ((-30, 0, 160), None), "Content/BankPatrol": ((0, 0, 0), (0, 0, 0)),
         "Content/BankGuard": ((-45, 0, 134), (0, 0, 0)), "Content/DoorGuard": ((-17, 0, 140), (0, -30, 0)),
+        "Content/WalkableArea": ((-32, 0, 156), None),
     },
     6: {
         "Markers/CarStart": ((0, 0.45, 0), (0, 0, 0)), "Markers/OfficerStart": ((-6, 0, -4), (0, 0, 0)),
@@ -108,7 +110,7 @@ OWN = {
         "Content/ChaseApproach": ((0, 0, 125), None), "Content/GetawayCar": ((0, 0.45, 150), None),
         "Content/Wallet": ((-12, 0, 160), None), "Content/Bag": ((-20, 0, 172), None),
         "Content/Phone": ((-30, 0, 172), None), "Content/ThiefHideout": ((45, 0, 185), (0, -120, 0)),
-        "Content/ThiefAmbush": ((-5, 0, 150), None),
+        "Content/ThiefAmbush": ((-5, 0, 150), None), "Content/WalkableArea": ((9.5, 0, 167), None),
     },
     7: {
         "Markers/CarStart": ((0, 0.45, 0), (0, 0, 0)), "Markers/OfficerStart": ((-8, 0, -4), (0, 0, 0)),
@@ -165,6 +167,11 @@ ROUTES = {
     6: [(-4, 0, 40)],
     8: [(-4, 0, 40), (2.5, 0, 173), (176, 0, 177.5)],
 }
+
+# The areas the NPCs of a level walk (its navigation mesh is made over them only): their sizes in the
+# level's own axes, along x and z (the town's axes swap them where the level's are turned a quarter),
+# and whether the area is the station's, where level 0's partner waits.
+WALKABLE = {0: ((40, 28), True), 5: ((62, 52), False), 6: ((81, 46), False)}
 
 # Each level's boundary: its centre and size (the level fails when the player leaves it).
 AREAS = {
@@ -226,9 +233,15 @@ def placements():
         out.append((root + "/Station", "rotation", YARD.rotation(None)))
         for path, (position, rotation) in OWN[level].items():
             at_station = path in AT_THE_STATION and not (level in STARTS_DRIVING and path != "Markers/OfficerStart")
+            if path == "Content/WalkableArea":
+                at_station = WALKABLE[level][1]
             frame = YARD if at_station else LEGS[level]
             out.append((root + "/" + path, "position", frame.point(position)))
-            if rotation is not None or frame.yaw:
+            if path == "Content/WalkableArea":
+                across, along = WALKABLE[level][0]
+                size = (along, across) if frame.yaw % 180 else (across, along)
+                out.append((root + "/" + path, "WalkableArea.size", size))
+            elif rotation is not None or frame.yaw:
                 out.append((root + "/" + path, "rotation", frame.rotation(rotation)))
         centre, size = AREAS[level]
         out.append((root + "/Content/Area", "position", centre))
