@@ -1,7 +1,6 @@
 #include "desktop/PlayerInput.h"
 
 #include "desktop/LiveCamera.h"
-#include "desktop/PlayerActions.h"
 #include "engine/HeadlessHost.h"
 #include "engine/World.h"
 #include "kits/firstperson/PlayerControls.h"
@@ -10,6 +9,7 @@
 #include "platform/components/Button.h"
 #include "platform/components/Camera.h"
 #include "platform/components/Slider.h"
+#include "scenario/PlayerActions.h"
 
 #include <SDL.h>
 #include <algorithm>

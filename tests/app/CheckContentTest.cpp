@@ -1,8 +1,8 @@
 // `patrol check` over a copy of the shipped content with one mistake made at a time: each is
 // caught by a line naming the file, the line and column of the value, the object and the field.
 #include "app/CheckCommand.h"
-#include "app/GameContent.h"
 #include "engine/ScratchFolder.h"
+#include "game/GameComponents.h"
 #include "platform/components/BuiltinComponents.h"
 #include "platform/object/ComponentType.h"
 
@@ -194,12 +194,13 @@ INSTANTIATE_TEST_SUITE_P(
                 R"("call": "Maimenu.Ply")",
                 {{"scenes/MainMenu.json", R"("call": "Maimenu.Ply")",
                   R"(Maimenu has no operation "Ply" that controls may call (did you mean "Play"?))"}}},
-        Mistake{"AMaterialWithoutAColour",
-                "scenes/Range.json",
-                R"("materials": ["Gravel"])",
-                R"("materials": ["Gravle"])",
-                {{"scenes/Range.json", "Gravle",
-                  R"(object "Ground": Renderer.materials: the material "Gravle" has no colour in looks.json)"}}}),
+        Mistake{
+            "AMaterialWithoutAColour",
+            "scenes/Range.json",
+            R"("materials": ["Gravel"])",
+            R"("materials": ["Gravle"])",
+            {{"scenes/Range.json", "Gravle",
+              R"(object "Ground": Renderer.materials: the material "Gravle" has no colour in looks.json)"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,16 +1,16 @@
 #include "DesktopFixture.h"
-#include "app/PlaySession.h"
 #include "desktop/AudioOut.h"
 #include "desktop/GameWindow.h"
 #include "desktop/WindowDevice.h"
 #include "platform/components/Button.h"
+#include "scenario/PlaySession.h"
 
 #include <SDL.h>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <gmock/gmock.h>
+#include <sstream>
 
 namespace patrol::test {
 namespace {
@@ -113,7 +113,8 @@ TEST(Window, OpensRunsFramesAndCloses) {
     // the window's device for the network.
     ShippedGame game(bootAt(""), {}, window.get());
     PlaySession session(game.world(), game.headless(), *game.game->timeline, nullptr, "");
-    window->play(game.world(), game.headless(), session, [](World&, std::uint64_t displayFrame) { return displayFrame < 20; });
+    window->play(game.world(), game.headless(), session,
+                 [](World&, std::uint64_t displayFrame) { return displayFrame < 20; });
     EXPECT_EQ(game.world().clock().frameCount, 40u);
     EXPECT_GT(game.headless().ads().callCount("banner.loadAd"), 0);
     EXPECT_GE(session.lines(), 41) << "a line a frame and the ads' closing by hand";
@@ -156,13 +157,12 @@ TEST(Window, TheConsentFormWaitsForThePlayersAnswer) {
     ASSERT_TRUE(session.run("consent form available"));
     const ConsentSimulation& consent = game.headless().consent();
     RobotPlayer robot(game);
-    robot
-        .then([&](ShippedGame&) { return consent.formOnScreen(); },
-              [](ShippedGame&) {})
-        .then(RobotPlayer::afterFrames(180), [&](ShippedGame&) {
-            EXPECT_TRUE(consent.formOnScreen()) << "the form stays up until the player answers";
-            RobotPlayer::click(consentDialogRects({1280, 720}).agree.centre());
-        })
+    robot.then([&](ShippedGame&) { return consent.formOnScreen(); }, [](ShippedGame&) {})
+        .then(RobotPlayer::afterFrames(180),
+              [&](ShippedGame&) {
+                  EXPECT_TRUE(consent.formOnScreen()) << "the form stays up until the player answers";
+                  RobotPlayer::click(consentDialogRects({1280, 720}).agree.centre());
+              })
         .then([&](ShippedGame&) { return consent.consentStatus() == ConsentStatus::Obtained; },
               [](ShippedGame&) {});
     window->play(game.world(), game.headless(), session, std::ref(robot));
@@ -279,7 +279,8 @@ TEST(Window, ASessionRecordedInTheWindowReplaysHeadlessToTheSameTrace) {
         options.trace = windowTrace;
         ShippedGame game(options, keys, window.get());
         std::ofstream record(recording);
-        PlaySession session(game.world(), game.headless(), *game.game->timeline, &record, "recorded by the replay test");
+        PlaySession session(game.world(), game.headless(), *game.game->timeline, &record,
+                            "recorded by the replay test");
         RobotPlayer robot(game);
         robot.then(RobotPlayer::shown("Canvas/Home/Play"), RobotPlayer::clickOn("Canvas/Home/Play"))
             .then(RobotPlayer::shown("Canvas/Vehicles/Owned/Mode"),

@@ -1,7 +1,6 @@
 // The commands a session recorded in the window is written in: each frame with the time it took,
 // and the player's controls held from one frame to the next; and objects turned by hand.
 
-#include "app/Scenario.h"
 #include "engine/HeadlessHost.h"
 #include "engine/InputState.h"
 #include "engine/World.h"
@@ -11,6 +10,7 @@
 #include "platform/math/Angles.h"
 #include "platform/object/SceneObject.h"
 #include "platform/object/Text.h"
+#include "scenario/Scenario.h"
 
 #include <cmath>
 
