@@ -28,6 +28,44 @@ const glm::quat noRotation(1.0f, 0.0f, 0.0f, 0.0f);
 const glm::vec3 worldUp(0.0f, 1.0f, 0.0f);
 constexpr float unlimited = std::numeric_limits<float>::infinity();
 
+// The toggle button: held longer than this orbits freely; let go within this many frames of the
+// press it is a tap.
+constexpr float holdToOrbitSeconds = 0.2f;
+constexpr float tapFrames = 30.0f;
+
+// The follow point: no glide for this long after the world was moved back under the player (times
+// the time scale) or after the kit placed him; a player riding something is followed this closely.
+constexpr float recenterSeconds = 0.1f;
+constexpr float placedSeconds = 0.75f;
+constexpr float riderSmoothSeconds = 0.01f;
+
+// The orbit's pivot rises by these shares of the shoulder height: up while crouch-walking, down
+// prone and while aiming in the water; the stance eases at this rate per second.
+constexpr float crouchWalkLift = 0.5f;
+constexpr float proneLift = -0.7f;
+constexpr float swimAimLift = -0.3f;
+constexpr float stanceEasePerSecond = 4.0f;
+
+// The first-person roll levels out fast in the first second of a level, so it opens level.
+constexpr float firstSecondRollReturnSpeed = 32.0f;
+// How strongly the turning of the view rolls it: sprinting in slow motion, in slow motion, under
+// water, and normally.
+constexpr float sprintSlowMotionLookRoll = -1000.0f;
+constexpr float slowMotionLookRoll = -500.0f;
+constexpr float swimLookRoll = -100.0f;
+constexpr float lookRollScale = -100.0f;
+// The head bob's and the animation's angles are given per frame of 1/75 s.
+constexpr float angleFramesPerSecond = 75.0f;
+// Degrees of roll per unit of lean.
+constexpr float leanRoll = 3.0f;
+
+// A landing dips the weapons after a fall of more than this (metres); the dip moves at most a frame
+// of this length at a time; the weapons take this share of it (less down the sights).
+constexpr float landingFall = 1.25f;
+constexpr float longestDipFrame = 0.1f;
+constexpr float gunDipShare = 0.3f;
+constexpr float zoomedGunDipShare = 0.1f;
+
 // A looked-up part of the rig, or null with a scene data fault naming it.
 template <class T> T* part(const CameraControl& camera, const Handle<T>& handle, std::string_view name) {
     if (T* found = handle.get()) return found;
@@ -60,6 +98,8 @@ const ComponentType& CameraControl::componentType() {
             .field("verticalMax", &CameraControl::verticalMax)
             .field("sphereSizeTpCol", &CameraControl::sphereSizeTpCol)
             .field("rayTestPadding", &CameraControl::rayTestPadding)
+            .field("nearestDistance", &CameraControl::nearestDistance)
+            .within(0, 10)
             .field("fpZoomHeadHeight", &CameraControl::fpZoomHeadHeight)
             .field("tpModeSwitchZoomDist", &CameraControl::tpModeSwitchZoomDist)
             .field("clipMask", &CameraControl::clipMask)
@@ -157,10 +197,10 @@ void CameraControl::toggleButton(const Rig& r, float now, float frame) {
         }
     }
     if (r.input->toggleCameraHeld()) {
-        if (now > tpPressTime + 0.2f && !r.controller->zoomed()) rotating = true;
+        if (now > tpPressTime + holdToOrbitSeconds && !r.controller->zoomed()) rotating = true;
         return;
     }
-    if (now < tpPressTime + 30.0f * frame && !tpPressState) {
+    if (now < tpPressTime + tapFrames * frame && !tpPressState) {
         if (!thirdPersonActive)
             thirdPersonActive = true;
         else if (allowFirstPerson && !tpSwitching)
@@ -197,13 +237,13 @@ void CameraControl::followPoint(const Rig& r, float now, float frame, float smoo
     targetPos = player.position();
     if (!thirdPersonActive) targetPos += player.right() * r.walker->leanPosition();
 
-    if (r.recenter && now < r.recenter->lastRecenterTime() + 0.1f * timeScale) {
+    if (r.recenter && now < r.recenter->lastRecenterTime() + recenterSeconds * timeScale) {
         tempLerpPos = player.position(); // the world moved under the player: no glide across it
-    } else if (now < movingTime + 0.75f) {
+    } else if (now < movingTime + placedSeconds) {
         lerpSpeedAmt = 0.0f;
     } else {
         const SceneObject* home = r.controller->removePrefabRoot ? nullptr : r.walker->mainObject.get();
-        const float wanted = player.parent() == home ? camSmoothSpeed : 0.01f;
+        const float wanted = player.parent() == home ? camSmoothSpeed : riderSmoothSeconds;
         lerpSpeedAmt = moveTowards(lerpSpeedAmt, wanted, frame);
     }
     tempLerpPos = smoothDamp(tempLerpPos, targetPos, dampVel, lerpSpeedAmt, smoothFrame, unlimited);
@@ -213,12 +253,12 @@ void CameraControl::followPoint(const Rig& r, float now, float frame, float smoo
     const Walker& walker = *r.walker;
     stancePos = 0.0f;
     if (walker.crouched && walker.moving())
-        stancePos = offsetAmt.y * 0.5f;
+        stancePos = offsetAmt.y * crouchWalkLift;
     else if (walker.prone)
-        stancePos = offsetAmt.y * -0.7f;
+        stancePos = offsetAmt.y * proneLift;
     else if (walker.swimming() && r.controller->zoomed())
-        stancePos = offsetAmt.y * -0.3f;
-    stancePosAmt += (stancePos - stancePosAmt) * std::clamp(4.0f * frame, 0.0f, 1.0f);
+        stancePos = offsetAmt.y * swimAimLift;
+    stancePosAmt += (stancePos - stancePosAmt) * std::clamp(stanceEasePerSecond * frame, 0.0f, 1.0f);
 
     if (thirdPersonActive) {
         camPos = tempLerpPos + player.up() * stancePosAmt;
@@ -255,27 +295,27 @@ void CameraControl::firstPersonView(const Rig& r, float now, float frame) {
 
     const Aiming& aiming = *r.aiming;
     if (time().timeSinceSceneLoad() < 1.0)
-        returnSpeedAmt = 32.0f;
+        returnSpeedAmt = firstSecondRollReturnSpeed;
     else
         returnSpeedAmt = viewUnderwater ? aiming.swimRollReturnSpeed : aiming.rollReturnSpeed;
 
     const float timeScale = time().timeScale;
     if (r.walker->sprinting()) {
         rollAmt = aiming.sprintStrafeRoll;
-        lookRollAmt = (1.0f - timeScale) * -1000.0f * aiming.slowMotionLookRoll;
+        lookRollAmt = (1.0f - timeScale) * sprintSlowMotionLookRoll * aiming.slowMotionLookRoll;
     } else {
         rollAmt = aiming.walkStrafeRoll;
         if (viewUnderwater)
-            lookRollAmt = aiming.swimLookRoll * -100.0f;
+            lookRollAmt = aiming.swimLookRoll * swimLookRoll;
         else if (timeScale < 1.0f)
-            lookRollAmt = (1.0f - timeScale) * -500.0f * aiming.slowMotionLookRoll;
+            lookRollAmt = (1.0f - timeScale) * slowMotionLookRoll * aiming.slowMotionLookRoll;
         else
-            lookRollAmt = aiming.lookRoll * -100.0f;
+            lookRollAmt = aiming.lookRoll * lookRollScale;
     }
 
     // The roll levels out; the head bob, the lean and the sideways walking roll it again.
     camera.setLocalRotation(slerpClamped(camera.localRotation(), noRotation, frame * returnSpeedAmt));
-    deltaAmt = std::clamp(frame, 0.0f, 1.0f) * 75.0f;
+    deltaAmt = std::clamp(frame, 0.0f, 1.0f) * angleFramesPerSecond;
     const glm::vec3 e = eulerDegrees(camera.localRotation());
     const glm::vec3 bob = r.viewAnimation->cameraAngles();
     const glm::vec3 share = aiming.cameraAngleBob;
@@ -283,7 +323,7 @@ void CameraControl::firstPersonView(const Rig& r, float now, float frame) {
     const float pitch = e.x - bob.y * share.y * deltaAmt + deltaAmt * CameraAnglesAnim.x;
     const float yaw = e.y - bob.x * share.x * deltaAmt + deltaAmt * CameraAnglesAnim.y;
     const float roll = e.z - bob.z * share.z * deltaAmt + deltaAmt * CameraAnglesAnim.z -
-                       3.0f * r.walker->leanAmount() * returning -
+                       leanRoll * r.walker->leanAmount() * returning -
                        r.walker->sidewaysInput() * rollAmt * returning -
                        aiming.sidewaysSway * lookRollAmt * returning;
     tempCamAngles = rotationFromEuler({pitch, yaw, roll});
@@ -292,7 +332,7 @@ void CameraControl::firstPersonView(const Rig& r, float now, float frame) {
 
 void CameraControl::landingDip(Walker* walker, Aiming* aiming, bool zoomed, float now, float frame) {
     if (!walker || !aiming) return;
-    if (walker->fallingDistance() < 1.25f && !walker->jumping()) {
+    if (walker->fallingDistance() < landingFall && !walker->jumping()) {
         if (!landState) {
             landStartTime = now;
             landState = true;
@@ -301,7 +341,7 @@ void CameraControl::landingDip(Walker* walker, Aiming* aiming, bool zoomed, floa
         landState = false;
     }
     if (now < landStartTime + landTime) {
-        const float amount = landAmt * std::min(frame, 0.1f);
+        const float amount = landAmt * std::min(frame, longestDipFrame);
         if (now < landStartTime + landTime * 0.5f)
             landValue -= amount;
         else
@@ -309,8 +349,8 @@ void CameraControl::landingDip(Walker* walker, Aiming* aiming, bool zoomed, floa
     } else {
         landValue = 0.0f;
     }
-    gunDown = landValue * (zoomed ? 0.1f : 0.3f);
-    aiming->jumpAmount = now > movingTime + 0.75f ? gunDown : 0.0f;
+    gunDown = landValue * (zoomed ? zoomedGunDipShare : gunDipShare);
+    aiming->jumpAmount = now > movingTime + placedSeconds ? gunDown : 0.0f;
 }
 
 } // namespace patrol

@@ -30,10 +30,11 @@ class WorldRecenter;
 //     sideways walking and of the look, and a dip of the weapons after each landing;
 //   - in the third-person view orbiting behind and above the player at the look's angles, easing
 //     out to a zoom distance, pulled in before what lies behind (the layers of `clipMask`; props
-//     tagged "Usable" or "NoHitMark" never pull it in), zoomed by the scroll wheel while the toggle
-//     button is held and brought in while the player aims; a tap of the toggle button opens it and
-//     glides it back to the head again, a hold orbits it freely, and an idle player is orbited
-//     freely too.
+//     tagged "Usable" or "NoHitMark" are passed over to the nearest obstacle beyond), never nearer
+//     the shoulder than `nearestDistance` (it rises over the head instead), zoomed by the scroll
+//     wheel while the toggle button is held and brought in while the player aims; a tap of the
+//     toggle button opens it and glides it back to the head again, a hold orbits it freely, and an
+//     idle player is orbited freely too.
 // The follow point both views share trails the player by a critically damped smoothing of
 // `camSmoothSpeed`, none for 0.75 s after the kit moved the player (`movingTime`), 0.01 s while he
 // rides something. NPCs find the player through `playerObj` and `weaponObj`.
@@ -100,6 +101,9 @@ public:
     bool zoomState = false;
     float sphereSizeTpCol = 0.3f;
     float rayTestPadding = -0.5f;
+    // The orbit keeps at least this far from the shoulder it looks over, rising over the officer's
+    // head where an obstacle leaves less room behind him.
+    float nearestDistance = 0.8f;
     float smoothedDistance = 0.0f;
     float targetDistance = 0.0f;
     float currentDistance = 0.0f;
@@ -158,6 +162,8 @@ private:
     void firstPersonView(const Rig& rig, float now, float frame);
     void thirdPersonView(const Rig& rig, float now, float frame, float smoothFrame);
     void placeOrbit(const Rig& rig, float now);
+    // Where the orbit stands this frame.
+    glm::vec3 orbitPoint(const SceneObject& player) const;
     float AdjustLineOfSight(glm::vec3 origin, glm::vec3 direction) const;
     void landingDip(Walker* walker, Aiming* aiming, bool zoomed, float now, float frame);
     bool weaponReady(const Rig& rig, float now) const;

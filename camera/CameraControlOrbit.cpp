@@ -22,8 +22,45 @@
 namespace patrol {
 
 namespace {
+
 constexpr float unlimited = std::numeric_limits<float>::infinity();
-}
+
+// Opening the orbit: the eased distance starts this much short of the switching distance (more
+// while sprinting), and the wanted distance is this share of the farthest zoom.
+constexpr float openingShortfall = 0.2f;
+constexpr float sprintOpeningShortfall = 0.35f;
+constexpr float openingZoomShare = 0.65f;
+// The obstacle cast starts this many shoulder heights above the pivot.
+constexpr float castHeightShare = 1.25f;
+// Per-second rates of the eased distance, of the shoulder offset, and of the rotation (per frame of
+// 1/60 s, at this share).
+constexpr float zoomEasePerSecond = 9.0f;
+constexpr float offsetEasePerSecond = 6.0f;
+constexpr float rotationEaseShare = 0.35f;
+constexpr float rotationEaseFramesPerSecond = 60.0f;
+// Smoothing times of the obstacle correction: gliding back to the head, and in the orbit.
+constexpr float switchSmoothSeconds = 0.075f;
+constexpr float obstacleSmoothSeconds = 0.15f;
+// The camera never lags further than this behind an obstacle coming closer.
+constexpr float obstacleLag = 0.5f;
+// The glide back to the head ends this far beyond the switching distance.
+constexpr float switchEndMargin = 0.2f;
+// Metres of zoom per notch of the scroll wheel.
+constexpr float zoomPerNotch = 5.0f;
+// A shot released this recently still counts as the player acting.
+constexpr float releaseSeconds = 0.1f;
+
+// The props the orbit may stand in front of: its obstacle cast passes over them to the nearest
+// obstacle behind, so a crate on a table never lets the camera through the wall beyond it.
+class StandInFrontOf final : public ColliderFilter {
+public:
+    bool passesOver(const Collider& collider) const override {
+        const SceneObject& prop = collider.object();
+        return prop.compareTag("Usable") || prop.compareTag("NoHitMark");
+    }
+};
+
+} // namespace
 
 void CameraControl::thirdPersonView(const Rig& r, float now, float frame, float smoothFrame) {
     SceneObject& camera = object();
@@ -36,8 +73,9 @@ void CameraControl::thirdPersonView(const Rig& r, float now, float frame, float 
         look.yaw = eulerDegrees(parent.rotation()).y;
         camRotation = parent.rotation();
         currentDistance = 0.0f;
-        smoothedDistance = tpModeSwitchZoomDist - (r.walker->sprinting() ? 0.35f : 0.2f);
-        zoomDistance = 0.65f * maxZoom;
+        smoothedDistance =
+            tpModeSwitchZoomDist - (r.walker->sprinting() ? sprintOpeningShortfall : openingShortfall);
+        zoomDistance = openingZoomShare * maxZoom;
         r.sway->setEnabled(false);
         tpState = true;
     }
@@ -49,21 +87,24 @@ void CameraControl::thirdPersonView(const Rig& r, float now, float frame, float 
     vertical = ClampAngle(vertical, verticalMin, verticalMax);
     horizontal = ClampAngle(horizontal, -360.0f, 360.0f);
 
-    smoothedDistance += (zoomDistance - smoothedDistance) * std::clamp(9.0f * smoothFrame, 0.0f, 1.0f);
-    targetPos2 = camPos + player.up() * 1.25f * offsetAmt.y;
-    camRotation = slerpClamped(camRotation, rotationFromEuler({-vertical, horizontal, 0.0f}),
-                               smoothFrame * 0.35f * 60.0f / time().timeScale);
+    smoothedDistance +=
+        (zoomDistance - smoothedDistance) * std::clamp(zoomEasePerSecond * smoothFrame, 0.0f, 1.0f);
+    targetPos2 = camPos + player.up() * castHeightShare * offsetAmt.y;
+    camRotation =
+        slerpClamped(camRotation, rotationFromEuler({-vertical, horizontal, 0.0f}),
+                     smoothFrame * rotationEaseShare * rotationEaseFramesPerSecond / time().timeScale);
     if (smoothedDistance != 0.0f)
         direction = camRotation * glm::vec3(-offsetAmt.x / smoothedDistance, 0.0f, -1.0f);
 
-    const float ease = std::clamp(6.0f * smoothFrame, 0.0f, 1.0f);
+    const float ease = std::clamp(offsetEasePerSecond * smoothFrame, 0.0f, 1.0f);
     if (tpSwitching) {
         // Back to the head: the view turns first person once the distance is short.
         offsetAmt.x += (0.0f - offsetAmt.x) * ease;
         offsetAmt.y += (fpZoomHeadHeight - offsetAmt.y) * ease;
         zoomDistance = tpModeSwitchZoomDist;
-        currentDistance = smoothDamp(currentDistance, 0.0f, distanceVelocity, 0.075f, frame, unlimited);
-        if (smoothedDistance < tpModeSwitchZoomDist + 0.2f) {
+        currentDistance =
+            smoothDamp(currentDistance, 0.0f, distanceVelocity, switchSmoothSeconds, frame, unlimited);
+        if (smoothedDistance < tpModeSwitchZoomDist + switchEndMargin) {
             currentDistance = smoothedDistance = targetDistance = zoomDistance = 0.0f;
             if (CharacterModel* model = characterModel.get()) model->switchTime = now;
             thirdPersonActive = false;
@@ -73,9 +114,9 @@ void CameraControl::thirdPersonView(const Rig& r, float now, float frame, float 
     } else {
         targetDistance = AdjustLineOfSight(targetPos2, direction);
         // Never more than half a metre behind an obstacle coming closer; eased back out when it is gone.
-        currentDistance =
-            std::min(smoothDamp(currentDistance, targetDistance, distanceVelocity, 0.15f, frame, unlimited),
-                     targetDistance + 0.5f);
+        currentDistance = std::min(smoothDamp(currentDistance, targetDistance, distanceVelocity,
+                                              obstacleSmoothSeconds, frame, unlimited),
+                                   targetDistance + obstacleLag);
         offsetAmt += (offset - offsetAmt) * ease;
         if (r.controller->zoomed()) {
             if (!zoomState) {
@@ -89,7 +130,7 @@ void CameraControl::thirdPersonView(const Rig& r, float now, float frame, float 
                 zoomDistance = previousZoomDist;
             }
             if (rotating)
-                zoomDistance = std::clamp(zoomDistance - 5.0f * r.input->scrollWheel(), minZoom,
+                zoomDistance = std::clamp(zoomDistance - zoomPerNotch * r.input->scrollWheel(), minZoom,
                                           std::max(minZoom, maxZoom));
         }
     }
@@ -104,7 +145,7 @@ void CameraControl::placeOrbit(const Rig& r, float now) {
     const PlayerControls& input = *r.input;
     const bool moving = input.moveX() != 0.0f || input.moveY() != 0.0f;
     const bool idle = !moving && !input.fireHeld() && !input.grenadeHeld() && !input.meleePressed() &&
-                      (!r.weapon || r.weapon->releaseTimeStamp + 0.1f <= now) &&
+                      (!r.weapon || r.weapon->releaseTimeStamp + releaseSeconds <= now) &&
                       !r.holder->offHandThrowing() && !constantLooking && !r.controller->zoomed();
     SceneObject* placed = nullptr;
     if (rotating || idle) {
@@ -134,16 +175,31 @@ void CameraControl::placeOrbit(const Rig& r, float now) {
         parent.setRotation(camRotation);
         placed = &parent;
     }
-    placed->setPosition(camPos + direction * (smoothedDistance + currentDistance) +
-                        r.player->up() * offsetAmt.y);
+    placed->setPosition(orbitPoint(*r.player));
+}
+
+glm::vec3 CameraControl::orbitPoint(const SceneObject& player) const {
+    const glm::vec3 up = player.up();
+    const float distance = smoothedDistance + currentDistance;
+    // An obstacle close behind (a wall the officer backs against, a door frame) leaves less room than
+    // `nearestDistance`: the camera never comes in front of the shoulder, and what room it lacks it
+    // takes above the officer's head, as far as the space overhead allows.
+    const float floor = std::min(nearestDistance, smoothedDistance);
+    const glm::vec3 behind = camPos + up * offsetAmt.y + direction * std::max(distance, 0.0f);
+    if (tpSwitching || !(distance < floor)) return behind;
+    float lift = floor - std::max(distance, 0.0f);
+    const StandInFrontOf props;
+    if (const std::optional<RaycastHit> ceiling =
+            runtime().physics().sphereCast(behind, sphereSizeTpCol, up, lift, clipMask, nullptr, &props))
+        lift = ceiling->distance;
+    return behind + up * lift;
 }
 
 float CameraControl::AdjustLineOfSight(glm::vec3 origin, glm::vec3 along) const {
-    const std::optional<RaycastHit> hit =
-        runtime().physics().sphereCast(origin, sphereSizeTpCol, along, zoomDistance, clipMask);
+    const StandInFrontOf props;
+    const std::optional<RaycastHit> hit = runtime().physics().sphereCast(
+        origin, sphereSizeTpCol, along, zoomDistance, clipMask, nullptr, &props);
     if (!hit) return 0.0f;
-    const SceneObject& struck = hit->collider->object();
-    if (struck.compareTag("Usable") || struck.compareTag("NoHitMark")) return 0.0f;
     return hit->distance - zoomDistance + rayTestPadding;
 }
 

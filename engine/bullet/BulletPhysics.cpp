@@ -545,8 +545,9 @@ std::vector<RaycastHit> BulletPhysics::raycastAll(glm::vec3 origin, glm::vec3 di
 
 std::optional<RaycastHit> BulletPhysics::sphereCast(glm::vec3 origin, float radius, glm::vec3 direction,
                                                     float maxDistance, std::int32_t layerMask,
-                                                    const Rigidbody* ignoredBody) {
-    return m_scene->sphereCast(origin, radius, direction, maxDistance, layerMask, ignoredBody);
+                                                    const Rigidbody* ignoredBody,
+                                                    const ColliderFilter* passOver) {
+    return m_scene->sphereCast(origin, radius, direction, maxDistance, layerMask, ignoredBody, passOver);
 }
 
 bool BulletPhysics::segmentBlocked(glm::vec3 from, glm::vec3 to, std::int32_t layerMask) {

@@ -45,7 +45,8 @@ public:
                                        std::int32_t layerMask = allLayers) override;
     std::optional<RaycastHit> sphereCast(glm::vec3 origin, float radius, glm::vec3 direction,
                                          float maxDistance, std::int32_t layerMask = allLayers,
-                                         const Rigidbody* ignoredBody = nullptr) override;
+                                         const Rigidbody* ignoredBody = nullptr,
+                                         const ColliderFilter* passOver = nullptr) override;
     bool segmentBlocked(glm::vec3 from, glm::vec3 to, std::int32_t layerMask = allLayers) override;
     void ignoreCollision(Collider& a, Collider& b, bool ignore = true) override;
 

@@ -35,24 +35,25 @@ std::optional<Reach> reach(glm::vec3 origin, glm::vec3 direction, float maxDista
     return Reach{direction / length, std::min(maxDistance, longestQuery)};
 }
 
-// Passes over trigger volumes (ghost objects), colliders outside the mask, bodies with no part
-// inside it and the ignored body, before Bullet tests their shapes: a walker's sweeps start inside
-// its own capsule, and testing that one would cost a penetration solve each time. Which part of a
-// body was hit is told only when Bullet reports it, so the part's layer is checked again there.
+// Passes over trigger volumes (ghost objects), colliders outside the mask or that the caller's
+// filter passes over, bodies with no part inside it and the ignored body, before Bullet tests their
+// shapes: a walker's sweeps start inside its own capsule, and testing that one would cost a
+// penetration solve each time. Which part of a body was hit is told only when Bullet reports it, so
+// the part's layer and the filter are checked again there.
 template <class Callback> class SolidOnly : public Callback {
 public:
     template <class... Args>
     SolidOnly(const BulletPhysics::Scene& scene, std::int32_t layerMask, const Rigidbody* ignoredBody,
-              Args&&... args)
+              const ColliderFilter* passOver, Args&&... args)
         : Callback(std::forward<Args>(args)...), m_scene(scene), m_layerMask(layerMask),
-          m_ignoredBody(ignoredBody) {}
+          m_ignoredBody(ignoredBody), m_passOver(passOver) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         if (object->getInternalType() == btCollisionObject::CO_GHOST_OBJECT) return false;
         if (object->getUserIndex() == ColliderObject) {
             const auto* record = static_cast<const ColliderRecord*>(object->getUserPointer());
-            return !ignored(record->owner) && inMask(*record->collider, m_layerMask);
+            return !ignored(record->owner) && taken(*record->collider);
         }
         if (object->getUserIndex() == BodyObject) {
             const auto* body = static_cast<const BodyRecord*>(object->getUserPointer());
@@ -70,17 +71,21 @@ protected:
                                    const btCollisionWorld::LocalShapeInfo* shapeInfo) const {
         const ColliderRecord* record =
             m_scene.colliderAt(object, shapeInfo ? shapeInfo->m_triangleIndex : -1);
-        return record && !record->params.trigger && inMask(*record->collider, m_layerMask) ? record : nullptr;
+        return record && !record->params.trigger && taken(*record->collider) ? record : nullptr;
     }
 
 private:
     bool ignored(const BodyRecord* body) const {
         return m_ignoredBody && body && body->rigidbody == m_ignoredBody;
     }
+    bool taken(const Collider& collider) const {
+        return inMask(collider, m_layerMask) && !(m_passOver && m_passOver->passesOver(collider));
+    }
 
     const BulletPhysics::Scene& m_scene;
     std::int32_t m_layerMask;
     const Rigidbody* m_ignoredBody;
+    const ColliderFilter* m_passOver;
 };
 
 // Bullet's default ray test against rounded shapes is off by millimetres near their rims; the GJK cast
@@ -102,7 +107,7 @@ class NearestHit : public SolidOnly<btCollisionWorld::RayResultCallback> {
 public:
     NearestHit(const BulletPhysics::Scene& scene, std::int32_t layerMask, const Rigidbody* ignoredBody,
                glm::vec3 origin, glm::vec3 direction, float distance)
-        : SolidOnly(scene, layerMask, ignoredBody), m_origin(origin), m_direction(direction),
+        : SolidOnly(scene, layerMask, ignoredBody, nullptr), m_origin(origin), m_direction(direction),
           m_distance(distance) {
         m_flags = preciseRays;
     }
@@ -133,7 +138,7 @@ class AllHits : public SolidOnly<btCollisionWorld::RayResultCallback> {
 public:
     AllHits(const BulletPhysics::Scene& scene, std::int32_t layerMask, glm::vec3 origin, glm::vec3 direction,
             float distance)
-        : SolidOnly(scene, layerMask, nullptr), m_origin(origin), m_direction(direction),
+        : SolidOnly(scene, layerMask, nullptr, nullptr), m_origin(origin), m_direction(direction),
           m_distance(distance) {
         m_flags = preciseRays;
     }
@@ -169,7 +174,8 @@ private:
 // Stops at the first collider found.
 class AnyHit : public SolidOnly<btCollisionWorld::RayResultCallback> {
 public:
-    AnyHit(const BulletPhysics::Scene& scene, std::int32_t layerMask) : SolidOnly(scene, layerMask, nullptr) {
+    AnyHit(const BulletPhysics::Scene& scene, std::int32_t layerMask)
+        : SolidOnly(scene, layerMask, nullptr, nullptr) {
         m_flags = preciseRays;
     }
 
@@ -185,8 +191,8 @@ public:
 class FirstSweepHit : public SolidOnly<btCollisionWorld::ConvexResultCallback> {
 public:
     FirstSweepHit(const BulletPhysics::Scene& scene, std::int32_t layerMask, const Rigidbody* ignoredBody,
-                  glm::vec3 direction, float distance)
-        : SolidOnly(scene, layerMask, ignoredBody), m_direction(direction), m_distance(distance) {}
+                  const ColliderFilter* passOver, glm::vec3 direction, float distance)
+        : SolidOnly(scene, layerMask, ignoredBody, passOver), m_direction(direction), m_distance(distance) {}
 
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override {
         const ColliderRecord* record = accepted(result.m_hitCollisionObject, result.m_localShapeInfo);
@@ -231,12 +237,13 @@ std::vector<RaycastHit> BulletPhysics::Scene::raycastAll(glm::vec3 origin, glm::
 std::optional<RaycastHit> BulletPhysics::Scene::sphereCast(glm::vec3 origin, float radius,
                                                            glm::vec3 direction, float maxDistance,
                                                            std::int32_t layerMask,
-                                                           const Rigidbody* ignoredBody) {
+                                                           const Rigidbody* ignoredBody,
+                                                           const ColliderFilter* passOver) {
     flush();
     const std::optional<Reach> sweep = reach(origin, direction, maxDistance);
     if (!sweep || !(radius > 0.0f) || !std::isfinite(radius)) return std::nullopt;
     const btSphereShape sphere(radius);
-    FirstSweepHit hit(*this, layerMask, ignoredBody, sweep->direction, sweep->distance);
+    FirstSweepHit hit(*this, layerMask, ignoredBody, passOver, sweep->direction, sweep->distance);
     const btTransform from(btQuaternion::getIdentity(), toBullet(origin));
     const btTransform to(btQuaternion::getIdentity(), toBullet(origin + sweep->direction * sweep->distance));
     m_world.convexSweepTest(&sphere, from, to, hit);

@@ -131,7 +131,7 @@ public:
                                        std::int32_t layerMask);
     std::optional<RaycastHit> sphereCast(glm::vec3 origin, float radius, glm::vec3 direction,
                                          float maxDistance, std::int32_t layerMask,
-                                         const Rigidbody* ignoredBody);
+                                         const Rigidbody* ignoredBody, const ColliderFilter* passOver);
     bool segmentBlocked(glm::vec3 from, glm::vec3 to, std::int32_t layerMask);
 
     // The collider a contact or hit on `object` names; `childIndex` picks a part of a body.

@@ -1,5 +1,6 @@
 #include "kits/vehicle/ChaseCamera.h"
 
+#include "platform/components/BoxCollider.h"
 #include "platform/object/TypeBuilder.h"
 
 #include <algorithm>
@@ -21,12 +22,24 @@ float wrapAngle(float radians) {
     return std::remainder(radians, glm::two_pi<float>());
 }
 
+// How far the car reaches behind its origin and above it: its box collider's back and top.
+struct Reach {
+    float back = 0.0f;
+    float top = 0.0f;
+};
+Reach reachOf(const SceneObject& car) {
+    const BoxCollider* box = car.getComponent<BoxCollider>();
+    if (!box) return {};
+    return {box->size.z * 0.5f - box->center.z, box->center.y + box->size.y * 0.5f};
+}
+
 } // namespace
 
 const ComponentType& ChaseCamera::componentType() {
     static const ComponentType type = TypeBuilder<ChaseCamera>("ChaseCamera")
                                           .summary("The vehicle package's chase camera: follows the shown "
-                                                   "target car from behind at `distance` and `height`.")
+                                                   "target car at `distance` behind its back and `height` "
+                                                   "above its top.")
                                           .field("targets", &ChaseCamera::targets)
                                           .atLeast(1)
                                           .field("distance", &ChaseCamera::distance)
@@ -57,7 +70,8 @@ void ChaseCamera::onLateFrameUpdate() {
     // A car pointing straight up or down has no heading on the level: keep the last one.
     const bool hasHeading = heading.x * heading.x + heading.z * heading.z > 1e-6f;
     const float carYaw = hasHeading ? std::atan2(heading.x, heading.z) : m_yaw;
-    const float wantedHeight = carPosition.y + height;
+    const Reach reach = reachOf(*car);
+    const float wantedHeight = carPosition.y + reach.top + height;
     if (!m_placed) {
         m_yaw = carYaw;
         m_height = wantedHeight;
@@ -69,7 +83,7 @@ void ChaseCamera::onLateFrameUpdate() {
     }
 
     const glm::vec3 facing(std::sin(m_yaw), 0.0f, std::cos(m_yaw));
-    glm::vec3 position = carPosition - facing * distance;
+    glm::vec3 position = carPosition - facing * (reach.back + distance);
     position.y = m_height;
     object().setPosition(position);
 

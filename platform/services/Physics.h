@@ -23,6 +23,16 @@ struct RaycastHit {
     float distance = 0.0f;
 };
 
+// Colliders a query passes over as if they were not there: the camera's obstacle cast passes over
+// props it may stand in front of and meets the wall behind them.
+class ColliderFilter {
+public:
+    virtual bool passesOver(const Collider& collider) const = 0;
+
+protected:
+    ~ColliderFilter() = default;
+};
+
 // The physics world as the game queries it. Distances are in metres.
 //
 // Queries see solid colliders only: trigger volumes are never hit, so that the NPCs' sight rays and
@@ -49,10 +59,11 @@ public:
                                                std::int32_t layerMask = allLayers) = 0;
     // The first collider a sphere of `radius` (metres, above 0) swept from `origin` along `direction`
     // touches within `maxDistance`, or nothing; the colliders of `ignoredBody` are passed over as
-    // `raycast` does.
+    // `raycast` does, and so are those `passOver` passes over: the sweep goes on to the nearest other.
     virtual std::optional<RaycastHit> sphereCast(glm::vec3 origin, float radius, glm::vec3 direction,
                                                  float maxDistance, std::int32_t layerMask = allLayers,
-                                                 const Rigidbody* ignoredBody = nullptr) = 0;
+                                                 const Rigidbody* ignoredBody = nullptr,
+                                                 const ColliderFilter* passOver = nullptr) = 0;
     // Whether any collider lies on the segment between the two points.
     virtual bool segmentBlocked(glm::vec3 from, glm::vec3 to, std::int32_t layerMask = allLayers) = 0;
     // Stops (or, with false, restores) contacts and trigger entries between two colliders; queries are

@@ -155,6 +155,25 @@ TEST_F(SphereCast, HitPointIsOnTheColliderAndTheNormalFacesTheSphere) {
     EXPECT_LT(glm::length(hit->normal - glm::vec3(-1, 0, 0)), 1e-3f);
 }
 
+// Passes over the colliders of the objects of one name.
+class PassingOver final : public ColliderFilter {
+public:
+    explicit PassingOver(std::string name) : m_name(std::move(name)) {}
+    bool passesOver(const Collider& collider) const override { return collider.object().name() == m_name; }
+
+private:
+    std::string m_name;
+};
+
+TEST_F(SphereCast, PassesOverWhatItsFilterPassesOverAndFindsTheNearestOther) {
+    const PassingOver a("A");
+    const std::optional<RaycastHit> hit =
+        physics().sphereCast({0, 0, 0}, 0.5f, {1, 0, 0}, 20, allLayers, nullptr, &a);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider->object().name(), "B");
+    EXPECT_NEAR(hit->distance, 7.0f, 2e-3f);
+}
+
 struct IgnoringCase {
     const char* name;
     bool sweep; // a sphere of 0.3 m instead of a ray
@@ -178,6 +197,16 @@ protected:
                      thing("Trailer", {3, 0, 0}, {boxCollider({1, 1, 1}), rigidbody(false, true)})})});
     }
 };
+
+// A part of a body passed over by the filter leaves the body's other parts in the way.
+TEST_F(IgnoringABody, ASweepFilterPassesOverOnePartOfABody) {
+    const PassingOver roof("Roof");
+    const std::optional<RaycastHit> hit =
+        physics().sphereCast({0, 5, 0}, 0.3f, {0, -1, 0}, 20, allLayers, nullptr, &roof);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider->object().name(), "Car");
+    EXPECT_NEAR(hit->distance, 5.0f - 1.5f - 0.3f, 2e-3f);
+}
 
 TEST_P(IgnoringABody, QueriesPassOverEveryPartOfTheIgnoredBodyAndNothingElse) {
     const IgnoringCase& c = GetParam();

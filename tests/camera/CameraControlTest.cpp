@@ -1,5 +1,6 @@
 #include "camera/CameraControl.h"
 
+#include "app/GameContent.h"
 #include "firstperson/OnFootScene.h"
 #include "kits/firstperson/Aiming.h"
 #include "kits/firstperson/MouseLook.h"
@@ -11,11 +12,16 @@
 #include "platform/math/Angles.h"
 
 #include <cmath>
+#include <fstream>
 
 namespace patrol::test {
 namespace {
 
 constexpr float frame = 1.0f / 60.0f;
+
+nlohmann::json readJson(const std::filesystem::path& file) {
+    return nlohmann::json::parse(std::ifstream(file));
+}
 
 // The player on open ground with the camera's defaults, but a shoulder 1.5 m up (with none the
 // orbit's obstacle cast would run along the ground).
@@ -228,16 +234,30 @@ TEST(CameraOrbit, OpeningStartsAtTheHeadAndEasesOutToItsZoom) {
 }
 
 struct WallCase {
-    const char* tag;
+    const char* name;
+    nlohmann::json scenery;
     float settles; // m from the pivot
 };
 
-TEST(CameraOrbit, AWallBehindPullsTheCameraInButUsableAndNoHitMarkPropsNever) {
-    const WallCase cases[] = {{"Untagged", 2.5f}, {"Usable", 6.5f}, {"NoHitMark", 6.5f}};
+// The sphere (0.3 m) meets the wall's face 3 m behind the pivot.
+nlohmann::json wallBehind(const std::string& tag = "Untagged") {
+    return box("Wall", {0, 2, -3.3f - 0.25f}, {10, 4, 0.5f}, tag);
+}
+
+TEST(CameraOrbit, AWallBehindPullsTheCameraInAndUsableAndNoHitMarkPropsArePassedOver) {
+    const WallCase cases[] = {
+        {"a wall", scenery(wallBehind()), 2.5f},
+        {"a Usable wall", scenery(wallBehind("Usable")), 6.5f},
+        {"a NoHitMark wall", scenery(wallBehind("NoHitMark")), 6.5f},
+        // A tagged prop nearer than the wall: the camera stands before the wall, not through it.
+        {"a Usable crate before a wall",
+         scenery(box("Crate", {0, 2, -1.5f}, {0.6f, 0.6f, 0.6f}, "Usable"), wallBehind()), 2.5f},
+        {"a NoHitMark window before a wall",
+         scenery(box("Window", {0, 2, -1.5f}, {3, 2.5f, 0.1f}, "NoHitMark"), wallBehind()), 2.5f},
+    };
     for (const WallCase& c : cases) {
-        SCOPED_TRACE(c.tag);
-        // The sphere (0.3 m) meets the wall's face 3 m behind the pivot.
-        Viewed w(scenery(box("Wall", {0, 2, -3.3f - 0.25f}, {10, 4, 0.5f}, c.tag)));
+        SCOPED_TRACE(c.name);
+        Viewed w(c.scenery);
         w.frames(5);
         w.openOrbit();
         const CameraControl& camera = w.camera();
@@ -246,6 +266,78 @@ TEST(CameraOrbit, AWallBehindPullsTheCameraInButUsableAndNoHitMarkPropsNever) {
         EXPECT_NEAR(w.distanceFromPivot(), c.settles, 0.02f);
         EXPECT_LT(w.cameraObject().position().z, 0.0f) << "behind the player";
     }
+}
+
+// Backed against a wall (its face 0.45 m behind his axis, his capsule 0.4 m wide) the obstacle leaves
+// no room behind him: the camera rises over his head, never into his chest nor into the wall; under
+// a ceiling it rises only as far as there is room.
+TEST(CameraOrbit, BackedAgainstAWallTheCameraRisesOverTheHeadAsFarAsTheCeilingAllows) {
+    struct Case {
+        const char* name;
+        nlohmann::json scenery;
+        float height; // of the camera above the player's feet
+    };
+    const nlohmann::json wall = box("Wall", {0, 2, -0.45f - 0.25f}, {10, 4, 0.5f});
+    const Case cases[] = {
+        {"in the open", scenery(wall), 1.5f + 0.8f},
+        {"under a ceiling 2.2 m up", scenery(wall, box("Ceiling", {0, 2.3f, 0}, {10, 0.2f, 10})),
+         2.2f - 0.3f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Viewed w(c.scenery);
+        w.frames(5);
+        w.openOrbit();
+        const glm::vec3 camera = w.cameraObject().position();
+        EXPECT_NEAR(camera.y, c.height, 0.02f);
+        EXPECT_LE(camera.z, 1e-3f) << "never in front of the shoulder";
+        EXPECT_GT(camera.z, -0.45f + 0.1f) << "clear of the wall's face by more than the near clip";
+        EXPECT_GE(w.distanceFromPivot(), std::min(0.8f, c.height - 1.5f) - 0.02f);
+    }
+}
+
+// Whether a point lies inside a box collider, grown by `margin` on each side.
+bool inside(const SceneObject& object, glm::vec3 point, float margin) {
+    const auto* box = object.getComponent<BoxCollider>();
+    const glm::vec3 local = glm::abs(point - object.transformPoint(box->center));
+    return glm::all(glm::lessThan(local, box->size * 0.5f + margin));
+}
+
+// The shipped station's doorway, walked through with the orbit open and the officer's own camera
+// settings: the camera passes through with him, never inside the walls or the lintel, never nearer
+// his shoulder than its nearest distance.
+TEST(CameraOrbit, TheStationDoorwayIsWalkedThroughWithTheCameraClearOfItsWallsAndOfTheOfficer) {
+    const nlohmann::json station = readJson(defaultContentDir() / "prefabs" / "Station.json");
+    nlohmann::json doorway;
+    for (const nlohmann::json& part : station["children"])
+        if (part["name"] == "Doorway") doorway = part;
+    ASSERT_FALSE(doorway.is_null());
+    // Its opening, 2 m wide, across the player's way 3 m to his left (-x), which he faces.
+    doorway["position"] = {-3, 0, 3.8};
+    Viewed w(scenery(doorway), {{"offset", {-0.45, 1.55}}, {"fpZoomHeadHeight", 1.6}});
+    w.setAxis(Names::lookSideways, -90.0f);
+    w.frames(1);
+    w.setAxis(Names::lookSideways, 0.0f);
+    w.frames(5);
+    w.openOrbit();
+    const std::vector<const SceneObject*> walls = {
+        &w.object("Doorway/WallSouth"), &w.object("Doorway/WallNorth"), &w.object("Doorway/Lintel")};
+    w.setAxis(Names::moveAhead, 1.0f);
+    float nearest = 100.0f;
+    while (w.object("Player").position().x > -6.0f) {
+        ASSERT_LT(w.now(), 10.0f) << "the officer walks through";
+        w.frames(1);
+        nearest = std::min(nearest, w.distanceFromPivot());
+        for (const SceneObject* wall : walls)
+            ASSERT_FALSE(inside(*wall, w.cameraObject().position(), 0.1f))
+                << "the camera is in " << wall->name()
+                << " with the officer at x = " << w.object("Player").position().x;
+    }
+    EXPECT_GE(nearest, 0.8f - 0.02f);
+    const glm::vec3 shoulder = w.object("Player").position() + glm::vec3(0, 1.55f, 0);
+    EXPECT_GT(w.cameraObject().position().x, -3.0f) << "the camera stands behind him, beyond the doorway";
+    EXPECT_FALSE(w.world.physics().segmentBlocked(w.cameraObject().position(), shoulder, -257))
+        << "and sees him through it";
 }
 
 TEST(CameraOrbit, TheWallsPullInCatchesUpWithinHalfAMetreAndEasesBackOutWhenItIsGone) {

@@ -246,7 +246,10 @@ struct CameraCase {
     float height;
 };
 
-TEST(ChaseCameraFollow, KeepsItsDistanceAndHeightBehindTheCarAndSwingsBackBehindAfterATurn) {
+// The test car's box reaches 2.1 m behind its origin and 1 m above it.
+constexpr float carBack = 2.1f, carTop = 1.0f;
+
+TEST(ChaseCameraFollow, KeepsItsDistanceBehindTheCarsBackAndItsHeightAboveItsTopAndSwingsBackAfterATurn) {
     const CameraCase cases[] = {{6.0f, 2.0f}, {3.4f, 1.2f}, {2.75f, 1.0f}};
     for (const CameraCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "distance " << c.distance << " height " << c.height);
@@ -268,7 +271,8 @@ TEST(ChaseCameraFollow, KeepsItsDistanceAndHeightBehindTheCarAndSwingsBackBehind
         const auto expectBehind = [&](float tolerance) {
             const glm::vec3 carAt = driven.position();
             const glm::vec3 ahead = glm::normalize(glm::vec3(driven.forward().x, 0, driven.forward().z));
-            const glm::vec3 wanted = carAt - ahead * c.distance + glm::vec3(0, c.height, 0);
+            const glm::vec3 wanted =
+                carAt - ahead * (carBack + c.distance) + glm::vec3(0, carTop + c.height, 0);
             EXPECT_LT(glm::length(camera.position() - wanted), tolerance)
                 << "camera " << camera.position().x << "," << camera.position().y << ","
                 << camera.position().z;
@@ -281,15 +285,15 @@ TEST(ChaseCameraFollow, KeepsItsDistanceAndHeightBehindTheCarAndSwingsBackBehind
         vehicle->throttle = 1.0f;
         for (int frame = 0; frame < 180; ++frame) {
             dw.world.step();
-            ASSERT_NEAR(levelDistance(camera.position(), driven.position()), c.distance, 0.001f);
-            ASSERT_NEAR(camera.position().y - driven.position().y, c.height, 0.02f);
+            ASSERT_NEAR(levelDistance(camera.position(), driven.position()), carBack + c.distance, 0.001f);
+            ASSERT_NEAR(camera.position().y - driven.position().y, carTop + c.height, 0.02f);
         }
         expectBehind(0.02f);
         // Through a turn the camera lags, then swings back behind once the car runs straight again.
         vehicle->throttle = 0.5f;
         vehicle->steer = 1.0f;
         dw.world.advance(2.0);
-        EXPECT_NEAR(levelDistance(camera.position(), driven.position()), c.distance, 0.001f);
+        EXPECT_NEAR(levelDistance(camera.position(), driven.position()), carBack + c.distance, 0.001f);
         vehicle->steer = 0.0f;
         dw.world.advance(3.0);
         expectBehind(0.05f);
@@ -297,7 +301,7 @@ TEST(ChaseCameraFollow, KeepsItsDistanceAndHeightBehindTheCarAndSwingsBackBehind
         chase->distance = c.distance + 1.0f;
         chase->heightDamping = 0.0f;
         dw.world.step();
-        EXPECT_NEAR(levelDistance(camera.position(), driven.position()), c.distance + 1.0f, 0.001f);
+        EXPECT_NEAR(levelDistance(camera.position(), driven.position()), carBack + c.distance + 1.0f, 0.001f);
     }
 }
 
@@ -313,7 +317,7 @@ TEST(ChaseCameraFollow, WithNoTargetShownItStaysWhereItIsAndAnEmptyListIsOneScen
     EXPECT_EQ(dw.errorLines(), 0) << "a hidden car is no fault";
     dw.object("Car").setActive(true);
     dw.world.step();
-    EXPECT_NEAR(levelDistance(camera.position(), dw.object("Car").position()), 6.0f, 0.001f);
+    EXPECT_NEAR(levelDistance(camera.position(), dw.object("Car").position()), carBack + 4.0f, 0.001f);
     camera.getComponent<ChaseCamera>()->targets.clear();
     dw.world.advance(0.5);
     EXPECT_TRUE(dw.world.logHub().contains("scene data fault: ChaseCamera on \"Camera\": targets[0]"))
