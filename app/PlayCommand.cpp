@@ -96,7 +96,7 @@ int playGame(const PlayOptions& options, std::ostream& out, std::ostream& err) {
     HeadlessHost& headless = *game->headless;
     PlaySession session(world, headless, *game->timeline, options.record.empty() ? nullptr : &record,
                         recordingHeader(options, world));
-    window->play(world, headless, session);
+    playUntilClosed(*window, world, headless, session);
     finishRun(*game, world.quitRequested() ? "; the game quit" : "; the window was closed", "played");
     if (!options.record.empty())
         err << "play: the session is in " << options.record.string() << " (" << session.lines()
@@ -114,6 +114,24 @@ void addPlayCommand(CLI::App& app, int& exitCode) {
     auto mute = std::make_shared<bool>(false);
 
     CLI::App* play = app.add_subcommand("play", "Play the game in a window");
+    play->footer(R"(Keys (docs/desktop.md has them all):
+  click or tap          press a button, move a slider, answer the consent form, close an ad
+  Esc                   pause, and resume from the pause panel (a gamepad's Start too)
+  F11, Alt+Enter        fullscreen at the display's own size, and back
+  F1                    the developer overlay
+At the wheel:
+  W/S or Up/Down        throttle and reverse (or the GO pedal)
+  A/D or Left/Right     steer (or the chosen steering control; tilt is the keys or a stick)
+  Space                 brake (or the BRAKE pedal)
+On foot:
+  WASD                  walk (or the stick on the screen)
+  mouse, right button   look (or drag the view, or the arrows)
+  Space, C, X           jump, crouch, prone (or JUMP and CROUCH)
+  Left Ctrl, Left Alt   fire, aim (or FIRE)
+  F, V                  use, the camera (or USE and VIEW; hold V and turn the wheel to zoom)
+  Shift, Q/E, R, G      sprint, lean, switch weapon, grenade
+A gamepad: triggers and the left stick drive and walk, the right stick looks, B brakes.
+Losing the window's focus pauses the game as a phone's leaving does; coming back resumes it.)");
     RunOptions& run = options->run;
     play->add_option("--scene", run.scene,
                      "Start from this scene (name or alias) instead of the first of the list");
@@ -135,11 +153,14 @@ void addPlayCommand(CLI::App& app, int& exitCode) {
     play->add_option("--set", run.settings, "Replace a field of every component of a type: Type.field=value")
         ->allow_extra_args(false);
     play->add_flag("--quiet", run.quiet, "Print no timeline, only the summary");
+    play->add_flag("--verbose", run.verbose,
+                   "Print every event of the timeline, the session's actions and frames among them");
     play->callback([=, &exitCode] {
         PlayOptions chosen = *options;
         chosen.run.contentDir = *content;
         chosen.run.dataDir = *data;
         chosen.run.trace = *trace;
+        chosen.run.scriptOnTerminal = false;
         chosen.record = *record;
         chosen.window.sound = !*mute;
         if (!parseSize(*size, chosen.window.size.x, chosen.window.size.y)) {

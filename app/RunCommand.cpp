@@ -247,7 +247,12 @@ std::unique_ptr<BootedGame> bootGame(const RunOptions& options, std::string_view
     }
     timeline.traceHeader(header);
     if (!options.quiet && !traceOnOut)
-        timeline.printTo(&out, options.verbose ? Timeline::Filter{} : Timeline::Filter(inShortView),
+        timeline.printTo(&out,
+                         options.verbose ? Timeline::Filter{}
+                                         : Timeline::Filter([script = options.scriptOnTerminal](
+                                                                std::string_view kind, const nlohmann::json& fields) {
+                                               return inShortView(kind, fields) && (script || kind != "script");
+                                           }),
                          options.colour);
     timeline.annotate([&world](std::string_view kind, const nlohmann::json& fields) {
         return resultOf(world.clock(), kind, fields);

@@ -47,6 +47,8 @@ struct RunOptions {
     bool quiet = false;                   // no timeline on `out`; failures and the summary still
     bool scriptLines = true;              // the timeline shows each script line as it runs
     bool verbose = false;                 // the timeline on `out` shows every event, not the short view
+    bool scriptOnTerminal = true;         // the short view shows the script's lines (a window's session
+                                          // writes one a frame: `play` leaves them to --verbose)
     bool colour = false;                  // the timeline's kinds in terminal colours
     bool fresh = false;                   // an empty store in memory instead of the one in dataDir
     bool strict = false;                  // a scene data fault logged fails the run

@@ -77,8 +77,8 @@ void levelFrameInPlay(benchmark::State& state) {
         state.SkipWithError("the car is not drivable after the skip");
         return;
     }
-    controller->throttle = 1.0f;
-    controller->steer = 0.35f;
+    bench.headless.input().setAxis(Input::Names::throttle, 1.0f);
+    bench.headless.input().setAxis(Input::Names::steer, 0.35f);
     bench.world.advance(10.0); // up to cruising speed on the circle
     for (auto _ : state)
         bench.world.step();

@@ -1,8 +1,6 @@
 #include "desktop/AudioOut.h"
 
-#include "desktop/LiveCamera.h"
 #include "engine/World.h"
-#include "kits/vehicle/VehicleController.h"
 #include "platform/components/AudioSource.h"
 
 #include <SDL.h>
@@ -19,6 +17,7 @@ constexpr double tau = 2.0 * glm::pi<double>();
 AudioOut::Sound soundOf(std::string_view clip) {
     if (clip == "Siren") return AudioOut::Sound::Siren;
     if (clip == "Click") return AudioOut::Sound::Click;
+    if (clip == "Engine") return AudioOut::Sound::Engine;
     if (clip.ends_with("Theme") || clip == "NightPatrol" || clip == "OnTheBeat" || clip == "Pursuit")
         return AudioOut::Sound::Music;
     return AudioOut::Sound::Beep;
@@ -103,7 +102,8 @@ void AudioOut::mix(std::vector<Voice>& voices, float* out, int frames, int rate,
                 sample = 0.5f * music(voice);
                 break;
             case Sound::Engine: {
-                voice.phase += voice.frequency * step;
+                // A 38 Hz rumble at the engine's standing pitch.
+                voice.phase += 38.0 * voice.pitch * step;
                 const double saw = voice.phase - std::floor(voice.phase);
                 sample = 0.25f * static_cast<float>(saw * 2.0 - 1.0) +
                          0.15f * static_cast<float>(std::sin(tau * voice.phase * 0.5));
@@ -134,7 +134,6 @@ void AudioOut::callback(void* self, std::uint8_t* stream, int bytes) {
         audio.m_mixing.push_back(voice);
     for (Voice& shot : audio.m_oneShots)
         audio.m_mixing.push_back(shot);
-    if (audio.m_engineOn) audio.m_mixing.push_back(audio.m_engine);
     mix(audio.m_mixing, reinterpret_cast<float*>(stream), bytes / static_cast<int>(2 * sizeof(float)),
         audio.m_rate, audio.m_master.load());
     // The voices go on from where this buffer left them.
@@ -143,7 +142,6 @@ void AudioOut::callback(void* self, std::uint8_t* stream, int bytes) {
         voice = audio.m_mixing[at++];
     for (Voice& shot : audio.m_oneShots)
         shot = audio.m_mixing[at++];
-    if (audio.m_engineOn) audio.m_engine = audio.m_mixing[at];
     std::erase_if(audio.m_oneShots, [](const Voice& v) { return v.done; });
 }
 
@@ -181,14 +179,6 @@ void AudioOut::follow(World& world) {
     });
     std::erase_if(m_sources, [](const auto& entry) { return entry.second.done; });
     m_oneShotsHeard = std::move(oneShotsHeard);
-
-    const VehicleController* car = drivenCar(liveCamera(world));
-    m_engineOn = car && car->enabled() && car->engineRunning;
-    if (m_engineOn) {
-        m_engine.sound = Sound::Engine;
-        m_engine.frequency = 38.0f + 3.2f * std::fabs(car->forwardSpeed());
-        m_engine.volume = 0.5f;
-    }
 }
 
 } // namespace patrol

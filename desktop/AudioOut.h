@@ -43,7 +43,6 @@ public:
         double phase = 0;
         float volume = 1;
         float pitch = 1;
-        float frequency = 0; // the engine's
         bool loop = false;
         bool done = false;
     };
@@ -59,13 +58,10 @@ private:
     int m_rate = 48000;
     std::atomic<float> m_master{1.0f};
     std::mutex m_lock;
-    // Voices of sources by the source's address and the scene load that made it; one-shots and
-    // the engine have keys of their own.
+    // Voices of sources by the source's address and the scene load that made it.
     std::map<std::pair<const void*, std::uint32_t>, Voice> m_sources;
     std::map<std::pair<const void*, std::uint32_t>, std::size_t> m_oneShotsHeard;
     std::vector<Voice> m_oneShots;
-    Voice m_engine;
-    bool m_engineOn = false;
     std::vector<Voice> m_mixing; // the audio thread's copy
 };
 

@@ -12,7 +12,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <glm/vec2.hpp>
 #include <memory>
 #include <string>
@@ -38,8 +37,9 @@ public:
 };
 
 // A window to play in, open on the screen. Its services go into the World before the World is made
-// (plugInto, from the ServiceMaker); then play steps, draws and feeds that World until the player
-// closes the window or the game quits. The window must outlive the World it plugged into.
+// (plugInto, from the ServiceMaker); then `begin` hands it the World and the host's loop calls
+// `frame` once a display frame until it returns false, so that a desktop's loop and a browser's
+// animation frame drive it alike. The window must outlive the World it plugged into.
 class PlayWindow {
 public:
     struct Options {
@@ -57,14 +57,25 @@ public:
     // sleep are the window's, the master volume is the sound output's. Everything a headless run
     // records stays recorded.
     virtual void plugInto(HostContext& host, HeadlessHost& headless, HostServices& services) = 0;
-    // Called before each display frame's events are read, with the frame count so far: tests push
-    // synthesized input here. Returning false closes the window.
-    using FrameHook = std::function<bool(World&, std::uint64_t displayFrame)>;
-    // Plays until the window is closed or the game quits: every action of the player goes through
-    // `actions` (which steps `world`); the ad and the consent form on screen are those of `headless`.
-    virtual void play(World& world, HeadlessHost& headless, PlayerActions& actions,
-                      const FrameHook& beforeFrame = {}) = 0;
+    // Plays `world` from the next frame on: every action of the player goes through `actions`
+    // (which steps the world); the ad and the consent form on screen, and the input, are those of
+    // `headless`. All three must outlive the frames.
+    virtual void begin(World& world, HeadlessHost& headless, PlayerActions& actions) = 0;
+    // One display frame: the window's events handed over as actions, the world stepped for as long
+    // as the last picture took, drawn and heard. False, doing nothing, once the window is closed or
+    // the game has quit.
+    virtual bool frame() = 0;
+    // A desktop's loop between frames: waits out the rest of a picture's shortest time when the
+    // display does not wait for its refresh (at most 120 pictures a second). A browser never calls it.
+    virtual void waitForNextFrame() = 0;
 };
+
+// A desktop's loop: the frames of `world` until the window is closed or the game quits.
+inline void playUntilClosed(PlayWindow& window, World& world, HeadlessHost& headless, PlayerActions& actions) {
+    window.begin(world, headless, actions);
+    while (window.frame())
+        window.waitForNextFrame();
+}
 
 // What the module offers. `looks` must outlive what is opened with it.
 struct DesktopModule {

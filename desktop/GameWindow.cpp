@@ -13,7 +13,6 @@
 
 #include <SDL.h>
 #include <algorithm>
-#include <cstdlib>
 #include <epoxy/gl.h>
 #include <imgui.h>
 
@@ -48,12 +47,6 @@ std::unique_ptr<GameWindow> GameWindow::open(const Options& options, const Looks
     windowOptions.fullscreen = options.fullscreen;
     std::unique_ptr<GlWindow> window = GlWindow::open(windowOptions, error);
     if (!window) return nullptr;
-    // With no display SDL falls back to drawing nowhere; a player would wait for a window in vain.
-    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-    if ((driver == "offscreen" || driver == "dummy") && !std::getenv("SDL_VIDEODRIVER")) {
-        error = "there is no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set)";
-        return nullptr;
-    }
     return std::unique_ptr<GameWindow>(new GameWindow(options, std::move(window), looks));
 }
 
@@ -64,6 +57,7 @@ GameWindow::GameWindow(const Options& options, std::unique_ptr<GlWindow> window,
 }
 
 GameWindow::~GameWindow() {
+    m_input.reset(); // it holds a game controller open
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
@@ -74,62 +68,91 @@ void GameWindow::plugInto(HostContext& host, HeadlessHost& headless, HostService
     services.audio = std::make_unique<WindowAudio>(m_audio);
 }
 
-void GameWindow::play(World& world, HeadlessHost& headless, PlayerActions& actions,
-                      const FrameHook& beforeFrame) {
-    PlayerInput input(headless);
-    std::uint64_t lastCounter = SDL_GetPerformanceCounter();
-    double displaySeconds = 1.0 / 60.0;
-    bool paused = false, running = true;
-    for (std::uint64_t displayFrame = 0; running && !world.quitRequested(); ++displayFrame) {
-        if (beforeFrame && !beforeFrame(world, displayFrame)) break;
-        const glm::vec2 screen = m_window->drawableSize();
-        glm::ivec2 windowSize;
-        SDL_GetWindowSize(m_window->sdlWindow(), &windowSize.x, &windowSize.y);
-        SDL_Event event;
-        while (SDL_PollEvent(&event)) {
-            if (event.type == SDL_QUIT) running = false;
-            // A phone sends the game to the background when the player leaves it, and back.
-            if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST &&
-                !paused) {
-                paused = true;
-                actions.applicationPaused(true);
-            }
-            if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED &&
-                paused) {
-                paused = false;
-                actions.applicationPaused(false);
-            }
-            input.handle(event, world, actions, screen, windowSize);
-        }
-        if (!running) break;
+void GameWindow::begin(World& world, HeadlessHost& headless, PlayerActions& actions) {
+    m_world = &world;
+    m_headless = &headless;
+    m_actions = &actions;
+    m_input = std::make_unique<PlayerInput>(headless);
+    m_lastCounter = SDL_GetPerformanceCounter();
+    m_closed = false;
+}
 
-        // One frame of the world a picture, as long as the picture took (the world cuts a stall
-        // short); a test steps frames of the fixed rate instead, so it does not depend on the machine.
-        const std::uint64_t counter = SDL_GetPerformanceCounter();
-        displaySeconds = double(counter - lastCounter) / double(SDL_GetPerformanceFrequency());
-        lastCounter = counter;
-        const int frames = std::max(m_options.framesPerDisplayFrame, 1);
-        const float seconds =
-            m_options.framesPerDisplayFrame > 0
-                ? static_cast<float>(1.0 / world.settings().framesPerSecond)
-                : static_cast<float>(std::clamp(displaySeconds, 0.001, World::maxFrameSeconds));
-        for (int i = 0; i < frames && !world.quitRequested(); ++i) {
-            input.act(world, actions, screen, seconds);
-            actions.frame(seconds);
-        }
-
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        m_painter.paintOpen(world, headless, m_window->drawableSize(), input.extras(screen));
-        if (input.developerOverlay()) drawOverlay(world, *m_window, m_painter, displaySeconds);
-        m_painter.finish();
-        m_window->present();
-        if (m_audio) m_audio->follow(world);
-        // A display that does not wait for its refresh would spin: at most 120 pictures a second.
-        const double took =
-            double(SDL_GetPerformanceCounter() - lastCounter) / double(SDL_GetPerformanceFrequency());
-        if (m_options.framesPerDisplayFrame <= 0 && took < 1.0 / 120.0)
-            SDL_Delay(static_cast<Uint32>((1.0 / 120.0 - took) * 1000.0));
+void GameWindow::toggleFullscreen() {
+    SDL_Window* window = m_window->sdlWindow();
+    if (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) {
+        SDL_SetWindowFullscreen(window, 0);
+        if (m_windowedSize.x > 0) SDL_SetWindowSize(window, m_windowedSize.x, m_windowedSize.y);
+        SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        return;
     }
+    SDL_GetWindowSize(window, &m_windowedSize.x, &m_windowedSize.y);
+    // The display's own size: without a window manager nobody else makes the window fit it.
+    SDL_DisplayMode display;
+    if (SDL_GetDesktopDisplayMode(std::max(SDL_GetWindowDisplayIndex(window), 0), &display) == 0) {
+        SDL_SetWindowPosition(window, 0, 0);
+        SDL_SetWindowSize(window, display.w, display.h);
+    }
+    SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+bool GameWindow::frame() {
+    if (m_closed || !m_world || m_world->quitRequested()) return false;
+    World& world = *m_world;
+    PlayerActions& actions = *m_actions;
+    PlayerInput& input = *m_input;
+    glm::ivec2 windowSize;
+    SDL_GetWindowSize(m_window->sdlWindow(), &windowSize.x, &windowSize.y);
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (event.type == SDL_QUIT) m_closed = true;
+        if (event.type == SDL_KEYDOWN && !event.key.repeat &&
+            (event.key.keysym.scancode == SDL_SCANCODE_F11 ||
+             (event.key.keysym.scancode == SDL_SCANCODE_RETURN && (event.key.keysym.mod & KMOD_ALT)))) {
+            toggleFullscreen();
+            continue;
+        }
+        // A phone sends the game to the background when the player leaves it, and back.
+        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && !m_paused) {
+            m_paused = true;
+            actions.applicationPaused(true);
+        }
+        if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && m_paused) {
+            m_paused = false;
+            actions.applicationPaused(false);
+        }
+        input.handle(event, world, actions, m_window->drawableSize(), windowSize);
+    }
+    if (m_closed) return false;
+    const glm::vec2 screen = m_window->drawableSize();
+
+    // One frame of the world a picture, as long as the picture took (the world cuts a stall
+    // short); a test steps frames of the fixed rate instead, so it does not depend on the machine.
+    const std::uint64_t counter = SDL_GetPerformanceCounter();
+    m_displaySeconds = double(counter - m_lastCounter) / double(SDL_GetPerformanceFrequency());
+    m_lastCounter = counter;
+    const int frames = std::max(m_options.framesPerDisplayFrame, 1);
+    const float seconds = m_options.framesPerDisplayFrame > 0
+                              ? static_cast<float>(1.0 / world.settings().framesPerSecond)
+                              : static_cast<float>(std::clamp(m_displaySeconds, 0.001, World::maxFrameSeconds));
+    for (int i = 0; i < frames && !world.quitRequested(); ++i) {
+        input.act(world, actions, screen, seconds);
+        actions.frame(seconds);
+    }
+
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    m_painter.paintOpen(world, *m_headless, m_window->drawableSize(), input.extras());
+    if (input.developerOverlay()) drawOverlay(world, *m_window, m_painter, m_displaySeconds);
+    m_painter.finish();
+    m_window->present();
+    if (m_audio) m_audio->follow(world);
+    return !world.quitRequested();
+}
+
+void GameWindow::waitForNextFrame() {
+    if (m_options.framesPerDisplayFrame > 0) return;
+    const double took =
+        double(SDL_GetPerformanceCounter() - m_lastCounter) / double(SDL_GetPerformanceFrequency());
+    if (took < 1.0 / 120.0) SDL_Delay(static_cast<Uint32>((1.0 / 120.0 - took) * 1000.0));
 }
 
 } // namespace patrol

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <cstdlib>
+#include <optional>
 #include <epoxy/gl.h>
 
 namespace patrol {
@@ -10,11 +11,44 @@ void preferOffscreenVideo() {
     if (!std::getenv("SDL_VIDEODRIVER")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
 }
 
+namespace {
+
+// The display a window on the screen goes to, as the environment names it: SDL is told which, so
+// that it never falls back to drawing nowhere, and a display it cannot reach is named with SDL's
+// reason. Empty when SDL_VIDEODRIVER chooses for itself.
+struct ScreenDisplay {
+    std::string driver, variable, name;
+};
+
+std::optional<ScreenDisplay> screenDisplay(std::string& error) {
+    if (std::getenv("SDL_VIDEODRIVER")) return ScreenDisplay{};
+    if (const char* x = std::getenv("DISPLAY"); x && *x) return ScreenDisplay{"x11", "DISPLAY", x};
+    if (const char* wayland = std::getenv("WAYLAND_DISPLAY"); wayland && *wayland)
+        return ScreenDisplay{"wayland", "WAYLAND_DISPLAY", wayland};
+    error = "there is no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set)";
+    return std::nullopt;
+}
+
+} // namespace
+
 std::unique_ptr<GlWindow> GlWindow::open(const Options& options, std::string& error) {
+    std::optional<ScreenDisplay> display = ScreenDisplay{};
+    if (options.visible) {
+        display = screenDisplay(error);
+        if (!display) return nullptr;
+        if (!display->driver.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, display->driver.c_str());
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        error = std::string("cannot start SDL's video: ") + SDL_GetError();
+        error = display->name.empty()
+                    ? std::string("cannot start SDL's video: ") + SDL_GetError()
+                    : "cannot reach the display " + display->name + " (" + display->variable +
+                          "): SDL says \"" + SDL_GetError() + "\"";
         return nullptr;
     }
+    glm::ivec2 size = options.size;
+    // Fullscreen is the display's own size, whatever size was asked for.
+    SDL_DisplayMode mode;
+    if (options.fullscreen && SDL_GetDesktopDisplayMode(0, &mode) == 0) size = {mode.w, mode.h};
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -25,8 +59,8 @@ std::unique_ptr<GlWindow> GlWindow::open(const Options& options, std::string& er
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
 
     std::unique_ptr<GlWindow> window(new GlWindow());
-    window->m_window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        options.size.x, options.size.y, flags);
+    window->m_window = SDL_CreateWindow(options.title.c_str(), options.fullscreen ? 0 : SDL_WINDOWPOS_CENTERED,
+                                        options.fullscreen ? 0 : SDL_WINDOWPOS_CENTERED, size.x, size.y, flags);
     if (!window->m_window) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;

@@ -61,7 +61,74 @@ template <class Visit> void eachShown(const SceneObject& object, Visit& visit) {
         eachShown(*child, visit);
 }
 
+// A panel: a filled rectangle (not itself a button) that holds a shown button.
+bool isPanel(const SceneObject& object) {
+    const Layout* layout = object.getComponent<Layout>();
+    if (!layout || layout->color.empty() || object.getComponent<Button>()) return false;
+    bool holdsButton = false;
+    auto visit = [&](const SceneObject& below) {
+        if (&below != &object && below.getComponent<Button>()) holdsButton = true;
+    };
+    eachShown(object, visit);
+    return holdsButton;
+}
+
 } // namespace
+
+std::vector<ShownWidget> shownInterface(Runtime& runtime, glm::vec2 screen) {
+    std::vector<ShownWidget> shown;
+    std::vector<std::pair<const SceneObject*, float>> panels;
+    auto add = [&](const SceneObject& object, float unit, bool inPanel) {
+        // What cannot be seen is neither drawn nor pressed, nor hides what lies under it.
+        const Layout* layout = object.getComponent<Layout>();
+        if (!layout || layout->opacity <= 0.0f) return;
+        if (const std::optional<ScreenRect> rect = screenRect(object, screen))
+            shown.push_back({&object, *rect, unit, inPanel});
+    };
+    for (const Canvas* canvas : shownCanvases(runtime)) {
+        const float unit = canvasScale(*canvas, screen);
+        // Depth first, parents before their children, each panel left for later.
+        std::vector<const SceneObject*> stack{&canvas->object()};
+        while (!stack.empty()) {
+            const SceneObject& object = *stack.back();
+            stack.pop_back();
+            if (!object.activeInHierarchy()) continue;
+            if (isPanel(object)) {
+                panels.push_back({&object, unit});
+                continue;
+            }
+            add(object, unit, false);
+            const std::vector<SceneObject*>& children = object.children();
+            for (auto child = children.rbegin(); child != children.rend(); ++child)
+                stack.push_back(*child);
+        }
+    }
+    for (const auto& [panel, unit] : panels) {
+        auto visit = [&, unit = unit](const SceneObject& object) { add(object, unit, true); };
+        eachShown(*panel, visit);
+    }
+    return shown;
+}
+
+bool panelShown(const std::vector<ShownWidget>& shown) {
+    return std::any_of(shown.begin(), shown.end(), [](const ShownWidget& widget) { return widget.inPanel; });
+}
+
+std::vector<ScreenRect> takenByInterface(const std::vector<ShownWidget>& shown, const AdSimulation* ads,
+                                         glm::vec2 screen) {
+    std::vector<ScreenRect> taken;
+    for (const ShownWidget& widget : shown) {
+        const SceneObject& object = *widget.object;
+        const Label* label = object.getComponent<Label>();
+        if (object.getComponent<Button>() || object.getComponent<Slider>() ||
+            !object.getComponent<Layout>()->color.empty() || (label && !label->text.empty()))
+            taken.push_back(widget.rect);
+    }
+    if (ads)
+        for (const BannerState& banner : ads->banners())
+            if (banner.visible()) taken.push_back(bannerRect(banner.size, banner.position, screen));
+    return taken;
+}
 
 ScreenRect bannerRect(AdSize size, AdPosition position, glm::vec2 screen) {
     const float dp = screen.y / 360.0f;
@@ -137,26 +204,21 @@ InterfaceTarget interfaceTargetAt(Runtime& runtime, const AdSimulation* ads, con
             }
     if (target.kind != InterfaceTarget::Kind::None) return target;
     // The last widget drawn under the point is the one on top.
-    for (const Canvas* canvas : shownCanvases(runtime)) {
-        auto visit = [&](const SceneObject& object) {
-            const std::optional<ScreenRect> rect = screenRect(object, screen);
-            if (!rect || !rect->contains(point)) return;
-            // What cannot be seen cannot be pressed, nor hide what lies under it.
-            if (object.getComponent<Layout>()->opacity <= 0.0f) return;
-            if (object.getComponent<Button>()) {
-                target = {InterfaceTarget::Kind::Button, const_cast<SceneObject*>(&object)};
-            } else if (const Slider* slider = object.getComponent<Slider>()) {
-                const ScreenRect track = sliderTrack(object, *rect);
-                const float along =
-                    std::clamp((point.x - track.min.x) / std::max(track.size().x, 1.0f), 0.0f, 1.0f);
-                target = {InterfaceTarget::Kind::Slider, const_cast<SceneObject*>(&object),
-                          slider->minValue + along * (slider->maxValue - slider->minValue)};
-            } else if (object.getComponent<Layout>()->color.size() || object.getComponent<Label>()) {
-                // A panel or a label over a button takes the press away from it.
-                target = {};
-            }
-        };
-        eachShown(canvas->object(), visit);
+    for (const ShownWidget& widget : shownInterface(runtime, screen)) {
+        const SceneObject& object = *widget.object;
+        if (!widget.rect.contains(point)) continue;
+        if (object.getComponent<Button>()) {
+            target = {InterfaceTarget::Kind::Button, const_cast<SceneObject*>(&object)};
+        } else if (const Slider* slider = object.getComponent<Slider>()) {
+            const ScreenRect track = sliderTrack(object, widget.rect);
+            const float along =
+                std::clamp((point.x - track.min.x) / std::max(track.size().x, 1.0f), 0.0f, 1.0f);
+            target = {InterfaceTarget::Kind::Slider, const_cast<SceneObject*>(&object),
+                      slider->minValue + along * (slider->maxValue - slider->minValue)};
+        } else if (object.getComponent<Layout>()->color.size() || object.getComponent<Label>()) {
+            // A panel or a label over a button takes the press away from it.
+            target = {};
+        }
     }
     return target;
 }
@@ -229,13 +291,11 @@ void InterfaceRenderer::drawText(const std::string& text, const ScreenRect& rect
     }
 }
 
-void InterfaceRenderer::drawCanvas(const SceneObject& root, glm::vec2 screen, const Extras& extras) {
-    const Canvas& canvas = *root.getComponent<Canvas>();
-    const float unit = canvasScale(canvas, screen);
-    auto visit = [&](const SceneObject& object) {
+void InterfaceRenderer::drawWidget(const ShownWidget& widget, const Extras& extras) {
+        const SceneObject& object = *widget.object;
+        const float unit = widget.unit;
         const Layout* layout = object.getComponent<Layout>();
-        if (!layout || layout->opacity <= 0.0f) return;
-        const ScreenRect rect = *screenRect(object, screen);
+        const ScreenRect& rect = widget.rect;
         const Label* label = object.getComponent<Label>();
         const Button* button = object.getComponent<Button>();
         const Slider* slider = object.getComponent<Slider>();
@@ -280,46 +340,53 @@ void InterfaceRenderer::drawCanvas(const SceneObject& root, glm::vec2 screen, co
                      slider ? glm::vec2(0.1f, 0.5f) : layout->textAlign,
                      colour(dim ? "TextDisabled" : "Text", layout->opacity));
         }
-    };
-    eachShown(root, visit);
 }
 
 void InterfaceRenderer::drawTouch(const Extras& extras) {
-    const TouchControls& touch = *extras.touch;
     const unsigned pad = colour("TouchPad"), held = colour("TouchHeld"), mark = colour("Text");
     const float unit = m_screen.y / 720.0f;
-    auto button = [&](const ScreenRect& rect, bool down, const char* text) {
-        m_draw->AddRectFilled(im(rect.min), im(rect.max), down ? held : pad, 18.0f * unit);
-        drawText(text, rect, 40.0f * unit, {0.5f, 0.5f}, mark);
-    };
-    switch (touch.type) {
-    case MobileControllerType::TouchScreen:
-        button(touch.left, extras.steer < 0.0f, "<");
-        button(touch.right, extras.steer > 0.0f, ">");
-        break;
-    case MobileControllerType::SteeringWheel: {
-        const ImVec2 centre = im(touch.wheelCentre);
-        m_draw->AddCircle(centre, touch.wheelRadius, pad, 48, 26.0f * unit);
-        // The spoke shows how far the wheel is turned: 90 degrees either way at full lock.
-        const float angle = extras.steer * glm::half_pi<float>();
-        const ImVec2 tip{centre.x + std::sin(angle) * touch.wheelRadius,
-                         centre.y - std::cos(angle) * touch.wheelRadius};
-        m_draw->AddLine(centre, tip, held, 18.0f * unit);
-        m_draw->AddCircleFilled(centre, 26.0f * unit, held);
-        break;
+    for (const TouchControl& control : extras.touch->controls()) {
+        const bool down = std::find(extras.held.begin(), extras.held.end(), control.kind) != extras.held.end();
+        const ImVec2 centre = im(control.centre());
+        switch (control.kind) {
+        case TouchControl::Kind::Wheel: {
+            const float radius = control.radius() - 13.0f * unit;
+            m_draw->AddCircle(centre, radius, pad, 48, 26.0f * unit);
+            // The spoke shows how far the wheel is turned: 90 degrees either way at full lock.
+            const float angle = extras.steer * glm::half_pi<float>();
+            const ImVec2 tip{centre.x + std::sin(angle) * radius, centre.y - std::cos(angle) * radius};
+            m_draw->AddLine(centre, tip, held, 18.0f * unit);
+            m_draw->AddCircleFilled(centre, 26.0f * unit, held);
+            break;
+        }
+        case TouchControl::Kind::MoveStick: {
+            m_draw->AddCircleFilled(centre, control.radius(), pad, 48);
+            const glm::vec2 knob = control.centre() + extras.stick * control.radius() * 0.6f;
+            m_draw->AddCircleFilled(im(knob), control.radius() * 0.4f, down ? held : mark, 32);
+            break;
+        }
+        case TouchControl::Kind::TiltGauge: {
+            const ScreenRect& gauge = control.rect;
+            m_draw->AddRectFilled(im(gauge.min), im(gauge.max), pad, 30.0f * unit);
+            const float x = gauge.centre().x + extras.steer * gauge.size().x * 0.45f;
+            m_draw->AddCircleFilled({x, gauge.centre().y}, 24.0f * unit, held);
+            drawText("tilt", {{gauge.min.x, gauge.min.y - 50 * unit}, {gauge.max.x, gauge.min.y}}, 30.0f * unit,
+                     {0.5f, 1.0f}, mark);
+            break;
+        }
+        default:
+            m_draw->AddRectFilled(im(control.rect.min), im(control.rect.max), down ? held : pad, 18.0f * unit);
+            drawText(std::string(control.caption()), control.rect, 36.0f * unit, {0.5f, 0.5f}, mark);
+            break;
+        }
     }
-    case MobileControllerType::Gyro: {
-        const ScreenRect& gauge = touch.tiltGauge;
-        m_draw->AddRectFilled(im(gauge.min), im(gauge.max), pad, 30.0f * unit);
-        const float x = gauge.centre().x + extras.steer * gauge.size().x * 0.45f;
-        m_draw->AddCircleFilled({x, gauge.centre().y}, 24.0f * unit, held);
-        drawText("tilt", {{gauge.min.x, gauge.min.y - 50 * unit}, {gauge.max.x, gauge.min.y}}, 30.0f * unit,
-                 {0.5f, 1.0f}, mark);
-        break;
-    }
-    }
-    button(touch.accelerator, extras.throttle > 0.0f, "GO");
-    button(touch.brake, extras.brake > 0.0f, "BRAKE");
+}
+
+void InterfaceRenderer::drawHint(const std::string& hint) {
+    const float unit = m_screen.y / 720.0f;
+    const ScreenRect band{{m_screen.x * 0.2f, 110.0f * unit}, {m_screen.x * 0.8f, 200.0f * unit}};
+    m_draw->AddRectFilled(im(band.min), im(band.max), colour("Overlay"), 14.0f * unit);
+    drawText(hint, band, 28.0f * unit, {0.5f, 0.5f}, colour("Text"));
 }
 
 void InterfaceRenderer::drawAds(AdSimulation& ads, double now, glm::vec2 screen) {
@@ -419,9 +486,10 @@ void InterfaceRenderer::drawDebugShapes(const std::vector<DebugShapes::Shape>& s
 
 void InterfaceRenderer::drawGame(Runtime& runtime, AdSimulation* ads, const ConsentSimulation* consent,
                                  const Extras& extras) {
-    for (const Canvas* canvas : shownCanvases(runtime))
-        drawCanvas(canvas->object(), m_screen, extras);
+    for (const ShownWidget& widget : shownInterface(runtime, m_screen))
+        drawWidget(widget, extras);
     if (extras.touch) drawTouch(extras);
+    if (!extras.hint.empty()) drawHint(extras.hint);
     if (ads) drawAds(*ads, runtime.clock().now, m_screen);
     if (consent) drawConsent(*consent, m_screen);
 }

@@ -9,6 +9,7 @@
 #include <glm/vec2.hpp>
 #include <optional>
 #include <string>
+#include <vector>
 
 struct ImDrawList;
 struct ImFont;
@@ -33,7 +34,27 @@ struct InterfaceTarget {
     AdPosition bannerPosition = AdPosition::Top;
 };
 
-// The screen's ads, as the ad simulation has them; they do not change the world.
+// A widget or panel of the interface as it is drawn: its rectangle in pixels and the pixels of a
+// canvas unit; `inPanel` when it is a panel or inside one.
+struct ShownWidget {
+    const SceneObject* object;
+    ScreenRect rect;
+    float unit;
+    bool inPanel;
+};
+// What the interface shows, in drawing order, the last on top: every canvas shown, lowest sort
+// order first, each object before its children, and the panels (a filled rectangle holding a
+// button: pause, fail, complete) after everything else, so that no full-screen overlay covers them.
+std::vector<ShownWidget> shownInterface(Runtime& runtime, glm::vec2 screen);
+// Whether a panel is up: the window's own controls give way to it.
+bool panelShown(const std::vector<ShownWidget>& shown);
+// The rectangles the window's own controls keep clear of: the scene's buttons, sliders, filled
+// rectangles and captions, and the banners shown.
+std::vector<ScreenRect> takenByInterface(const std::vector<ShownWidget>& shown, const AdSimulation* ads,
+                                         glm::vec2 screen);
+
+// What a press at `point` reaches; the screen's ads as the ad simulation has them. It does not
+// change the world.
 InterfaceTarget interfaceTargetAt(Runtime& runtime, const AdSimulation* ads, const ConsentSimulation* consent,
                                   glm::vec2 point, glm::vec2 screen);
 
@@ -57,10 +78,13 @@ class InterfaceRenderer {
 public:
     // What the host adds to the world's own state.
     struct Extras {
-        const TouchControls* touch = nullptr; // while the player drives
-        float steer = 0, throttle = 0, brake = 0;
-        glm::vec2 pointer{-1.0f}; // for hovering
+        const TouchControls* touch = nullptr; // the window's own controls, while they show
+        std::vector<TouchControl::Kind> held;  // the controls down
+        float steer = 0;                       // shown on the wheel and the tilt gauge
+        glm::vec2 stick{0.0f};                 // the move stick's knob, -1 .. 1 each way, y down
+        glm::vec2 pointer{-1.0f};              // for hovering
         bool pointerDown = false;
+        std::string hint; // the keys and touches of a control the game reads for the first time
     };
 
     explicit InterfaceRenderer(const Looks& looks);
@@ -77,10 +101,11 @@ public:
     void endFrame();
 
 private:
-    void drawCanvas(const SceneObject& object, glm::vec2 screen, const Extras& extras);
+    void drawWidget(const ShownWidget& widget, const Extras& extras);
     void drawText(const std::string& text, const ScreenRect& rect, float size, glm::vec2 align,
                   unsigned colour);
     void drawTouch(const Extras& extras);
+    void drawHint(const std::string& hint);
     void drawAds(AdSimulation& ads, double now, glm::vec2 screen);
     void drawConsent(const ConsentSimulation& consent, glm::vec2 screen);
     // A colour of the look table, its alpha times `opacity`.

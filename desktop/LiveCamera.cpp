@@ -1,8 +1,5 @@
 #include "desktop/LiveCamera.h"
 
-#include "kits/firstperson/Walker.h"
-#include "kits/vehicle/ChaseCamera.h"
-#include "kits/vehicle/VehicleController.h"
 #include "platform/components/Camera.h"
 #include "platform/object/Runtime.h"
 
@@ -49,19 +46,6 @@ View viewOf(const Camera* camera) {
     view.nearClip = camera->nearClip;
     view.farClip = camera->farClip;
     return view;
-}
-
-VehicleController* drivenCar(const Camera* camera) {
-    if (!camera) return nullptr;
-    const ChaseCamera* chase = camera->object().getComponent<ChaseCamera>();
-    SceneObject* car = chase ? chase->following() : nullptr;
-    return car ? car->getComponent<VehicleController>() : nullptr;
-}
-
-Walker* walkingOfficer(const Camera* camera) {
-    for (const SceneObject* at = camera ? &camera->object() : nullptr; at; at = at->parent())
-        if (Walker* walker = at->getComponent<Walker>()) return walker;
-    return nullptr;
 }
 
 } // namespace patrol

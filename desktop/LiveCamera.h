@@ -8,8 +8,6 @@ namespace patrol {
 class Camera;
 class Runtime;
 class SceneObject;
-class VehicleController;
-class Walker;
 
 // What the screen shows: an eye, its axes and its lens.
 struct View {
@@ -32,10 +30,5 @@ struct View {
 Camera* liveCamera(Runtime& runtime);
 // Its view, or the default view from the scene's origin when there is none.
 View viewOf(const Camera* camera);
-
-// What the player controls through the live camera: the car its chase camera follows, or the
-// walker its object belongs to. Null when the camera has neither (a cut-scene's).
-VehicleController* drivenCar(const Camera* camera);
-Walker* walkingOfficer(const Camera* camera);
 
 } // namespace patrol

@@ -3,6 +3,7 @@
 #include "engine/BetweenFrames.h"
 #include "platform/services/Input.h"
 
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -24,6 +25,12 @@ public:
     bool pressed(std::string_view button) const override;
     bool released(std::string_view button) const override;
 
+    // Whether the frame last run read this control, and whether any frame has: the game reads only
+    // the controls it has a use for at the moment (the car's at the wheel, the officer's on foot), so
+    // a host feeds those, shows their touch controls and hints their keys the first time.
+    bool readLastFrame(std::string_view name) const;
+    bool everRead(std::string_view name) const;
+
     void beforeFrame() override;
 
 private:
@@ -37,9 +44,13 @@ private:
         float set = 0;  // accumulated or held since the last frame
         float read = 0; // as this frame reads it
     };
+    // When each name was last read: the number of the frame (counted by `beforeFrame`), 0 never.
+    void noteRead(std::string_view name) const;
 
     std::map<std::string, Axis, std::less<>> m_axes;
     std::map<std::string, Button, std::less<>> m_buttons;
+    mutable std::map<std::string, std::uint64_t, std::less<>> m_lastRead;
+    std::uint64_t m_frame = 0;
 };
 
 } // namespace patrol

@@ -20,6 +20,7 @@
 #include "kits/firstperson/WeaponSway.h"
 #include "kits/firstperson/WorldRecenter.h"
 #include "kits/vehicle/ChaseCamera.h"
+#include "kits/vehicle/DrivingControls.h"
 #include "kits/vehicle/VehicleController.h"
 #include "kits/waypoints/WaypointFollower.h"
 #include "platform/object/ComponentType.h"
@@ -29,6 +30,7 @@ namespace patrol {
 void registerKitComponents(ComponentRegistry& registry) {
     registry.add<VehicleController>();
     registry.add<ChaseCamera>();
+    registry.add<DrivingControls>();
     registry.add<PlayerControls>();
     registry.add<Walker>();
     registry.add<WaterVolume>();

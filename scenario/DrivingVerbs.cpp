@@ -9,6 +9,7 @@
 #include "kits/firstperson/PlayerControls.h"
 #include "kits/firstperson/Walker.h"
 #include "kits/firstperson/WeaponHolder.h"
+#include "kits/vehicle/DrivingControls.h"
 #include "kits/vehicle/MobileControllerType.h"
 #include "kits/vehicle/VehicleController.h"
 #include "platform/object/SceneObject.h"
@@ -48,10 +49,25 @@ void setWalking(ScenarioContext& context, float x, float z) {
     context.headless().input().setAxis(PlayerControls::Names::moveAhead, z);
 }
 
-void release(ScenarioContext&, VehicleController& car) {
-    car.throttle = 0.0f;
-    car.steer = 0.0f;
-    car.brake = 0.0f;
+} // namespace
+
+VehicleController* playerCar(ScenarioContext& context, std::string_view path, std::string& found) {
+    VehicleController* car = context.component<VehicleController>(path, found);
+    if (car && !context.component<DrivingControls>(path, found)) return nullptr;
+    return car;
+}
+
+void setPedals(ScenarioContext& context, float throttle, float brake, float steer) {
+    InputState& input = context.headless().input();
+    input.setAxis(Input::Names::throttle, throttle);
+    input.setAxis(Input::Names::brake, brake);
+    input.setAxis(Input::Names::steer, steer);
+}
+
+namespace {
+
+void release(ScenarioContext& context, VehicleController&) {
+    setPedals(context, 0.0f, 0.0f, 0.0f);
 }
 
 void release(ScenarioContext& context, Walker&) {
@@ -60,18 +76,17 @@ void release(ScenarioContext& context, Walker&) {
 
 // One frame of steering the car at the target: full throttle while it may still stop in time,
 // the wheel turned in proportion to how far off the target lies.
-void moveTowards(ScenarioContext&, VehicleController& car, glm::vec3 target, float radius,
+void moveTowards(ScenarioContext& context, VehicleController& car, glm::vec3 target, float radius,
                  float /*frame time*/) {
     const SceneObject& body = car.object();
     const float angle = bearing(body, target);
-    car.steer = car.maxSteerAngle > 0.0f ? std::clamp(angle / car.maxSteerAngle, -1.0f, 1.0f) : 0.0f;
+    const float steer = car.maxSteerAngle > 0.0f ? std::clamp(angle / car.maxSteerAngle, -1.0f, 1.0f) : 0.0f;
     const float left = std::max(levelDistance(body.position(), target) - radius * 0.5f, 0.0f);
     // Half the brake's strength in hand, so the car stops inside the radius; slow through sharp turns.
     float allowed = std::min(std::sqrt(car.brakeDeceleration * left), car.topSpeed);
     if (std::fabs(angle) > 60.0f) allowed = std::min(allowed, 5.0f);
     const float speed = car.forwardSpeed();
-    car.throttle = speed < allowed ? 1.0f : 0.0f;
-    car.brake = speed > allowed + 1.0f ? 1.0f : 0.0f;
+    setPedals(context, speed < allowed ? 1.0f : 0.0f, speed > allowed + 1.0f ? 1.0f : 0.0f, steer);
 }
 
 // One frame of walking the officer at the target, ending the last stride on it. The walker turns
@@ -99,10 +114,16 @@ void moveTowards(ScenarioContext& context, Walker& walker, glm::vec3 target, flo
 }
 
 // Arrived: the car's brake is held so that it stops there; the next drive releases it.
-void stopAt(ScenarioContext&, VehicleController& car) {
-    car.throttle = 0.0f;
-    car.steer = 0.0f;
-    car.brake = 1.0f;
+void stopAt(ScenarioContext& context, VehicleController&) {
+    setPedals(context, 0.0f, 1.0f, 0.0f);
+}
+
+// The mover at a path: the player's car, or a walker.
+template <class Mover> Mover* moverAt(ScenarioContext& context, std::string_view path, std::string& found) {
+    if constexpr (std::is_same_v<Mover, VehicleController>)
+        return playerCar(context, path, found);
+    else
+        return context.component<Mover>(path, found);
 }
 
 void stopAt(ScenarioContext& context, Walker& walker) {
@@ -177,15 +198,11 @@ struct Drive {
 
     ScenarioOutcome run(ScenarioContext& context) const {
         std::string found;
-        VehicleController* car = context.component<VehicleController>(path, found);
-        if (!car) return ScenarioOutcome::failed("a car at " + inQuotes(path), found);
-        const Handle<VehicleController> held(car);
-        car->throttle = throttle;
-        car->brake = brake;
-        car->steer = steer;
+        if (!playerCar(context, path, found)) return ScenarioOutcome::failed("a car at " + inQuotes(path), found);
+        setPedals(context, throttle, brake, steer);
         context.step(context.frames(duration));
         // Feet off the pedals and hands off the wheel once the time is up.
-        if (VehicleController* still = held.get()) release(context, *still);
+        setPedals(context, 0.0f, 0.0f, 0.0f);
         return ScenarioOutcome::done();
     }
 };
@@ -239,7 +256,7 @@ template <class Mover> struct MoveTo {
         const std::string expected = inQuotes(path) + " within " + metres(approach.radius) + " of " +
                                      inQuotes(targetPath) + " within " + approach.limit.describe();
         std::string found;
-        Mover* start = context.component<Mover>(path, found);
+        Mover* start = moverAt<Mover>(context, path, found);
         SceneObject* target = start ? context.require(targetPath, found) : nullptr;
         if (!start || !target) return ScenarioOutcome::failed(expected, found);
         const Handle<Mover> mover(start);

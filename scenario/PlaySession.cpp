@@ -65,13 +65,8 @@ void PlaySession::slide(SceneObject& slider, float value) {
     run("slide " + scenarioWord(slider.path()) + " " + shortestText(value));
 }
 
-void PlaySession::drive(SceneObject& car, float throttle, float brake, float steer) {
-    run("hold " + scenarioWord(car.path()) + " throttle " + shortestText(throttle) + " brake " +
-        shortestText(brake) + " steer " + shortestText(steer));
-}
-
-void PlaySession::walk(SceneObject& officer, float x, float z) {
-    run("hold " + scenarioWord(officer.path()) + " move " + shortestText(x) + " " + shortestText(z));
+void PlaySession::axis(std::string_view name, float value) {
+    run("axis " + scenarioWord(std::string(name)) + " " + shortestText(value));
 }
 
 void PlaySession::look(float right, float up) {

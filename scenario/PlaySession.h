@@ -28,8 +28,7 @@ public:
 
     void press(SceneObject& button) override;
     void slide(SceneObject& slider, float value) override;
-    void drive(SceneObject& car, float throttle, float brake, float steer) override;
-    void walk(SceneObject& officer, float x, float z) override;
+    void axis(std::string_view name, float value) override;
     void look(float right, float up) override;
     void button(std::string_view name, bool held) override;
     void scroll(float notches) override;

@@ -17,13 +17,12 @@ public:
 
     virtual void press(SceneObject& button) = 0;
     virtual void slide(SceneObject& slider, float value) = 0;
-    // The car's pedals and wheel (throttle and steer -1 to 1, brake 0 to 1), held until changed.
-    virtual void drive(SceneObject& car, float throttle, float brake, float steer) = 0;
-    // The officer's walking input, -1 to 1 to his right and ahead, held until changed.
-    virtual void walk(SceneObject& officer, float x, float z) = 0;
-    // The officer's look in the next frame: degrees to the right and up.
+    // One of the player's axes by the name the game reads it by (`Input::Names`: "Throttle",
+    // "Horizontal", ...), held until changed.
+    virtual void axis(std::string_view name, float value) = 0;
+    // The look in the next frame: degrees to the right and up.
     virtual void look(float right, float up) = 0;
-    // One of the officer's buttons ("Jump", "Crouch", ...) going down or up.
+    // One of the player's buttons by its name ("Jump", "Crouch", ...) going down or up.
     virtual void button(std::string_view name, bool held) = 0;
     // Notches of the scroll wheel in the next frame, positive away from the player.
     virtual void scroll(float notches) = 0;

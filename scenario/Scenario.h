@@ -19,6 +19,7 @@ namespace patrol {
 
 class HeadlessHost;
 class Timeline;
+class VehicleController;
 class World;
 
 // A scenario drives a headless run the way a player and a tester would: one command per line,
@@ -325,5 +326,11 @@ private:
     std::vector<Line> m_lines;
     std::vector<std::string> m_watchedLog;
 };
+
+// The player's car at a path: its controller, or null with `found` saying what is missing. Only a
+// car with `DrivingControls` is driven by the player's controls, which the driving commands hold.
+VehicleController* playerCar(ScenarioContext& context, std::string_view path, std::string& found);
+// The driving controls a car with `DrivingControls` reads, held until set again.
+void setPedals(ScenarioContext& context, float throttle, float brake, float steer);
 
 } // namespace patrol

@@ -1,12 +1,12 @@
 // The commands a session recorded in the window is written in: each frame with the time it took,
-// and the player's controls held from one frame to the next; and objects turned by hand.
+// and the player's controls held from one frame to the next, by the car or the officer or by name;
+// and objects turned by hand.
 
 #include "engine/HeadlessHost.h"
 #include "engine/InputState.h"
 #include "engine/World.h"
 #include "kits/firstperson/PlayerControls.h"
 #include "kits/firstperson/Walker.h"
-#include "kits/vehicle/VehicleController.h"
 #include "platform/math/Angles.h"
 #include "platform/object/SceneObject.h"
 #include "platform/object/Text.h"
@@ -38,11 +38,8 @@ struct HoldPedals {
     }
     ScenarioOutcome run(ScenarioContext& context) const {
         std::string found;
-        VehicleController* car = context.component<VehicleController>(path, found);
-        if (!car) return ScenarioOutcome::failed("a car at " + inQuotes(path), found);
-        car->throttle = throttle;
-        car->brake = brake;
-        car->steer = steer;
+        if (!playerCar(context, path, found)) return ScenarioOutcome::failed("a car at " + inQuotes(path), found);
+        setPedals(context, throttle, brake, steer);
         return ScenarioOutcome::done();
     }
 };
@@ -66,6 +63,25 @@ struct HoldWalk {
             return ScenarioOutcome::failed("a walker at " + inQuotes(path), found);
         context.headless().input().setAxis(PlayerControls::Names::moveSideways, x);
         context.headless().input().setAxis(PlayerControls::Names::moveAhead, z);
+        return ScenarioOutcome::done();
+    }
+};
+
+// axis NAME VALUE: a named axis of the player's controls, held until set again (the look and the
+// scroll wheel count for the next frame), as a session recorded in the window writes what the
+// player's keys, pads and touches give.
+struct SetAxis {
+    std::string name;
+    float value;
+
+    static SetAxis parse(ScenarioArguments& arguments) {
+        std::string name = arguments.text("an axis' name");
+        const double value = arguments.number("the axis' value");
+        if (arguments.ok() && !std::isfinite(value)) arguments.fail("an axis' value is a finite number");
+        return {std::move(name), static_cast<float>(value)};
+    }
+    ScenarioOutcome run(ScenarioContext& context) const {
+        context.headless().input().setAxis(name, value);
         return ScenarioOutcome::done();
     }
 };
@@ -118,6 +134,7 @@ ScenarioStep parseHold(ScenarioArguments& arguments) {
 
 void addSessionVerbs(ScenarioVerbs& verbs) {
     verbs.addCommand("hold", "hold PATH throttle T brake B steer S | hold PATH move X Z", parseHold);
+    verbs.addCommand<SetAxis>("axis", "axis NAME VALUE");
     verbs.addCommand<Turn>("turn", "turn PATH X Y Z");
     verbs.addCommand<Frame>("frame", "frame SECONDS");
 }

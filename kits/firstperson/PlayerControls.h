@@ -1,40 +1,21 @@
 #pragma once
 
 #include "platform/object/Component.h"
+#include "platform/services/Input.h"
 
 #include <string_view>
 
 namespace patrol {
 
 // The player's on-foot controls as the kit reads them, from the runtime's input service by name.
-// Every reading is of the frame being run, so the kit's components agree whatever their order. The
-// host feeds the officer's controls only while the player is on foot; while this component is
-// disabled every axis reads 0 and every button up.
+// Every reading is of the frame being run, so the kit's components agree whatever their order.
+// While this component is disabled every axis reads 0 and every button up, and nothing is read.
 class PlayerControls : public Component {
 public:
     static const ComponentType& componentType();
 
     // The names the input service knows the controls by.
-    struct Names {
-        static constexpr std::string_view moveSideways = "Horizontal"; // -1 left .. 1 right
-        static constexpr std::string_view moveAhead = "Vertical";      // -1 back .. 1 ahead
-        static constexpr std::string_view lookSideways = "Mouse X";    // degrees to the right this frame
-        static constexpr std::string_view lookUp = "Mouse Y";          // degrees up this frame
-        static constexpr std::string_view scrollWheel = "Mouse Scroll Wheel"; // notches away this frame
-        static constexpr std::string_view fire = "Fire";
-        static constexpr std::string_view grenade = "Grenade";
-        static constexpr std::string_view melee = "Melee";
-        static constexpr std::string_view use = "Use";
-        static constexpr std::string_view toggleCamera = "Toggle Camera";
-        static constexpr std::string_view aim = "Aim";
-        static constexpr std::string_view jump = "Jump";
-        static constexpr std::string_view crouch = "Crouch";
-        static constexpr std::string_view prone = "Prone";
-        static constexpr std::string_view sprint = "Sprint";
-        static constexpr std::string_view leanLeft = "Lean Left";
-        static constexpr std::string_view leanRight = "Lean Right";
-        static constexpr std::string_view switchWeapon = "Switch Weapon";
-    };
+    using Names = Input::Names;
 
     // Movement, -1..1 each (NaN reads 0): x to the right, y ahead.
     float moveX() const { return axis(Names::moveSideways, 1.0f); }

@@ -1,5 +1,7 @@
 #include "kits/vehicle/VehicleController.h"
 
+#include "kits/vehicle/DrivingControls.h"
+#include "platform/components/AudioSource.h"
 #include "platform/components/Rigidbody.h"
 #include "platform/object/Runtime.h"
 #include "platform/object/TypeBuilder.h"
@@ -15,10 +17,6 @@
 namespace patrol {
 
 namespace {
-
-float input(float value, float low, float high) {
-    return std::isnan(value) ? 0.0f : std::clamp(value, low, high);
-}
 
 // `value` moved towards `target` by at most `step`.
 float approach(float value, float target, float step) {
@@ -55,19 +53,40 @@ const ComponentType& VehicleController::componentType() {
             .field("suspensionDamping", &VehicleController::suspensionDamping)
             .field("uprightRate", &VehicleController::uprightRate)
             .field("groundLayers", &VehicleController::groundLayers)
+            .field("engineSound", &VehicleController::engineSound)
+            .field("enginePitchSpeed", &VehicleController::enginePitchSpeed)
             .build();
     return type;
 }
 
 void VehicleController::onDisabled() {
     m_wheelsOnGround = 0;
+    if (AudioSource* sound = engineSound.get()) sound->stop();
+}
+
+void VehicleController::followEngineSound() {
+    AudioSource* sound = engineSound.get();
+    if (!sound) return;
+    if (!engineRunning) {
+        if (sound->isPlaying()) sound->stop();
+        return;
+    }
+    sound->loop = true;
+    sound->pitch = 1.0f + std::fabs(m_forwardSpeed) / std::max(enginePitchSpeed, 0.1f);
+    if (!sound->isPlaying()) sound->play();
 }
 
 void VehicleController::onFrameUpdate() {
-    const float throttleInput = input(throttle, -1.0f, 1.0f);
-    const float brakeInput = input(brake, 0.0f, 1.0f);
-    const float steerInput = input(steer, -1.0f, 1.0f);
+    if (!m_controlsLookedUp) {
+        m_controls = getComponent<DrivingControls>();
+        m_controlsLookedUp = true;
+    }
+    const DrivingControls* controls = m_controls.get();
+    const float throttleInput = controls ? controls->throttle() : 0.0f;
+    const float brakeInput = controls ? controls->brake() : 0.0f;
+    const float steerInput = controls ? controls->steer() : 0.0f;
     if (throttleInput != 0.0f) engineRunning = true;
+    followEngineSound();
 
     if (!m_body) m_body = requireComponent<Rigidbody>();
     Rigidbody* body = m_body.get();

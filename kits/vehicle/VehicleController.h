@@ -11,9 +11,12 @@
 
 namespace patrol {
 
+class AudioSource;
+class DrivingControls;
 class Rigidbody;
 
-// The vehicle package's controller: drives the dynamic body of its object from the driving input.
+// The vehicle package's controller: drives the dynamic body of its object from the player's driving
+// controls (`DrivingControls` beside it; a car without them takes no input and rolls out).
 //
 // The driving model is arcade and needs nothing from the physics backend but the body's velocities
 // and ray casts, so it lives here in the component rather than behind a service of its own:
@@ -31,19 +34,13 @@ class Rigidbody;
 // step integrates, and whatever a collision took away (a wall, another car) is where it goes on
 // from. The body's own drag still applies in the step, which is how scenes slow a car down.
 //
-// A disabled controller ignores the driving input and does nothing at all: its wheels let go and
+// A disabled controller reads no input and does nothing at all: its wheels let go and
 // the car settles on its body, which holds it where it stands. A kinematic body (a car a scene
 // holds) is not driven either. The throttle pulls only while the engine runs; the driver's first
 // throttle while the controller is enabled starts it, so a car the officer gets back into drives on.
 class VehicleController : public Component {
 public:
     static const ComponentType& componentType();
-
-    // Driving input, as the player's controls or a scenario set it; it holds until changed. Values
-    // outside the ranges are clamped and a NaN counts as 0.
-    float throttle = 0.0f; // -1 full reverse .. 1 full ahead
-    float brake = 0.0f;    // 0 released .. 1 full
-    float steer = 0.0f;    // -1 full left .. 1 full right
 
     bool engineRunning = true;
 
@@ -66,6 +63,10 @@ public:
     float suspensionDamping = 15.0f;   // per second, on the car's speed along the ground normal
     float uprightRate = 8.0f;          // per second: how fast the car lines up with the ground
     std::int32_t groundLayers = allLayers;
+    // The engine's sound, if any: played on a loop while the controller runs with the engine on, at
+    // its standing pitch times (1 + speed / `enginePitchSpeed`): twice as high at that speed in m/s.
+    Handle<AudioSource> engineSound;
+    float enginePitchSpeed = 12.0f;
 
     // What the last frame update found and left.
     float forwardSpeed() const {
@@ -78,7 +79,11 @@ protected:
     void onDisabled() override;
 
 private:
+    void followEngineSound();
+
     Handle<Rigidbody> m_body; // looked up once, not every frame
+    Handle<DrivingControls> m_controls;
+    bool m_controlsLookedUp = false;
     float m_forwardSpeed = 0.0f;
     int m_wheelsOnGround = 0;
 };

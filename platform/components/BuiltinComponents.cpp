@@ -77,6 +77,7 @@ const ComponentType& Button::componentType() {
             .summary("A button of the user interface: a press calls its bindings, while it is interactable.")
             .field("interactable", &Button::interactable)
             .field("onClick", &Button::onClick)
+            .field("shortcut", &Button::shortcut)
             .build();
     return type;
 }

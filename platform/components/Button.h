@@ -3,6 +3,7 @@
 #include "platform/object/Component.h"
 #include "platform/object/ControlBinding.h"
 
+#include <string>
 #include <vector>
 
 namespace patrol {
@@ -18,6 +19,9 @@ public:
 
     bool interactable = true;
     std::vector<ControlBinding> onClick;
+    // A key of the host's that presses this button while it is shown and on top of the others with
+    // the same key: "Escape" (the escape key, a phone's back button); empty for none.
+    std::string shortcut;
 };
 
 } // namespace patrol

@@ -20,8 +20,11 @@ public:
         int channel[2];
         if (pipe(channel) != 0) return useOffscreen("no pipe for Xvfb");
         const std::string fd = std::to_string(channel[1]);
+        // -noreset: an X server resets itself when its last client leaves, and a window opened in
+        // the moment of the reset finds no display. The tests close each window before they open
+        // the next, so without it they failed now and then on a busy machine.
         const char* argv[] = {"Xvfb",        "-displayfd", fd.c_str(), "-screen", "0",
-                              "1280x720x24", "-nolisten",  "tcp",      nullptr};
+                              "1280x720x24", "-nolisten",  "tcp",      "-noreset", nullptr};
         m_server = fork();
         if (m_server == 0) {
             // The server goes with the test program, even if the program dies.

@@ -27,8 +27,8 @@ public:
         m_steps.push_back({std::move(ready), std::move(act)});
         return *this;
     }
-    // The window's per-frame hook: false closes the window.
-    bool operator()(World&, std::uint64_t displayFrame) {
+    // Before each display frame: false closes the window.
+    bool operator()(std::uint64_t displayFrame) {
         if (m_next < m_steps.size()) {
             if (m_steps[m_next].ready(m_game)) {
                 m_steps[m_next++].act(m_game);
@@ -95,6 +95,14 @@ private:
     std::size_t m_next = 0, m_waited = 0, m_after = 0;
 };
 
+// Plays the window's frames while `beforeFrame` (given the display frame's number) says so.
+template <class BeforeFrame>
+void playWhile(PlayWindow& window, ShippedGame& game, PlayerActions& actions, BeforeFrame&& beforeFrame) {
+    window.begin(game.world(), game.headless(), actions);
+    for (std::uint64_t displayFrame = 0; beforeFrame(displayFrame) && window.frame(); ++displayFrame) {
+    }
+}
+
 // A window for a test: its frames of the fixed rate, its sound on the test's dummy device, if any.
 std::unique_ptr<GameWindow> openWindow(int framesPerDisplayFrame = 1) {
     GameWindow::Options options;
@@ -113,11 +121,29 @@ TEST(Window, OpensRunsFramesAndCloses) {
     // the window's device for the network.
     ShippedGame game(bootAt(""), {}, window.get());
     PlaySession session(game.world(), game.headless(), *game.game->timeline, nullptr, "");
-    window->play(game.world(), game.headless(), session,
-                 [](World&, std::uint64_t displayFrame) { return displayFrame < 20; });
+    playWhile(*window, game, session, [](std::uint64_t displayFrame) { return displayFrame < 20; });
     EXPECT_EQ(game.world().clock().frameCount, 40u);
     EXPECT_GT(game.headless().ads().callCount("banner.loadAd"), 0);
     EXPECT_GE(session.lines(), 41) << "a line a frame and the ads' closing by hand";
+}
+
+// A display that cannot be reached is named, with SDL's own reason, rather than taken for none.
+TEST(Window, ADisplayThatCannotBeReachedIsNamedWithSdlsReason) {
+    if (std::getenv("SDL_VIDEODRIVER")) GTEST_SKIP() << "the windows open on " << std::getenv("SDL_VIDEODRIVER");
+    const std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+    setenv("DISPLAY", ":4095", 1);
+    GameWindow::Options options;
+    options.sound = false;
+    std::string error;
+    EXPECT_EQ(GameWindow::open(options, shippedLooks(), error), nullptr);
+    EXPECT_THAT(error, ::testing::HasSubstr("cannot reach the display :4095 (DISPLAY): SDL says \"x11 not available\""));
+    unsetenv("DISPLAY");
+    const std::string wayland = std::getenv("WAYLAND_DISPLAY") ? std::getenv("WAYLAND_DISPLAY") : "";
+    unsetenv("WAYLAND_DISPLAY");
+    EXPECT_EQ(GameWindow::open(options, shippedLooks(), error), nullptr);
+    EXPECT_THAT(error, ::testing::HasSubstr("DISPLAY and WAYLAND_DISPLAY are not set"));
+    if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
+    if (!wayland.empty()) setenv("WAYLAND_DISPLAY", wayland.c_str(), 1);
 }
 
 TEST(Window, AClickOnPlayOpensTheVehicleScreen) {
@@ -128,7 +154,7 @@ TEST(Window, AClickOnPlayOpensTheVehicleScreen) {
     RobotPlayer robot(game);
     robot.then(RobotPlayer::afterFrames(5), RobotPlayer::clickOn("Canvas/Home/Play"));
     ASSERT_FALSE(game.object("Canvas/Vehicles").activeInHierarchy());
-    window->play(game.world(), game.headless(), session, std::ref(robot));
+    playWhile(*window, game, session, std::ref(robot));
     EXPECT_TRUE(game.object("Canvas/Vehicles").activeInHierarchy());
     EXPECT_FALSE(game.object("Canvas/Home").activeInHierarchy());
     // A click beside the button presses nothing.
@@ -141,7 +167,7 @@ TEST(Window, AClickOnPlayOpensTheVehicleScreen) {
     missing.then(RobotPlayer::afterFrames(5), [play](ShippedGame&) {
         RobotPlayer::click({play.min.x - 10, play.centre().y});
     });
-    otherWindow->play(other.world(), other.headless(), otherSession, std::ref(missing));
+    playWhile(*otherWindow, other, otherSession, std::ref(missing));
     EXPECT_FALSE(other.object("Canvas/Vehicles").activeInHierarchy());
 }
 
@@ -165,7 +191,7 @@ TEST(Window, TheConsentFormWaitsForThePlayersAnswer) {
               })
         .then([&](ShippedGame&) { return consent.consentStatus() == ConsentStatus::Obtained; },
               [](ShippedGame&) {});
-    window->play(game.world(), game.headless(), session, std::ref(robot));
+    playWhile(*window, game, session, std::ref(robot));
     EXPECT_EQ(robot.stepsDone(), 3u);
     EXPECT_FALSE(consent.formOnScreen());
     EXPECT_THAT(record.str(), ::testing::HasSubstr("\nconsent answer consent\n"));
@@ -299,7 +325,7 @@ TEST(Window, ASessionRecordedInTheWindowReplaysHeadlessToTheSameTrace) {
                 RobotPlayer::key(SDL_SCANCODE_W, false);
                 RobotPlayer::key(SDL_SCANCODE_SPACE, false);
             });
-        window->play(game.world(), game.headless(), session, std::ref(robot));
+        playWhile(*window, game, session, std::ref(robot));
         ASSERT_EQ(robot.stepsDone(), 8u);
         EXPECT_EQ(game.world().activeScene().name, "Gameplay");
         EXPECT_GT(game.object("Vehicle0").position().z, 10.0f) << "the car was driven";
@@ -307,7 +333,7 @@ TEST(Window, ASessionRecordedInTheWindowReplaysHeadlessToTheSameTrace) {
     }
     const std::string recorded = readFile(recording);
     EXPECT_NE(recorded.find("press Canvas/Levels/Level3\n"), std::string::npos) << recorded.substr(0, 2000);
-    EXPECT_NE(recorded.find("hold Vehicle0 throttle 1 brake 0 steer "), std::string::npos);
+    EXPECT_NE(recorded.find("\naxis Throttle 1\n"), std::string::npos) << "the car drives by named axes";
 
     ScratchFolder replayData("patrol-replay-data");
     ShippedGame::storeKeys(replayData.path(), keys);

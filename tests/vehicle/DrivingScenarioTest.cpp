@@ -26,6 +26,12 @@ struct ScriptedDriving : DrivingWorld {
         world.step();
         return world.input().axis("Horizontal") == 0.0f && world.input().axis("Vertical") == 0.0f;
     }
+    // The car's pedals and wheel, as the next frame reads them.
+    bool pedalsReleased() {
+        world.step();
+        return world.input().axis("Throttle") == 0.0f && world.input().axis("Brake") == 0.0f &&
+               world.input().axis("Steer") == 0.0f;
+    }
     Scenario::Result run(const std::string& script) {
         std::vector<std::string> errors;
         std::optional<Scenario> scenario = Scenario::parse(script, "inline", errors);
@@ -47,14 +53,13 @@ TEST(DrivingScript, DriveHoldsThePedalsAndTheWheelForTheTimeGivenThenLetsGo) {
     SceneObject& car = sd.object("Car");
     EXPECT_NEAR(car.position().z, 0.5f * 6.0f * 9.0f, 0.5f) << "3 s at 6 m/s²";
     EXPECT_EQ(sd.entries(), std::vector<std::string>{"Car entered Gate (cps)"}) << "through the physics";
-    EXPECT_EQ(sd.vehicle->throttle, 0.0f) << "released when the time is up";
+    EXPECT_TRUE(sd.pedalsReleased()) << "released when the time is up";
 
     ASSERT_EQ(sd.run("drive Car throttle 0.5 steer -1 for 1s\ndrive Car brake 1 for 3s"),
               Scenario::Result::Passed);
     EXPECT_LT(car.forward().x, -0.3f) << "turned left";
     EXPECT_NEAR(sd.vehicle->forwardSpeed(), 0.0f, 0.01f) << "braked to a stop";
-    EXPECT_EQ(sd.vehicle->brake, 0.0f);
-    EXPECT_EQ(sd.vehicle->steer, 0.0f);
+    EXPECT_TRUE(sd.pedalsReleased());
 }
 
 TEST(DrivingScript, WalkHoldsTheWalkingInputForTheTimeGiven) {
@@ -119,7 +124,7 @@ TEST(DrivingScript, FailuresSayWhatWasExpectedAndWhatWasFound) {
         ASSERT_EQ(sd.run(c.script), Scenario::Result::Failed);
         EXPECT_NE(sd.output.str().find(c.report), std::string::npos) << sd.output.str();
         // A car or walker that did not get there is let go.
-        EXPECT_EQ(sd.vehicle->throttle, 0.0f);
+        EXPECT_TRUE(sd.pedalsReleased());
         EXPECT_TRUE(sd.walkingReleased());
     }
 }

@@ -58,7 +58,8 @@ inline nlohmann::json gate(const std::string& name, const std::string& tag, glm:
 }
 
 // A car facing +z: a 1.8 × 1 × 4.2 m body whose underside is at the object's origin, riding on the
-// controller's default wheels (mounted 0.3 m up inside the body, reaching 0.9 m down).
+// controller's default wheels (mounted 0.3 m up inside the body, reaching 0.9 m down), driven by the
+// player's driving controls.
 inline nlohmann::json car(glm::vec3 position, nlohmann::json controller = nlohmann::json::object(),
                           float yawDegrees = 0.0f) {
     controller["type"] = "VehicleController";
@@ -67,9 +68,16 @@ inline nlohmann::json car(glm::vec3 position, nlohmann::json controller = nlohma
               {{{"type", "Rigidbody"}, {"mass", 1200}},
                {{"type", "BoxCollider"}, {"center", {0, 0.5, 0}}, {"size", {1.8, 1.0, 4.2}}},
                controller,
+               {{"type", "DrivingControls"}},
                {{"type", "EntryJournal"}}});
     object["rotation"] = {0, yawDegrees, 0};
     return object;
+}
+
+// The player's driving controls as a host feeds them: "Throttle", "Brake" or "Steer", read by the
+// car with DrivingControls from the next frame on.
+inline void pedal(HeadlessHost& headless, std::string_view name, float value) {
+    headless.input().setAxis(name, value);
 }
 
 // An officer with feet at the object's origin: a 1.8 m capsule on a body the walker makes kinematic,

@@ -35,7 +35,7 @@ TEST_F(Driving, ThrottleDrivesTheCarThroughThePhysicsIntoATriggerVolume) {
     loadCar({}, {gate("Gate", "cps", {0, 1, 30}, {10, 4, 1})});
     ASSERT_EQ(controller->wheelsOnGround(), 4);
     EXPECT_NEAR(body->position().y, 0.44f, 0.02f) << "rides on its springs, clear of the ground";
-    controller->throttle = 1.0f;
+    pedal(dw.headless, Input::Names::throttle, 1.0f);
     std::optional<double> enteredAt;
     const double start = dw.world.clock().now;
     for (int frame = 0; frame < 600 && !enteredAt; ++frame) {
@@ -74,7 +74,7 @@ TEST_F(Driving, ThrottleAcceleratesAtTheSetRateUpToTheTopSpeedAndReverseHasItsOw
         SceneObject& driven = fresh.object("Car");
         auto* vehicle = driven.getComponent<VehicleController>();
         fresh.world.advance(0.5);
-        vehicle->throttle = c.throttle;
+        pedal(fresh.headless, Input::Names::throttle, c.throttle);
         fresh.world.advance(1.0);
         EXPECT_NEAR(vehicle->forwardSpeed(), c.speedAfterOneSecond, 0.15f);
         fresh.world.advance(8.0);
@@ -107,11 +107,11 @@ TEST_F(Driving, BrakingStopsTheCarInTheDistanceItsDecelerationGives) {
         SceneObject& driven = fresh.object("Car");
         auto* vehicle = driven.getComponent<VehicleController>();
         fresh.world.advance(0.5);
-        vehicle->throttle = 1.0f;
+        pedal(fresh.headless, Input::Names::throttle, 1.0f);
         fresh.world.advance(6.0);
         ASSERT_NEAR(vehicle->forwardSpeed(), 25.0f, 0.05f);
-        vehicle->throttle = c.throttle;
-        vehicle->brake = c.brake;
+        pedal(fresh.headless, Input::Names::throttle, c.throttle);
+        pedal(fresh.headless, Input::Names::brake, c.brake);
         const float from = driven.position().z;
         int frames = 0;
         while (vehicle->forwardSpeed() > 0.0f && frames < 60 * 60) {
@@ -152,13 +152,12 @@ TEST_F(Driving, SteeringTurnsTheCarAtARateThatGrowsWithSpeedUpToItsGrip) {
         DrivingWorld fresh;
         fresh.loadObjects({ground(), car({0, 0.45f, 0})});
         SceneObject& driven = fresh.object("Car");
-        auto* vehicle = driven.getComponent<VehicleController>();
-        vehicle->throttle = c.throttle;
+        pedal(fresh.headless, Input::Names::throttle, c.throttle);
         fresh.world.advance(4.0); // up to speed, straight
         const auto yaw = [&] { return glm::degrees(std::atan2(driven.forward().x, driven.forward().z)); };
         const float before = yaw();
         EXPECT_NEAR(before, 0.0f, 0.01f);
-        vehicle->steer = c.steer;
+        pedal(fresh.headless, Input::Names::steer, c.steer);
         fresh.world.advance(1.0);
         EXPECT_NEAR(yaw() - before, c.yawRate, std::fabs(c.yawRate) * 0.08f + 0.05f);
         // The car goes where it points: grip takes out the sideways slip.
@@ -201,8 +200,8 @@ TEST_F(Driving, OnlyAnEnabledControllerOnADynamicBodyTakesInputAndTheThrottleSta
         fresh.world.advance(0.5); // a disabled car settles on its body
         const glm::vec3 from = driven.position();
         const glm::vec3 facing = driven.forward();
-        vehicle->throttle = c.throttle;
-        vehicle->steer = c.steer;
+        pedal(fresh.headless, Input::Names::throttle, c.throttle);
+        pedal(fresh.headless, Input::Names::steer, c.steer);
         fresh.world.advance(2.0);
         EXPECT_EQ(vehicle->engineRunning, c.engineAfter);
         const float moved = levelDistance(driven.position(), from);
@@ -220,7 +219,7 @@ TEST_F(Driving, ACarEnabledAgainWithTheThrottleHeldStartsItsEngineAndDrivesOn) {
     // The get-out: engine off, controller off, while the driver still holds the throttle.
     controller->engineRunning = false;
     controller->setEnabled(false);
-    controller->throttle = 1.0f;
+    pedal(dw.headless, Input::Names::throttle, 1.0f);
     dw.world.advance(1.0);
     EXPECT_FALSE(controller->engineRunning);
     const float from = body->position().z;
@@ -233,7 +232,7 @@ TEST_F(Driving, ACarEnabledAgainWithTheThrottleHeldStartsItsEngineAndDrivesOn) {
 
 TEST_F(Driving, AWallStopsTheCarThroughThePhysicsAndItDoesNotDriveThroughIt) {
     loadCar({}, {thing("Wall", {0, 1.5f, 20}, {{{"type", "BoxCollider"}, {"size", {20, 3, 1}}}})});
-    controller->throttle = 1.0f;
+    pedal(dw.headless, Input::Names::throttle, 1.0f);
     dw.world.advance(6.0);
     // The nose rests against the wall's near face at 19.5 m.
     EXPECT_LT(body->position().z + 2.1f, 19.6f);
@@ -267,7 +266,6 @@ TEST(ChaseCameraFollow, KeepsItsDistanceBehindTheCarsBackAndItsHeightAboveItsTop
         SceneObject& camera = dw.object("Camera");
         auto* chase = camera.getComponent<ChaseCamera>();
         ASSERT_EQ(chase->following(), &driven) << "the first target shown";
-        auto* vehicle = driven.getComponent<VehicleController>();
         const auto expectBehind = [&](float tolerance) {
             const glm::vec3 carAt = driven.position();
             const glm::vec3 ahead = glm::normalize(glm::vec3(driven.forward().x, 0, driven.forward().z));
@@ -282,7 +280,7 @@ TEST(ChaseCameraFollow, KeepsItsDistanceBehindTheCarsBackAndItsHeightAboveItsTop
         };
         dw.world.step();
         expectBehind(0.001f); // placed behind at once
-        vehicle->throttle = 1.0f;
+        pedal(dw.headless, Input::Names::throttle, 1.0f);
         for (int frame = 0; frame < 180; ++frame) {
             dw.world.step();
             ASSERT_NEAR(levelDistance(camera.position(), driven.position()), carBack + c.distance, 0.001f);
@@ -290,11 +288,11 @@ TEST(ChaseCameraFollow, KeepsItsDistanceBehindTheCarsBackAndItsHeightAboveItsTop
         }
         expectBehind(0.02f);
         // Through a turn the camera lags, then swings back behind once the car runs straight again.
-        vehicle->throttle = 0.5f;
-        vehicle->steer = 1.0f;
+        pedal(dw.headless, Input::Names::throttle, 0.5f);
+        pedal(dw.headless, Input::Names::steer, 1.0f);
         dw.world.advance(2.0);
         EXPECT_NEAR(levelDistance(camera.position(), driven.position()), carBack + c.distance, 0.001f);
-        vehicle->steer = 0.0f;
+        pedal(dw.headless, Input::Names::steer, 0.0f);
         dw.world.advance(3.0);
         expectBehind(0.05f);
         // The course mode sets the distance and height per vehicle while the camera runs.

@@ -56,9 +56,12 @@ Handling measure(const SceneObject& vehicle) {
         const std::string& type = component->type().name();
         if (type == "Rigidbody" || type == "BoxCollider" || type == "VehicleController")
             parts.push_back(described(*component));
+        // The engine's sound plays on the scene's own object; the car on the test ground is silent.
+        if (type == "VehicleController") parts.back().erase("engineSound");
     }
     TestWorld tw;
     // Far back on the 2 km ground, so that the longest run stays on it.
+    parts.push_back({{"type", "DrivingControls"}});
     tw.load({{"objects", {ground(), thing("Car", {0, 0.45f, -900}, parts)}}});
     SceneObject& car = tw.object("Car");
     auto* controller = car.getComponent<VehicleController>();
@@ -70,7 +73,7 @@ Handling measure(const SceneObject& vehicle) {
     }
     tw.world.stepFrames(60); // settle on the wheels
     const double frame = 1.0 / 60.0;
-    controller->throttle = 1;
+    pedal(tw.headless, Input::Names::throttle, 1);
     for (int f = 1; f <= 60 * 10; ++f) {
         tw.world.step();
         const double kmh = controller->forwardSpeed() * 3.6;
@@ -78,7 +81,7 @@ Handling measure(const SceneObject& vehicle) {
         handling.topSpeedKmh = std::max(handling.topSpeedKmh, kmh);
     }
     // Full steer at full throttle: the grip, not the wheels' angle, limits the turn at speed.
-    controller->steer = 1;
+    pedal(tw.headless, Input::Names::steer, 1);
     tw.world.stepFrames(120);
     double lateral = 0;
     const int frames = 120;
