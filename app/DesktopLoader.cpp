@@ -1,9 +1,13 @@
 #include "app/DesktopLoader.h"
 
 #include "desktop/DesktopModule.h"
+#include "platform/object/Excerpt.h"
+
+#include "BuildId.h"
 
 #include <dlfcn.h>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -32,25 +36,26 @@ const DesktopModule* load(std::string& error) {
             error = "cannot load the window module " + place.string() + ": " + (why ? why : "unknown error");
             return nullptr;
         }
+        // The module's types are this program's only if it comes from the same build: its table is
+        // not looked at before the ids are compared.
+        using BuildIdEntry = const char* (*)();
+        const auto buildIdOf = reinterpret_cast<BuildIdEntry>(dlsym(library, "patrolDesktopBuildId"));
         using Entry = const DesktopModule* (*)();
         const auto entry = reinterpret_cast<Entry>(dlsym(library, "patrolDesktopModule"));
-        const DesktopModule* module = entry ? entry() : nullptr;
-        if (!module) {
+        if (!entry) {
             error = place.string() + " is not the window module (it has no patrolDesktopModule)";
             dlclose(library);
             return nullptr;
         }
-        if (module->interfaceVersion != DesktopModule::currentInterface ||
-            module->programVersion != PATROL_VERSION) {
-            error = "the window module " + place.string() + " was built for patrol " +
-                    std::string(module->programVersion) + " (interface " +
-                    std::to_string(module->interfaceVersion) + "), not for this patrol " + PATROL_VERSION +
-                    " (interface " + std::to_string(DesktopModule::currentInterface) +
-                    "); install it from the same build";
+        const char* itsBuild = buildIdOf ? buildIdOf() : nullptr;
+        if (!itsBuild || std::string_view(itsBuild) != buildId) {
+            error = "the window module " + place.string() + " comes from another build of patrol (" +
+                    (itsBuild ? "build " + excerpt(itsBuild, 40) : std::string("a build without an id")) +
+                    ", this patrol is build " + buildId + "); install the module of this build";
             dlclose(library);
             return nullptr;
         }
-        return module;
+        return entry();
     }
     std::string looked;
     for (const std::filesystem::path& place : places)

@@ -1,5 +1,7 @@
 #include "desktop/DesktopModule.h"
 
+#include "BuildId.h"
+
 #include "desktop/GameWindow.h"
 #include "desktop/Offscreen.h"
 
@@ -19,7 +21,10 @@ std::unique_ptr<PlayWindow> openWindow(const PlayWindow::Options& options, const
 } // namespace patrol
 
 extern "C" const patrol::DesktopModule* patrolDesktopModule() {
-    static const patrol::DesktopModule module{patrol::DesktopModule::currentInterface, PATROL_VERSION,
-                                              &patrol::openPictures, &patrol::openWindow};
+    static const patrol::DesktopModule module{&patrol::openPictures, &patrol::openWindow};
     return &module;
+}
+
+extern "C" const char* patrolDesktopBuildId() {
+    return patrol::buildId;
 }

@@ -4,18 +4,18 @@
 // (`patrol play`, `patrol run --shot`), so that a headless run never loads SDL, OpenGL or a graphics
 // driver. desktop/ is built as patrol-desktop.so: beside the command in a build (build/), in
 // PREFIX/lib/patrol when installed. The module takes the engine and the game from the program
-// that loads it (which exports them), so both must come from the same build; `interfaceVersion`
-// and `programVersion` refuse a module of another one.
+// that loads it (which exports them), so both must come from the same build.
 //
-// The interface is C++ of this build, whose types the module and the program share; the module's
-// one entry point is `patrolDesktopModule`.
+// The interface is C++ of this build, whose types the module and the program share; its entry point
+// is `patrolDesktopModule`. Beside it, `patrolDesktopBuildId` gives the id of the build the module
+// was made in (BuildId.h), as plain C so that it can be read whatever the build: the program calls
+// the entry only when the ids are the same.
 
 #include <cstdint>
 #include <filesystem>
 #include <glm/vec2.hpp>
 #include <memory>
 #include <string>
-#include <string_view>
 
 namespace patrol {
 
@@ -79,10 +79,6 @@ inline void playUntilClosed(PlayWindow& window, World& world, HeadlessHost& head
 
 // What the module offers. `looks` must outlive what is opened with it.
 struct DesktopModule {
-    static constexpr int currentInterface = 2;
-
-    int interfaceVersion = currentInterface;
-    std::string_view programVersion; // the version of the program it was built with
     // Null, with `error` saying why, when no OpenGL 3.3 context can be had or the size is not one.
     std::unique_ptr<PictureTaker> (*openPictures)(glm::ivec2 size, const Looks& looks, std::string& error);
     // Null, with `error` saying why, when there is no display or no OpenGL 3.3.
@@ -94,3 +90,5 @@ struct DesktopModule {
 
 // The module's entry: its table, which lives as long as the process.
 extern "C" const patrol::DesktopModule* patrolDesktopModule();
+// The id of the build the module was made in.
+extern "C" const char* patrolDesktopBuildId();

@@ -5,6 +5,7 @@
 #include "engine/consentsim/ConsentSimulation.h"
 #include "platform/components/Button.h"
 #include "platform/components/Canvas.h"
+#include "platform/components/Glyph.h"
 #include "platform/components/Label.h"
 #include "platform/components/Renderer.h"
 #include "platform/components/Slider.h"
@@ -316,7 +317,10 @@ void InterfaceRenderer::drawWidget(const ShownWidget& widget, const Extras& extr
                            std::min(lighter.z * boost, 1.0f), lighter.w};
                 filled = ImGui::ColorConvertFloat4ToU32(lighter);
             }
-            m_draw->AddRectFilled(im(rect.min), im(rect.max), filled, rounding);
+            if (const Glyph* glyph = object.getComponent<Glyph>())
+                drawGlyph(*glyph, rect, filled);
+            else
+                m_draw->AddRectFilled(im(rect.min), im(rect.max), filled, rounding);
         }
         if (slider) {
             const ScreenRect track = sliderTrack(object, rect);
@@ -340,6 +344,40 @@ void InterfaceRenderer::drawWidget(const ShownWidget& widget, const Extras& extr
                      slider ? glm::vec2(0.1f, 0.5f) : layout->textAlign,
                      colour(dim ? "TextDisabled" : "Text", layout->opacity));
         }
+}
+
+void InterfaceRenderer::drawGlyph(const Glyph& glyph, const ScreenRect& rect, unsigned fill) {
+    const glm::vec2 centre = rect.centre();
+    const float radius = std::min(rect.size().x, rect.size().y) * 0.5f;
+    const float stroke = std::max(glyph.thickness * radius * 2.0f, 1.0f);
+    // Screen directions at `degrees` clockwise from up (y runs down the screen).
+    auto towards = [](float degrees) {
+        const float a = glm::radians(degrees);
+        return glm::vec2(std::sin(a), -std::cos(a));
+    };
+    switch (glyph.shape) {
+    case Glyph::Shape::Arrow: {
+        // A head with a notched back, of two triangles that meet along its middle.
+        const ImVec2 tip = im(centre + towards(glyph.angle) * radius);
+        const ImVec2 left = im(centre + towards(glyph.angle - 140.0f) * radius);
+        const ImVec2 right = im(centre + towards(glyph.angle + 140.0f) * radius);
+        const ImVec2 notch = im(centre - towards(glyph.angle) * radius * 0.35f);
+        m_draw->AddTriangleFilled(tip, left, notch, fill);
+        m_draw->AddTriangleFilled(tip, notch, right, fill);
+        break;
+    }
+    case Glyph::Shape::Disc:
+        m_draw->AddCircleFilled(im(centre), radius, fill, 48);
+        break;
+    case Glyph::Shape::Ring:
+        m_draw->AddCircle(im(centre), radius - stroke * 0.5f, fill, 48, stroke);
+        break;
+    case Glyph::Shape::Cross:
+        for (const float degrees : {0.0f, 90.0f, 180.0f, 270.0f})
+            m_draw->AddLine(im(centre + towards(degrees) * radius * 0.35f),
+                            im(centre + towards(degrees) * radius), fill, stroke);
+        break;
+    }
 }
 
 void InterfaceRenderer::drawTouch(const Extras& extras) {

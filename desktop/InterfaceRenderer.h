@@ -19,6 +19,7 @@ namespace patrol {
 
 class AdSimulation;
 class ConsentSimulation;
+class Glyph;
 class Looks;
 class Runtime;
 class SceneObject;
@@ -104,6 +105,8 @@ private:
     void drawWidget(const ShownWidget& widget, const Extras& extras);
     void drawText(const std::string& text, const ScreenRect& rect, float size, glm::vec2 align,
                   unsigned colour);
+    // A widget's glyph in place of its plain fill.
+    void drawGlyph(const Glyph& glyph, const ScreenRect& rect, unsigned fill);
     void drawTouch(const Extras& extras);
     void drawHint(const std::string& hint);
     void drawAds(AdSimulation& ads, double now, glm::vec2 screen);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string_view>
 #include <vector>
 
 namespace patrol {
@@ -36,19 +37,18 @@ private:
     const char** m_reached;
 };
 
-// Follows the parse with the path of each value (as member names and array positions) and notes
-// where the value starts: the first character after the previous value that is not white space
-// or one of the separators `,` and `:`.
+// Follows the parse beside the parsed document and notes where each value starts: the first
+// character after the previous value that is not white space or one of the separators `,` and
+// `:`. Each value is found in the document as a member or element of the container being read, so
+// what is kept is one entry per open container, never a path per value.
 class PositionRecorder : public nlohmann::json::json_sax_t {
 public:
-    struct Found {
-        std::vector<std::string> path; // member names, or positions as decimal text
-        std::size_t offset;
-    };
-
-    PositionRecorder(const std::string& text, const char** reached) : m_text(text), m_reached(reached) {}
-
-    std::vector<Found> found;
+    PositionRecorder(const std::string& text, const nlohmann::json& document, const char** reached,
+                     std::unordered_map<const nlohmann::json*, JsonSourceMap::Position>& positions)
+        : m_text(text), m_document(document), m_reached(reached), m_positions(positions) {
+        for (std::size_t i = 0; i < text.size(); ++i)
+            if (text[i] == '\n') m_lineStarts.push_back(i + 1);
+    }
 
     bool null() override { return value(); }
     bool boolean(bool) override { return value(); }
@@ -57,10 +57,10 @@ public:
     bool number_float(number_float_t, const string_t&) override { return value(); }
     bool string(string_t&) override { return value(); }
     bool binary(binary_t&) override { return value(); }
-    bool start_object(std::size_t) override { return open(false); }
-    bool start_array(std::size_t) override { return open(true); }
+    bool start_object(std::size_t) override { return open(); }
+    bool start_array(std::size_t) override { return open(); }
     bool key(string_t& name) override {
-        m_open.back().key = name;
+        m_open.back().key = std::move(name);
         m_scanned = consumed();
         return true;
     }
@@ -72,9 +72,9 @@ public:
 
 private:
     struct Container {
-        bool isArray;
-        std::size_t elements = 0; // arrays: the elements begun so far
-        std::string key;          // objects: the member being read
+        const nlohmann::json* value; // in the document; null where the text and the document differ
+        std::size_t elements = 0;    // arrays: the elements begun so far
+        std::string key;             // objects: the member being read
     };
 
     std::size_t consumed() const { return static_cast<std::size_t>(*m_reached - m_text.data()); }
@@ -85,23 +85,37 @@ private:
             ++at;
         return at;
     }
-    // The path of the value starting now: in each enclosing array, the element being read.
-    std::vector<std::string> pathHere() {
-        if (!m_open.empty() && m_open.back().isArray) ++m_open.back().elements;
-        std::vector<std::string> path;
-        for (const Container& container : m_open)
-            path.push_back(container.isArray ? std::to_string(container.elements - 1) : container.key);
-        return path;
+    // The value starting now, in the document. A member named twice is the document's last one, so
+    // the first one's contents are looked up there too, and where it has none they get no place.
+    const nlohmann::json* here() {
+        if (m_open.empty()) return &m_document;
+        Container& container = m_open.back();
+        const nlohmann::json* in = container.value;
+        if (!in) return nullptr;
+        if (in->is_array()) {
+            const std::size_t index = container.elements++;
+            return index < in->size() ? &(*in)[index] : nullptr;
+        }
+        if (!in->is_object()) return nullptr;
+        const auto member = in->find(container.key);
+        return member == in->end() ? nullptr : &*member;
+    }
+    const nlohmann::json* note() {
+        const nlohmann::json* value = here();
+        if (value) {
+            const std::size_t offset = start();
+            const auto line = std::upper_bound(m_lineStarts.begin(), m_lineStarts.end(), offset) - 1;
+            m_positions[value] = {static_cast<std::size_t>(line - m_lineStarts.begin()) + 1, offset - *line + 1};
+        }
+        m_scanned = consumed();
+        return value;
     }
     bool value() {
-        found.push_back({pathHere(), start()});
-        m_scanned = consumed();
+        note();
         return true;
     }
-    bool open(bool isArray) {
-        found.push_back({pathHere(), start()});
-        m_scanned = consumed();
-        m_open.push_back({isArray, 0, {}});
+    bool open() {
+        m_open.push_back({note(), 0, {}});
         return true;
     }
     bool close() {
@@ -111,50 +125,24 @@ private:
     }
 
     const std::string& m_text;
+    const nlohmann::json& m_document;
     const char** m_reached;
+    std::unordered_map<const nlohmann::json*, JsonSourceMap::Position>& m_positions;
+    std::vector<std::size_t> m_lineStarts{0};
     std::size_t m_scanned = 0; // everything before this offset belongs to values already found
     std::vector<Container> m_open;
 };
-
-const nlohmann::json* valueAt(const nlohmann::json& document, const std::vector<std::string>& path) {
-    const nlohmann::json* at = &document;
-    for (const std::string& step : path) {
-        if (at->is_array()) {
-            const std::size_t index = std::stoul(step);
-            if (index >= at->size()) return nullptr;
-            at = &(*at)[index];
-        } else if (at->is_object()) {
-            auto member = at->find(step);
-            if (member == at->end()) return nullptr;
-            at = &*member;
-        } else {
-            return nullptr;
-        }
-    }
-    return at;
-}
 
 } // namespace
 
 bool JsonSourceMap::record(const std::string& text, const nlohmann::json& document) {
     m_positions.clear();
     const char* reached = text.data();
-    PositionRecorder recorder(text, &reached);
+    PositionRecorder recorder(text, document, &reached, m_positions);
     const ReadingIterator first(text.data(), &reached), last(text.data() + text.size(), &reached);
-    if (!nlohmann::json::sax_parse(first, last, &recorder)) return false;
-
-    std::vector<std::size_t> lineStarts{0};
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (text[i] == '\n') lineStarts.push_back(i + 1);
-    for (const PositionRecorder::Found& found : recorder.found) {
-        // A member named twice keeps the last value, as the document does; the first is gone.
-        const nlohmann::json* value = valueAt(document, found.path);
-        if (!value) continue;
-        const auto line = std::upper_bound(lineStarts.begin(), lineStarts.end(), found.offset) - 1;
-        m_positions[value] = {static_cast<std::size_t>(line - lineStarts.begin()) + 1,
-                              found.offset - *line + 1};
-    }
-    return true;
+    if (nlohmann::json::sax_parse(first, last, &recorder)) return true;
+    m_positions.clear();
+    return false;
 }
 
 const JsonSourceMap::Position* JsonSourceMap::find(const nlohmann::json& value) const {

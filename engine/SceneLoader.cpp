@@ -30,9 +30,14 @@ constexpr int maxPrefabDepth = 16;
 // Far beyond any hand-made hierarchy; it keeps a runaway file from exhausting the stack, since the
 // loader and the object model both walk hierarchies recursively.
 constexpr int maxObjectDepth = 128;
-// The shipped scenes build at most a few hundred objects. Prefabs instancing prefabs multiply: ten
-// levels of ten instances would be ten billion objects, so a scene stops building here.
-constexpr std::size_t maxSceneObjects = 50000;
+// Besides its objects (SceneLoader::maxSceneObjects), what a prefab instance multiplies: the
+// components it adds, and the prefab data it reads (each instance reads its whole file once more),
+// which bounds the work of its fields and the texts it copies. The shipped scenes stay under 1000
+// components and 1 MB.
+constexpr std::size_t maxSceneComponents = 100000;
+constexpr std::uintmax_t maxPrefabBytes = 16u << 20;
+// A build lists its first fault lines and counts the rest.
+constexpr std::size_t maxFaultLines = 200;
 
 // The objects of a list by name, for paths that start among many: a scene's roots, where every
 // reference of the scene starts. Names do not change while references are resolved.
@@ -178,7 +183,8 @@ glm::quat rotationFromDegrees(glm::vec3 degrees) {
 
 class SceneLoader::Build {
 public:
-    explicit Build(SceneLoader& loader) : m_loader(loader) {}
+    explicit Build(SceneLoader& loader)
+        : m_loader(loader), m_objectRoom(std::min(loader.m_objectRoom, maxSceneObjects)) {}
 
     Result result;
 
@@ -233,6 +239,10 @@ private:
     // `at` is the value the message is about, for its line and column in the file.
     void fault(const std::string& origin, const std::string& objectPath, const std::string& message,
                const nlohmann::json* at = nullptr) {
+        if (result.faults.size() >= maxFaultLines) {
+            ++m_unlistedFaults;
+            return;
+        }
         std::string line = origin.empty() ? "" : place(origin, at) + ": ";
         if (!objectPath.empty()) line += "object " + quotedPath(objectPath) + ": ";
         result.faults.push_back(line + message);
@@ -318,25 +328,38 @@ private:
     SceneObject* object(const nlohmann::json& description, SceneObject* parent, const Scope& scope,
                         const std::string& origin, Depth depth, const std::string& slot,
                         const std::string* instanceName = nullptr) {
-        const std::string parentPath = parent ? parent->path() : "";
+        SceneObject* built = describedObject(description, parent, scope, origin, depth, slot, instanceName);
+        if (!built) ++m_unbuilt;
+        return built;
+    }
+
+    SceneObject* describedObject(const nlohmann::json& description, SceneObject* parent, const Scope& scope,
+                                 const std::string& origin, Depth depth, const std::string& slot,
+                                 const std::string* instanceName) {
+        // Only a fault names it: a scene builds many objects for every fault it has.
+        const auto parentPath = [parent] { return parent ? parent->path() : std::string(); };
         if (!description.is_object()) {
-            fault(origin, parentPath,
+            fault(origin, parentPath(),
                   slotted(slot,
                           "expected an object description, found " + std::string(description.type_name())),
                   &description);
             return nullptr;
         }
-        if (result.objects.size() >= maxSceneObjects) {
+        if (result.objects.size() + m_unbuilt >= m_objectRoom) {
             if (!std::exchange(m_tooManyObjects, true))
-                fault(origin, parentPath,
-                      slotted(slot, "the scene and its prefabs build more than " +
-                                        std::to_string(maxSceneObjects) +
-                                        " objects, the most a scene may have; the rest were not built"),
+                fault(origin, parentPath(),
+                      slotted(slot, m_objectRoom < maxSceneObjects
+                                        ? "the scene has room for only " + std::to_string(m_objectRoom) +
+                                              " more objects (a scene may have " +
+                                              std::to_string(maxSceneObjects) + "); none were built"
+                                        : "the scene and its prefabs describe more than " +
+                                              std::to_string(maxSceneObjects) +
+                                              " objects, the most a scene may have; the rest were not built"),
                       &description);
             return nullptr;
         }
         if (depth.objects >= maxObjectDepth) {
-            fault(origin, parentPath,
+            fault(origin, parentPath(),
                   slotted(slot, "objects nest more than " + std::to_string(maxObjectDepth) + " deep"),
                   &description);
             return nullptr;
@@ -347,7 +370,7 @@ private:
         if (instanceName) {
             name = *instanceName;
         } else if (!description.contains("name") || !description["name"].is_string()) {
-            fault(origin, parentPath, slotted(slot, "an object needs a \"name\" text"), &description);
+            fault(origin, parentPath(), slotted(slot, "an object needs a \"name\" text"), &description);
             return nullptr;
         } else {
             name = description["name"].get<std::string>();
@@ -395,6 +418,16 @@ private:
                       "components[" + std::to_string(i) + "]: a component needs a \"type\" text", &entry);
                 continue;
             }
+            if (m_components >= maxSceneComponents) {
+                if (!std::exchange(m_tooManyComponents, true))
+                    fault(origin, owner.path(),
+                          "components[" + std::to_string(i) + "]: the scene and its prefabs describe more than " +
+                              std::to_string(maxSceneComponents) +
+                              " components, the most a scene may have; the rest were not built",
+                          &entry);
+                return;
+            }
+            ++m_components;
             const std::string typeName = entry["type"].get<std::string>();
             const ComponentType* type = m_loader.m_registry.find(typeName);
             if (!type) {
@@ -420,7 +453,7 @@ private:
     }
 
     // `at` is the instance's "prefab" value, if there is an instance.
-    const nlohmann::json* prefab(const std::string& name, const std::string& origin, const std::string& where,
+    const CachedPrefab* prefab(const std::string& name, const std::string& origin, const std::string& where,
                                  const nlohmann::json* at) {
         // Prefabs are named, not addressed: a name never reaches outside content/prefabs/.
         if (name.empty() || name.find_first_of(std::string("/\\\0", 3)) != std::string::npos ||
@@ -430,57 +463,74 @@ private:
             return nullptr;
         }
         PrefabCache& cache = m_loader.m_prefabs;
-        const std::string path = m_loader.prefabPath(name).string();
-        auto cached = cache.find(name);
-        const nlohmann::json* json = cached != cache.end() ? &cached->second : nullptr;
+        auto found = cache.find(name);
+        const CachedPrefab* cached = found != cache.end() ? &found->second : nullptr;
         // A file read once and found bad has its line already; every other instance of it is left out.
-        if (!json && m_unreadablePrefabs.contains(name)) return nullptr;
-        if (!json) {
-            nlohmann::json read;
+        if (!cached && m_unreadablePrefabs.contains(name)) return nullptr;
+        if (!cached) {
+            CachedPrefab read;
+            read.file = m_loader.prefabPath(name).string();
             std::string error;
-            if (!readJsonFile(path, read, error)) {
+            if (!readJsonFile(read.file, read.description, error, nullptr, &read.bytes)) {
                 m_unreadablePrefabs.insert(name);
                 fault(origin, where, origin.empty() ? error : "prefab " + quotedExcerpt(name) + ": " + error,
                       at);
                 return nullptr;
             }
-            json = &cache.emplace(name, std::move(read)).first->second;
+            cached = &cache.emplace(name, std::move(read)).first->second;
         }
         // The positions of the values where the cache keeps them.
-        if (m_loader.m_withPositions && !m_positions.contains(path)) {
-            JsonSourceMap& positions = m_prefabPositions[path];
-            if (recordJsonPositions(path, *json, positions)) m_positions[path] = &positions;
+        if (m_loader.m_withPositions && !m_positions.contains(cached->file)) {
+            JsonSourceMap& positions = m_prefabPositions[cached->file];
+            if (recordJsonPositions(cached->file, cached->description, positions))
+                m_positions[cached->file] = &positions;
         }
-        return json;
+        return cached;
     }
 
     SceneObject* prefabInstance(const std::string& name, SceneObject* parent, const std::string* instanceName,
                                 const std::string& origin, Depth depth, const nlohmann::json* at = nullptr) {
         // Checked alone, the prefab has no instance to point at; the file names itself.
-        const std::string where =
-            origin.empty() ? "" : childPath(parent, instanceName ? *instanceName : name);
+        const auto placeOfInstance = [&] {
+            return origin.empty() ? std::string() : childPath(parent, instanceName ? *instanceName : name);
+        };
         if (std::find(m_prefabChain.begin(), m_prefabChain.end(), name) != m_prefabChain.end()) {
             std::string chain;
             for (const std::string& outer : m_prefabChain)
                 chain += outer + " -> ";
-            fault(origin, where, "prefab " + quotedExcerpt(name) + " contains itself (" + chain + name + ")",
+            fault(origin, placeOfInstance(), "prefab " + quotedExcerpt(name) + " contains itself (" + chain + name + ")",
                   at);
             return nullptr;
         }
         if (depth.prefabs >= maxPrefabDepth) {
-            fault(origin, where,
-                  "prefab " + quotedExcerpt(name) + " nests more than " + std::to_string(maxPrefabDepth) +
-                      " deep",
-                  at);
+            // Once for each prefab, however many of its instances are that deep.
+            if (!m_tooDeepPrefabs.contains(name)) {
+                m_tooDeepPrefabs.insert(name);
+                fault(origin, placeOfInstance(),
+                      "prefab " + quotedExcerpt(name) + " nests more than " + std::to_string(maxPrefabDepth) +
+                          " deep",
+                      at);
+            }
             return nullptr;
         }
-        const nlohmann::json* description = prefab(name, origin, where, at);
-        if (!description) return nullptr;
+        const CachedPrefab* cached = prefab(name, origin, placeOfInstance(), at);
+        if (!cached) return nullptr;
+        m_prefabBytes += cached->bytes;
+        if (m_prefabBytes > maxPrefabBytes) {
+            if (!std::exchange(m_tooMuchPrefabData, true))
+                fault(origin, placeOfInstance(),
+                      "prefab " + quotedExcerpt(name) + ": the scene's prefab instances read more than " +
+                          std::to_string(maxPrefabBytes >> 20) +
+                          " MB of prefab files, the most a scene may build; the rest were not built",
+                      at);
+            return nullptr;
+        }
+        const nlohmann::json* description = &cached->description;
         // References inside the prefab file resolve from the instance's root, which exists only
         // once built; the scope learns it then.
         Scope& scope = m_scopes.emplace_back(nullptr, nullptr);
         m_prefabChain.push_back(name);
-        SceneObject* root = object(*description, parent, scope, m_loader.prefabPath(name).string(),
+        SceneObject* root = object(*description, parent, scope, cached->file,
                                    {depth.objects, depth.prefabs + 1}, "", instanceName);
         m_prefabChain.pop_back();
         if (root) scope = Scope(nullptr, root);
@@ -490,9 +540,8 @@ private:
     SceneObject* instance(const nlohmann::json& description, SceneObject* parent, const Scope& scope,
                           const std::string& origin, Depth depth, const std::string& slot,
                           const std::string* instanceName) {
-        const std::string parentPath = parent ? parent->path() : "";
         if (!description["prefab"].is_string()) {
-            fault(origin, parentPath,
+            fault(origin, parent ? parent->path() : "",
                   slotted(slot, "\"prefab\": expected a prefab name, found " +
                                     std::string(description["prefab"].type_name())),
                   &description["prefab"]);
@@ -665,6 +714,9 @@ private:
         applyRunOverrides();
         checkContracts();
         if (m_loader.m_withPositions) notePlaces();
+        if (m_unlistedFaults > 0)
+            result.faults.push_back("... and " + std::to_string(m_unlistedFaults) + " more fault line" +
+                                    (m_unlistedFaults == 1 ? "" : "s") + " not listed");
     }
 
     void applyRunOverrides() {
@@ -772,7 +824,17 @@ private:
     std::map<std::string, const JsonSourceMap*> m_positions; // by origin: scene and prefabs
     std::vector<std::string> m_prefabChain;                  // the prefabs being built, outermost first
     std::set<std::string> m_unreadablePrefabs;
+    std::set<std::string> m_tooDeepPrefabs;
+    // What the scene has taken of its bounds: objects (and how many of them could not be built),
+    // components and prefab data read.
+    std::size_t m_objectRoom;
+    std::size_t m_unbuilt = 0;
+    std::size_t m_components = 0;
+    std::uintmax_t m_prefabBytes = 0;
     bool m_tooManyObjects = false;
+    bool m_tooManyComponents = false;
+    bool m_tooMuchPrefabData = false;
+    std::size_t m_unlistedFaults = 0;
     std::map<const SceneObject*, Source> m_objectSources;
     std::map<const SceneObject*, Source> m_tagSources;
     std::set<FieldSite> m_failedReads;

@@ -2,6 +2,7 @@
 
 #include "engine/JsonSourceMap.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -20,7 +21,12 @@ class SceneObject;
 // every component of that type in every scene loaded.
 using FieldOverrides = std::map<std::string, nlohmann::json>;
 // Prefab files as read, by prefab name: a world reads each once.
-using PrefabCache = std::map<std::string, nlohmann::json>;
+struct CachedPrefab {
+    nlohmann::json description;
+    std::string file;         // its path, which names it in fault lines
+    std::uintmax_t bytes = 0; // its size, which every instance reads again in a build
+};
+using PrefabCache = std::map<std::string, CachedPrefab>;
 
 // Builds the objects of a scene file (or a prefab file) in a world's storage without running any
 // hook, and checks them against the component registry. Every problem becomes one fault line naming
@@ -28,6 +34,13 @@ using PrefabCache = std::map<std::string, nlohmann::json>;
 // objects it is given, or frees them.
 class SceneLoader {
 public:
+    // The most objects a scene may have, its prefabs' and those spawned in play included. The
+    // shipped scenes build a few hundred. Prefabs instancing prefabs multiply: ten levels of ten
+    // instances would be ten billion objects. An object that could not be built counts as well:
+    // prefabs of a thousand instances each fail a billion times at the nesting limit without
+    // building one.
+    static constexpr std::size_t maxSceneObjects = 50000;
+
     struct Result {
         std::vector<SceneObject*> objects; // parents before their children
         std::vector<SceneObject*> roots;   // in file order
@@ -57,6 +70,8 @@ public:
     std::filesystem::path prefabPath(const std::string& prefabName) const;
     // Lines about prefab files give the line and column too (it costs a second reading of each).
     void reportPositions() { m_withPositions = true; }
+    // Builds at most `room` objects: what a scene in play has left for a spawn.
+    void limitObjects(std::size_t room) { m_objectRoom = room; }
 
 private:
     class Build;
@@ -66,6 +81,7 @@ private:
     std::filesystem::path m_contentDir;
     const FieldOverrides& m_overrides;
     bool m_withPositions = false;
+    std::size_t m_objectRoom = maxSceneObjects;
     PrefabCache& m_prefabs;
 };
 

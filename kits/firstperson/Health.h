@@ -35,6 +35,8 @@ public:
     // A hit of `damage` by `attacker`: the attacking NPC, or null for the player.
     void takeHit(float damage, Npc* attacker);
 
+    // The health it had when it was made.
+    float initialHitPoints() const { return m_initialHitPoints; }
     std::int32_t hitsTaken() const { return m_hits; }
     float lastHitTime() const { return m_lastHit; }
     bool down() const { return m_down; }

@@ -7,6 +7,7 @@
 #include "platform/components/Camera.h"
 #include "platform/components/Canvas.h"
 #include "platform/components/CapsuleCollider.h"
+#include "platform/components/Glyph.h"
 #include "platform/components/Label.h"
 #include "platform/components/Layout.h"
 #include "platform/components/Light.h"
@@ -41,6 +42,7 @@ void registerBuiltinComponents(ComponentRegistry& registry) {
     registry.add<Layout>();
     registry.add<Camera>();
     registry.add<Light>();
+    registry.add<Glyph>();
 }
 
 const ComponentType& Label::componentType() {

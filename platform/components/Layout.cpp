@@ -4,6 +4,8 @@
 #include "platform/object/SceneObject.h"
 #include "platform/object/TypeBuilder.h"
 
+#include <algorithm>
+
 namespace patrol {
 
 const ComponentType& Layout::componentType() {
@@ -33,6 +35,13 @@ ScreenRect Layout::placeIn(const ScreenRect& parent) const {
     const glm::vec2 pivotAt = low + (high - low) * pivot + offset;
     const glm::vec2 min = pivotAt - extent * pivot;
     return {min, min + extent};
+}
+
+void Layout::fillTo(float share) {
+    anchorMin = {0.0f, 0.0f};
+    anchorMax = {share > 0.0f ? std::min(share, 1.0f) : 0.0f, 1.0f}; // NaN is an empty bar
+    pivot = {0.0f, 0.5f};
+    offset = size = {0.0f, 0.0f};
 }
 
 Canvas* canvasOf(const SceneObject& object) {

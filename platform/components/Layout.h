@@ -51,6 +51,9 @@ public:
     float opacity = 1.0f;
 
     ScreenRect placeIn(const ScreenRect& parent) const;
+    // Makes the widget a bar's fill: stretched over the left `share` (held within 0..1; NaN is 0) of
+    // its parent's rectangle, whole height.
+    void fillTo(float share);
 };
 
 // The canvas an object belongs to: the nearest Canvas on it or above it, or null.

@@ -30,11 +30,14 @@ void writeFile(const std::filesystem::path& file, const std::string& text) {
     std::ofstream(file, std::ios::binary) << text;
 }
 
-// The real command on a fresh store: "exit N: " and what it said on both outputs.
-std::string patrol(const std::string& arguments, const std::filesystem::path& content = scenarioContent()) {
+// The real command on a fresh store: "exit N: " and what it said on both outputs (with `quiet`, the
+// summary and the script's lines, without the timeline).
+std::string patrol(const std::string& arguments, const std::filesystem::path& content = scenarioContent(),
+                   bool quiet = true) {
     TempDir folder;
     const std::filesystem::path out = folder.path() / "out.txt";
-    const std::string command = PATROL_BINARY_DIR "/patrol " + arguments + " --quiet --content " +
+    const std::string command = PATROL_BINARY_DIR "/patrol " + arguments + (quiet ? " --quiet" : "") +
+                                " --content " +
                                 content.string() + " --data-dir " + (folder.path() / "data").string() + " >" +
                                 out.string() + " 2>&1";
     const int status = std::system(command.c_str());
@@ -80,6 +83,66 @@ std::string prefabBomb() {
     }
     prefabs["P9"] = R"({"name": "Leaf"})";
     return joined(sceneFaults(prefabs, {{"objects", {{{"prefab", "P0"}}}}}));
+}
+
+// A content folder of its own under one scratch folder: the scene list, one scene "Boot" of `scene`'s
+// objects and the prefabs.
+std::filesystem::path contentFolder(const std::string& name, const std::string& scene,
+                                    const std::map<std::string, std::string>& prefabs) {
+    static TempDir folders;
+    const std::filesystem::path content = folders.path() / name;
+    writeFile(content / "scenes.json",
+              R"({"scenes": [{"index": 0, "name": "Boot", "file": "scenes/Boot.json", "aliases": []}]})");
+    writeFile(content / "scenes/Boot.json", scene);
+    for (const auto& [prefab, text] : prefabs)
+        writeFile(content / "prefabs" / (prefab + ".json"), text);
+    return content;
+}
+
+// Seventeen small prefabs: each of the first fifteen holds three instances of the next, the
+// sixteenth a thousand of the seventeenth, one level past the nesting limit. The scene's one instance
+// of the first would try a billion instances that fail without building an object.
+std::filesystem::path seventeenNestedPrefabs() {
+    std::map<std::string, std::string> prefabs;
+    for (int level = 1; level <= 16; ++level) {
+        const nlohmann::json inner = {{"prefab", "P" + std::to_string(level + 1)}};
+        nlohmann::json children = nlohmann::json::array();
+        for (int i = 0; i < (level < 16 ? 3 : 1000); ++i)
+            children.push_back(inner);
+        prefabs["P" + std::to_string(level)] = nlohmann::json{{"name", "P"}, {"children", children}}.dump();
+    }
+    prefabs["P17"] = R"({"name": "Leaf"})";
+    return contentFolder("nested", R"({"objects": [{"prefab": "P1"}]})", prefabs);
+}
+
+// A prefab of 20 KB whose label's text is arrays nested 10,000 deep.
+std::filesystem::path deeplyNestedPrefab() {
+    const std::string deep = std::string(10000, '[') + std::string(10000, ']');
+    return contentFolder("deep", R"({"objects": [{"prefab": "Deep"}]})",
+                         {{"Deep", R"({"name": "Deep", "components": [{"type": "Label", "text": )" + deep + "}]}"}});
+}
+
+// What `patrol check` says of a content folder.
+std::string checked(const std::filesystem::path& content) {
+    std::ostringstream out;
+    const int faults = checkContent(content, out);
+    return std::to_string(faults) + " faults: " + out.str();
+}
+
+// A scene of `instances` copies of prefab "Many" made of `prefab`, built.
+std::string manyInstancesOf(const std::string& prefab, int instances) {
+    nlohmann::json objects = nlohmann::json::array();
+    for (int i = 0; i < instances; ++i)
+        objects.push_back({{"prefab", "Many"}, {"name", "M" + std::to_string(i)}});
+    return joined(sceneFaults({{"Many", prefab}}, {{"objects", objects}}));
+}
+
+// One prefab with three hundred keys that objects do not have: a line for each of the first 200.
+std::string threeHundredUnknownKeys() {
+    nlohmann::json prefab = {{"name", "Odd"}};
+    for (int i = 0; i < 300; ++i)
+        prefab["k" + std::to_string(i)] = i;
+    return manyInstancesOf(prefab.dump(), 1);
 }
 
 // A prefab of a megabyte that does not parse, instanced a thousand times: read once, one short line.
@@ -189,7 +252,44 @@ TEST(Bounds, EveryInputOutsideItsRangeIsRefusedOrHeldWithAClearWord) {
          },
          "exit 0: "},
         {"a scene whose prefabs would build ten billion objects", prefabBomb,
-         "the scene and its prefabs build more than 50000 objects, the most a scene may have"},
+         "the scene and its prefabs describe more than 50000 objects, the most a scene may have"},
+        {"seventeen nested prefabs, checked", [] { return checked(seventeenNestedPrefabs()); },
+         "prefabs/P16.json:1:24: object \"P/P/P/P/P/P/P/P/P/P/P/P/P/P/P/P/P17\": prefab \"P17\" nests more "
+         "than 16 deep\n"},
+        {"seventeen nested prefabs, checked: what their instances describe",
+         [] { return checked(seventeenNestedPrefabs()); },
+         "the scene and its prefabs describe more than 50000 objects, the most a scene may have"},
+        {"seventeen nested prefabs, run",
+         [] { return patrol("run --seconds 1", seventeenNestedPrefabs(), false); },
+         "scene \"Boot\" not loaded: 2 fault(s) in its data"},
+        {"a prefab nested 10,000 deep, checked", [] { return checked(deeplyNestedPrefab()); },
+         "prefabs/Deep.json:1:568: JSON nests more than 512 arrays and objects deep\n"},
+        {"a prefab nested 10,000 deep, run", [] { return patrol("run --seconds 1", deeplyNestedPrefab(), false); },
+         "prefabs/Deep.json:1:568: JSON nests more than 512 arrays and objects deep\n"},
+        {"a prefab of a thousand components used two hundred times",
+         [] {
+             return manyInstancesOf(
+                 nlohmann::json{{"name", "Crowd"},
+                                {"components", std::vector<nlohmann::json>(1000, {{"type", "AudioSource"}})}}
+                     .dump(),
+                 200);
+         },
+         "the scene and its prefabs describe more than 100000 components, the most a scene may have"},
+        {"a prefab of a text of a megabyte used twenty times",
+         [] {
+             return manyInstancesOf(nlohmann::json{{"name", "Talk"},
+                                                   {"components", {{{"type", "Label"},
+                                                                    {"text", std::string(1 << 20, 'x')}}}}}
+                                        .dump(),
+                                    20);
+         },
+         "prefab \"Many\": the scene's prefab instances read more than 16 MB of prefab files"},
+        {"a prefab of three hundred unknown keys",
+         threeHundredUnknownKeys,
+         "201 lines\n"},
+        {"a prefab of three hundred unknown keys: the rest counted",
+         threeHundredUnknownKeys,
+         "\n... and 100 more fault lines not listed"},
         {"a broken prefab of a megabyte used a thousand times", brokenPrefabUsedOften,
          "1 line(s), all short: "},
         {"a capsule 20 km tall", tallCapsuleChecked,

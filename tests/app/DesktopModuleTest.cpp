@@ -98,6 +98,27 @@ TEST(WindowModule, WithoutItTheCommandsThatDrawSaySoAndTheHeadlessOnesRun) {
                                       (bin / "patrol-desktop.so").string() + ": "));
 }
 
+TEST(WindowModule, AModuleOfAnotherBuildIsRefusedBeforeItIsUsed) {
+    ScratchFolder folder("patrol-module-test");
+    const std::filesystem::path bin = folder.path() / "bin";
+    std::filesystem::create_directories(bin);
+    std::filesystem::copy_file(built, bin / "patrol");
+    std::filesystem::copy_file(PATROL_OTHER_BUILD_MODULE, bin / "patrol-desktop.so");
+    const std::string alone = (bin / "patrol").string();
+    const std::string refused = "the window module " + (bin / "patrol-desktop.so").string() +
+                                " comes from another build of patrol (build 0123456789abcdef, this patrol is build ";
+
+    const Ran shot = run(folder, "SDL_VIDEODRIVER=offscreen " + alone + " run --fresh --quiet --shot end=" +
+                                     (folder.path() / "x.png").string());
+    EXPECT_EQ(shot.exitCode, 2);
+    EXPECT_THAT(shot.err, HasSubstr("run: cannot take shots: " + refused));
+    const Ran play =
+        run(folder, "SDL_VIDEODRIVER=offscreen " + alone + " play --data-dir " + folder.path().string());
+    EXPECT_EQ(play.exitCode, 1);
+    EXPECT_THAT(play.err, HasSubstr("play: " + refused));
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / preferenceFileName)) << "nothing was played";
+}
+
 TEST(WindowModule, PlayWithoutADisplaySaysSo) {
     ScratchFolder folder("patrol-module-test");
     const Ran play = run(folder, "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + built +

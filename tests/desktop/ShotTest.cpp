@@ -2,6 +2,7 @@
 #include "desktop/Offscreen.h"
 #include "engine/adsim/AdSimulation.h"
 #include "gameplay/GamePlay.h"
+#include "support/TestWorld.h"
 
 #include <gmock/gmock.h>
 
@@ -10,12 +11,14 @@ namespace {
 
 constexpr glm::ivec2 screen{1280, 720};
 
-Picture pictureOf(ShippedGame& game) {
+Picture pictureOf(World& world, HeadlessHost& headless) {
     std::string error;
     const std::unique_ptr<Offscreen> offscreen = Offscreen::open(screen, shippedLooks(), error);
     EXPECT_NE(offscreen, nullptr) << error;
-    return offscreen ? Picture{screen, offscreen->picture(game.world(), game.headless())}
-                     : Picture{screen, {}};
+    return offscreen ? Picture{screen, offscreen->picture(world, headless)} : Picture{screen, {}};
+}
+Picture pictureOf(ShippedGame& game) {
+    return pictureOf(game.world(), game.headless());
 }
 
 glm::vec4 colourOf(std::string_view name) {
@@ -41,11 +44,12 @@ TEST(Shot, LevelThreeAtTheWheelHasTheCarInTheLowerMiddle) {
     game.world().advance(51); // the opening cut-scene lasts 50 s; then the chase camera follows the car
     ASSERT_TRUE(game.object("DriveCamera").activeInHierarchy());
     const Picture picture = pictureOf(game);
-    // The patrol car's white livery: its pixels gather in the lower middle of the frame.
+    // The patrol car's white livery: its pixels gather in the lower middle of the frame, below the
+    // interface's top rows (the white text of the objective, the speed and the map).
     const glm::vec4 livery = colourOf("PatrolLivery");
     glm::dvec2 sum{0.0};
     int count = 0;
-    for (int y = 0; y < screen.y; ++y)
+    for (int y = 200; y < screen.y; ++y)
         for (int x = 0; x < screen.x; ++x) {
             const glm::vec4 c = picture.at(x, y);
             if (glm::all(glm::lessThan(glm::abs(glm::vec3(c) - glm::vec3(livery)), glm::vec3(0.12f)))) {
@@ -76,6 +80,52 @@ TEST(Shot, DebugShapesAreDrawnForTheNpcsThatDrawThem) {
     }
     EXPECT_LT(shares[0], 0.0001f) << "hardly anything on the range is that blue";
     EXPECT_GT(shares[1], shares[0] + 0.0005f) << "the rings: " << shares[1];
+}
+
+// The interface's shapes: a disc, an arrow turned to the right, and a crosshair's four strokes round
+// an open centre, each in its widget's colour and rectangle.
+TEST(Shot, GlyphsAreDrawnInTheirShapesAndTheArrowPointsItsWay) {
+    TestWorld tw;
+    auto glyph = [](const char* name, float x, nlohmann::json shape) {
+        shape["type"] = "Glyph";
+        return nlohmann::json{{"name", name},
+                              {"components",
+                               {{{"type", "Layout"},
+                                 {"anchorMin", {0, 0}},
+                                 {"anchorMax", {0, 0}},
+                                 {"pivot", {0, 0}},
+                                 {"offset", {x, 100}},
+                                 {"size", {200, 200}},
+                                 {"color", "PlayButton"}},
+                                shape}}};
+    };
+    tw.load({{"objects",
+              {{{"name", "Canvas"},
+                {"components", {{{"type", "Canvas"}}}},
+                {"children",
+                 {glyph("Disc", 100, {{"shape", "disc"}}),
+                  glyph("Arrow", 400, {{"shape", "arrow"}, {"angle", 90}}),
+                  glyph("Cross", 700, {{"shape", "cross"}, {"thickness", 0.1}})}}}}}});
+    tw.world.step();
+    const Picture picture = pictureOf(tw.world, tw.headless);
+    const glm::vec4 green = colourOf("PlayButton");
+    auto filled = [&](int x, int y) {
+        return glm::all(
+            glm::lessThan(glm::abs(glm::vec3(picture.at(x, y)) - glm::vec3(green)), glm::vec3(0.06f)));
+    };
+    struct Point {
+        const char* where;
+        int x, y;
+        bool filled;
+    };
+    for (const Point& p :
+         {Point{"the disc's centre", 200, 200, true}, Point{"the disc's corner", 108, 108, false},
+          Point{"near the arrow's tip, on the right", 580, 200, true},
+          Point{"inside its head", 540, 180, true}, Point{"above its head", 500, 120, false},
+          Point{"in its notch, on the left", 430, 200, false},
+          Point{"the cross's open centre", 800, 200, false}, Point{"its upper stroke", 800, 120, true},
+          Point{"its right stroke", 880, 200, true}, Point{"between its strokes", 870, 130, false}})
+        EXPECT_EQ(filled(p.x, p.y), p.filled) << p.where;
 }
 
 // The overlay the get-in and get-out sequences show is a short dip to black that clears while it

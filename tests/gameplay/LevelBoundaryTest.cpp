@@ -15,7 +15,7 @@ protected:
         GameplayScene::SetUp();
         open(4);
         at(46);
-        object("Vehicle0").setPosition({500, 0.5f, 0});
+        object("Vehicle0").setPosition({500, 0.5f, 50});
         object("Posman").setPosition({500, 0, 10});
         SceneObject& area = engine().createObject("Area");
         area.setPosition({500, 0, 100});
@@ -23,9 +23,15 @@ protected:
         boundary->size = {100, 20, 200};
         for (const char* watched : {"Vehicle0", "Vehicle1", "Vehicle2", "Vehicle3", "Posman"})
             boundary->watched.emplace_back(&object(watched));
+        warning = &engine().createObject("Warning");
+        warning->setActive(false);
+        boundary->warning = warning;
+        boundary->warnWithin = 10;
         engine().step();
     }
     bool failed() { return shown("Failpanel"); }
+
+    SceneObject* warning = nullptr;
 
     LevelBoundary* boundary = nullptr;
 };
@@ -60,6 +66,50 @@ INSTANTIATE_TEST_SUITE_P(
                       PlaceCase{"TheCarFallenBelowTheGround", "Vehicle0", {500, -11, 100}, true},
                       PlaceCase{"TheOfficerWalkedOff", "Posman", {420, 0, 100}, true}),
     [](const ::testing::TestParamInfo<PlaceCase>& info) { return std::string(info.param.name); });
+
+struct WarnCase {
+    const char* name;
+    glm::vec3 officerAt;
+    bool warned;
+};
+
+class BoundaryWarning : public Boundary, public ::testing::WithParamInterface<WarnCase> {};
+
+TEST_P(BoundaryWarning, IsShownWhileAWatchedObjectIsWithinItsDistanceOfLeavingTheBox) {
+    const WarnCase& c = GetParam();
+    object("Posman").setPosition(c.officerAt);
+    engine().step();
+    EXPECT_EQ(warning->activeInHierarchy(), c.warned);
+    ASSERT_FALSE(failed());
+    object("Posman").setPosition({500, 0, 100});
+    engine().step();
+    EXPECT_FALSE(warning->activeInHierarchy()) << "hidden again once clear";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, BoundaryWarning,
+    ::testing::Values(WarnCase{"Clear", {500, 0, 100}, false},
+                      WarnCase{"JustClearOfTheSide", {539, 0, 100}, false},
+                      WarnCase{"NearTheSide", {541, 0, 100}, true},
+                      WarnCase{"NearTheFarEnd", {500, 0, 195}, true},
+                      WarnCase{"NearTheStart", {460, 0, 3}, true},
+                      // Height is no warning: the car falling off the level fails it at once.
+                      WarnCase{"HighUp", {500, 9, 100}, false}),
+    [](const ::testing::TestParamInfo<WarnCase>& info) { return std::string(info.param.name); });
+
+TEST_F(Boundary, TheWarningGoesWhenTheLevelFailsOrIsNoLongerInPlay) {
+    object("Posman").setPosition({545, 0, 100});
+    engine().step();
+    ASSERT_TRUE(warning->activeInHierarchy());
+    object("Posman").setPosition({551, 0, 100});
+    engine().step();
+    EXPECT_TRUE(failed());
+    EXPECT_FALSE(warning->activeInHierarchy());
+
+    warning->setActive(true);
+    boundary->object().setActive(false);
+    EXPECT_FALSE(warning->activeInHierarchy()) << "hidden with the level's content";
+}
 
 TEST_F(Boundary, FailsOnce) {
     object("Posman").setPosition({500, 0, 300});

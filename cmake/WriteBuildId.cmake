@@ -1,0 +1,20 @@
+# Writes OUT, BuildId.h, from INPUTS: a first line of compiler settings, then one header per line,
+# each hashed by its path under ROOT and its contents (see BuildId.cmake). Run as a script.
+file(STRINGS ${INPUTS} lines)
+list(POP_FRONT lines text)
+foreach(header IN LISTS lines)
+    file(SHA256 ${header} contents)
+    file(RELATIVE_PATH name ${ROOT} ${header})
+    string(APPEND text "\n${name} ${contents}")
+endforeach()
+string(SHA256 id "${text}")
+string(SUBSTRING ${id} 0 16 id)
+string(CONCAT written "#pragma once\n\n// Written by cmake/WriteBuildId.cmake: the id of the build this file belongs to.\n"
+                     "namespace patrol {\ninline constexpr char buildId[] = \"${id}\";\n}\n")
+set(previous "")
+if(EXISTS ${OUT})
+    file(READ ${OUT} previous)
+endif()
+if(NOT previous STREQUAL written)
+    file(WRITE ${OUT} "${written}")
+endif()
