@@ -1,5 +1,6 @@
 #include "desktop/InterfaceRenderer.h"
 
+#include "engine/InputState.h"
 #include "engine/Looks.h"
 #include "engine/adsim/AdSimulation.h"
 #include "engine/consentsim/ConsentSimulation.h"
@@ -10,6 +11,7 @@
 #include "platform/components/Renderer.h"
 #include "platform/components/Slider.h"
 #include "platform/object/Runtime.h"
+#include "platform/services/Input.h"
 
 #include <algorithm>
 #include <array>
@@ -131,6 +133,19 @@ std::vector<ScreenRect> takenByInterface(const std::vector<ShownWidget>& shown, 
     return taken;
 }
 
+TouchControls windowControls(Runtime& runtime, const InputState& input, const AdSimulation& ads,
+                             const ConsentSimulation& consent, glm::vec2 screen) {
+    using Names = Input::Names;
+    TouchControls::Set set = TouchControls::Set::None;
+    if (input.readLastFrame(Names::throttle) || input.readLastFrame(Names::steer))
+        set = TouchControls::Set::Driving;
+    else if (input.readLastFrame(Names::moveAhead) || input.readLastFrame(Names::moveSideways))
+        set = TouchControls::Set::OnFoot;
+    const std::vector<ShownWidget> shown = shownInterface(runtime, screen);
+    if (ads.fullScreen() || consent.formOnScreen() || panelShown(shown)) set = TouchControls::Set::None;
+    return TouchControls::lay(set, mobileControllerType(), screen, takenByInterface(shown, &ads, screen));
+}
+
 ScreenRect bannerRect(AdSize size, AdPosition position, glm::vec2 screen) {
     const float dp = screen.y / 360.0f;
     const glm::vec2 extent = glm::vec2(size.width, size.height) * dp;
@@ -161,13 +176,13 @@ ScreenRect bannerRect(AdSize size, AdPosition position, glm::vec2 screen) {
 }
 
 ScreenRect adCloseRect(glm::vec2 screen) {
-    const float unit = screen.y / 720.0f;
+    const float unit = screenUnit(screen);
     const glm::vec2 min{screen.x - 150 * unit, 30 * unit};
     return {min, min + glm::vec2(120, 70) * unit};
 }
 
 ConsentDialogRects consentDialogRects(glm::vec2 screen) {
-    const float unit = screen.y / 720.0f;
+    const float unit = screenUnit(screen);
     const glm::vec2 size = glm::vec2(820, 420) * unit;
     ConsentDialogRects rects;
     rects.dialog = {(screen - size) * 0.5f, (screen + size) * 0.5f};
@@ -382,7 +397,7 @@ void InterfaceRenderer::drawGlyph(const Glyph& glyph, const ScreenRect& rect, un
 
 void InterfaceRenderer::drawTouch(const Extras& extras) {
     const unsigned pad = colour("TouchPad"), held = colour("TouchHeld"), mark = colour("Text");
-    const float unit = m_screen.y / 720.0f;
+    const float unit = screenUnit(m_screen);
     for (const TouchControl& control : extras.touch->controls()) {
         const bool down = std::find(extras.held.begin(), extras.held.end(), control.kind) != extras.held.end();
         const ImVec2 centre = im(control.centre());
@@ -414,21 +429,27 @@ void InterfaceRenderer::drawTouch(const Extras& extras) {
         }
         default:
             m_draw->AddRectFilled(im(control.rect.min), im(control.rect.max), down ? held : pad, 18.0f * unit);
-            drawText(std::string(control.caption()), control.rect, 36.0f * unit, {0.5f, 0.5f}, mark);
+            // A caption fits its button on one line.
+            const std::string caption(control.caption());
+            float size = 36.0f * unit;
+            const float wide = m_font->CalcTextSizeA(size, FLT_MAX, 0.0f, caption.c_str()).x;
+            if (wide > 0.0f) size = std::min(size, size * control.rect.size().x * 0.8f / wide);
+            drawText(caption, control.rect, size, {0.5f, 0.5f}, mark);
             break;
         }
     }
 }
 
 void InterfaceRenderer::drawHint(const std::string& hint) {
-    const float unit = m_screen.y / 720.0f;
-    const ScreenRect band{{m_screen.x * 0.2f, 110.0f * unit}, {m_screen.x * 0.8f, 200.0f * unit}};
+    const float unit = screenUnit(m_screen);
+    // Below the objective line and the chases' arrow at the top of the screen.
+    const ScreenRect band{{m_screen.x * 0.2f, 250.0f * unit}, {m_screen.x * 0.8f, 340.0f * unit}};
     m_draw->AddRectFilled(im(band.min), im(band.max), colour("Overlay"), 14.0f * unit);
     drawText(hint, band, 28.0f * unit, {0.5f, 0.5f}, colour("Text"));
 }
 
 void InterfaceRenderer::drawAds(AdSimulation& ads, double now, glm::vec2 screen) {
-    const float unit = screen.y / 720.0f;
+    const float unit = screenUnit(screen);
     for (const BannerState& banner : ads.banners()) {
         if (!banner.visible()) continue;
         const ScreenRect rect = bannerRect(banner.size, banner.position, screen);
@@ -472,7 +493,7 @@ void InterfaceRenderer::drawAds(AdSimulation& ads, double now, glm::vec2 screen)
 
 void InterfaceRenderer::drawConsent(const ConsentSimulation& consent, glm::vec2 screen) {
     if (!consent.formOnScreen()) return;
-    const float unit = screen.y / 720.0f;
+    const float unit = screenUnit(screen);
     const ConsentDialogRects rects = consentDialogRects(screen);
     m_draw->AddRectFilled({0, 0}, im(screen), colour("Overlay"));
     m_draw->AddRectFilled(im(rects.dialog.min), im(rects.dialog.max), colour("ConsentDialog"), 16.0f * unit);

@@ -18,6 +18,7 @@ struct ImGuiContext;
 namespace patrol {
 
 class AdSimulation;
+class InputState;
 class ConsentSimulation;
 class Glyph;
 class Looks;
@@ -53,6 +54,12 @@ bool panelShown(const std::vector<ShownWidget>& shown);
 // rectangles and captions, and the banners shown.
 std::vector<ScreenRect> takenByInterface(const std::vector<ShownWidget>& shown, const AdSimulation* ads,
                                          glm::vec2 screen);
+
+// The window's own controls for what the game read in the last frame (`input`): the driving
+// controls of the chosen mobile control at the wheel, the officer's on foot, none while a panel, a
+// full-screen ad or the consent form is up; laid out clear of the interface on a screen of `screen`.
+TouchControls windowControls(Runtime& runtime, const InputState& input, const AdSimulation& ads,
+                             const ConsentSimulation& consent, glm::vec2 screen);
 
 // What a press at `point` reaches; the screen's ads as the ad simulation has them. It does not
 // change the world.

@@ -1,5 +1,8 @@
 #include "desktop/Offscreen.h"
 
+#include "engine/HeadlessHost.h"
+#include "engine/World.h"
+
 #include <epoxy/gl.h>
 #include <stb/stb_image_write.h>
 
@@ -50,7 +53,12 @@ Offscreen::~Offscreen() {
 
 std::vector<std::uint8_t> Offscreen::picture(World& world, HeadlessHost& headless) {
     glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
-    m_painter->paint(world, headless, m_size, {});
+    // With the window's own controls a phone player would see, none of them held.
+    InterfaceRenderer::Extras extras;
+    const TouchControls controls =
+        windowControls(world, headless.input(), headless.ads(), headless.consent(), glm::vec2(m_size));
+    if (!controls.controls().empty()) extras.touch = &controls;
+    m_painter->paint(world, headless, m_size, extras);
     std::vector<std::uint8_t> rows(static_cast<std::size_t>(m_size.x) * m_size.y * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, m_size.x, m_size.y, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());

@@ -26,7 +26,8 @@ public:
     ~Offscreen() override;
 
     glm::ivec2 size() const { return m_size; }
-    // Paints the world and reads the picture back: rows from the top, 4 bytes (RGBA) a pixel.
+    // Paints the world, with the window's own controls for what the game reads, and reads the
+    // picture back: rows from the top, 4 bytes (RGBA) a pixel.
     std::vector<std::uint8_t> picture(World& world, HeadlessHost& headless);
     // Paints the world into a PNG file; false with `error` if the file cannot be written.
     bool shoot(World& world, HeadlessHost& headless, const std::filesystem::path& file,

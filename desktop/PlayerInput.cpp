@@ -27,7 +27,7 @@ using Names = Input::Names;
 using Kind = TouchControl::Kind;
 
 constexpr float mouseDegreesPerPixel = 0.15f;
-constexpr float dragDegreesPerUnit = 0.25f; // a finger dragging the view, per unit of the 720-high canvas
+constexpr float dragDegreesPerUnit = 0.25f; // a finger dragging the view, per unit of the 1280 x 720 canvas
 constexpr float keyDegreesPerSecond = 90.0f;
 constexpr float stickDegreesPerSecond = 120.0f;
 
@@ -118,7 +118,7 @@ void PlayerInput::handle(const SDL_Event& event, World& world, PlayerActions& ac
         const glm::vec2 by = glm::vec2(event.motion.xrel, event.motion.yrel) * toScreen;
         m_hover = at;
         if (m_mouseLooking || SDL_GetRelativeMouseMode()) m_mouseLook += by;
-        if (pointer(mouse)) pointerMoved(mouse, at, by, world, actions, screen);
+        if (pointer(mouse)) pointerMoved(mouse, at, world, actions, screen);
         break;
     }
     case SDL_MOUSEWHEEL:
@@ -145,7 +145,7 @@ void PlayerInput::handle(const SDL_Event& event, World& world, PlayerActions& ac
         break;
     case SDL_FINGERMOTION:
         pointerMoved(static_cast<std::int64_t>(event.tfinger.fingerId), {event.tfinger.x * screen.x, event.tfinger.y * screen.y},
-                     {event.tfinger.dx * screen.x, event.tfinger.dy * screen.y}, world, actions, screen);
+                     world, actions, screen);
         break;
     case SDL_FINGERUP:
         pointerUp(static_cast<std::int64_t>(event.tfinger.fingerId), {event.tfinger.x * screen.x, event.tfinger.y * screen.y},
@@ -212,6 +212,7 @@ void PlayerInput::pressShortcut(World& world, PlayerActions& actions, glm::vec2 
 void PlayerInput::pointerDown(std::int64_t id, glm::vec2 at, World& world, PlayerActions& actions,
                               glm::vec2 screen) {
     if (pointer(id)) pointerUp(id, at, world, actions, screen);
+    layControls(world, screen); // as the last frame left the game
     Pointer& down = m_pointers.emplace_back();
     down.id = id;
     down.at = down.from = at;
@@ -231,12 +232,11 @@ void PlayerInput::pointerDown(std::int64_t id, glm::vec2 at, World& world, Playe
     }
 }
 
-void PlayerInput::pointerMoved(std::int64_t id, glm::vec2 at, glm::vec2 by, World& world, PlayerActions& actions,
-                               glm::vec2 screen) {
+void PlayerInput::pointerMoved(std::int64_t id, glm::vec2 at, World& world, PlayerActions& actions, glm::vec2 screen) {
     Pointer* moving = pointer(id);
     if (!moving) return;
+    if (moving->looking) moving->moved += at - moving->at;
     moving->at = at;
-    if (moving->looking) moving->moved += by;
     if (SceneObject* slider = moving->sliding.get()) {
         const InterfaceTarget target =
             interfaceTargetAt(world, &m_headless.ads(), &m_headless.consent(), at, screen);
@@ -282,24 +282,7 @@ void PlayerInput::pointerUp(std::int64_t id, glm::vec2 at, World& world, PlayerA
 }
 
 void PlayerInput::layControls(World& world, glm::vec2 screen) {
-    const InputState& input = m_headless.input();
-    TouchControls::Set set = TouchControls::Set::None;
-    if (input.readLastFrame(Names::throttle) || input.readLastFrame(Names::steer))
-        set = TouchControls::Set::Driving;
-    else if (input.readLastFrame(Names::moveAhead) || input.readLastFrame(Names::moveSideways))
-        set = TouchControls::Set::OnFoot;
-    const std::vector<ShownWidget> shown = shownInterface(world, screen);
-    if (m_headless.ads().fullScreen() || m_headless.consent().formOnScreen() || panelShown(shown))
-        set = TouchControls::Set::None;
-    const std::vector<ScreenRect> taken = takenByInterface(shown, &m_headless.ads(), screen);
-    // Laid again only when something it depends on changed.
-    const auto same = [](const ScreenRect& a, const ScreenRect& b) { return a.min == b.min && a.max == b.max; };
-    if (set != m_touch.set() || mobileControllerType() != m_touch.type() || screen != m_laidOn ||
-        !std::equal(taken.begin(), taken.end(), m_laidAround.begin(), m_laidAround.end(), same)) {
-        m_touch = TouchControls::lay(set, mobileControllerType(), screen, taken);
-        m_laidOn = screen;
-        m_laidAround = taken;
-    }
+    m_touch = windowControls(world, m_headless.input(), m_headless.ads(), m_headless.consent(), screen);
     // A finger on a control that went away lets go of it.
     for (Pointer& p : m_pointers)
         if (p.onControl && !m_touch.find(p.kind)) p.onControl = false;
@@ -391,7 +374,7 @@ void PlayerInput::act(World& world, PlayerActions& actions, glm::vec2 screen, fl
         (float(held(SDL_SCANCODE_RIGHT)) - float(held(SDL_SCANCODE_LEFT))) * keyDegreesPerSecond * seconds;
     const float keyTilt =
         (float(held(SDL_SCANCODE_DOWN)) - float(held(SDL_SCANCODE_UP))) * keyDegreesPerSecond * seconds;
-    const glm::vec2 look = m_mouseLook * mouseDegreesPerPixel + dragged * (dragDegreesPerUnit * 720.0f / screen.y) +
+    const glm::vec2 look = m_mouseLook * mouseDegreesPerPixel + dragged * (dragDegreesPerUnit / screenUnit(screen)) +
                            glm::vec2(keyTurn + m_lookStickX * stickDegreesPerSecond * seconds,
                                      keyTilt + m_lookStickY * stickDegreesPerSecond * seconds);
     // Down the screen is down the view.

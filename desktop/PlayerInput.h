@@ -69,8 +69,7 @@ private:
 
     bool held(int key) const { return m_keys.contains(key); }
     void pointerDown(std::int64_t id, glm::vec2 at, World& world, PlayerActions& actions, glm::vec2 screen);
-    void pointerMoved(std::int64_t id, glm::vec2 at, glm::vec2 by, World& world, PlayerActions& actions,
-                      glm::vec2 screen);
+    void pointerMoved(std::int64_t id, glm::vec2 at, World& world, PlayerActions& actions, glm::vec2 screen);
     void pointerUp(std::int64_t id, glm::vec2 at, World& world, PlayerActions& actions, glm::vec2 screen);
     Pointer* pointer(std::int64_t id);
     bool mouseDown() const;
@@ -90,8 +89,6 @@ private:
     glm::vec2 m_mouseLook{0.0f}; // mouse movement since the last frame while looking, in pixels
     float m_scroll = 0.0f;       // wheel notches since the last frame
     TouchControls m_touch;
-    glm::vec2 m_laidOn{0.0f};              // the screen it was laid on
-    std::vector<ScreenRect> m_laidAround;  // and the widgets it was laid around
     float m_steer = 0;        // the keys' steering, eased in and out
     float m_shownSteer = 0;   // what the wheel and the tilt gauge show
     glm::vec2 m_stick{0.0f};  // the move stick's knob

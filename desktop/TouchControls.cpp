@@ -91,7 +91,7 @@ TouchControls TouchControls::lay(Set set, MobileControllerType type, glm::vec2 s
     }
     if (homes.empty() || !(screen.x > 0.0f && screen.y > 0.0f)) return laid;
 
-    const float unit = screen.y / 720.0f;
+    const float unit = screenUnit(screen);
     // The places tried, nearest first: moved up the screen and in towards its middle.
     std::vector<glm::vec2> shifts;
     for (float up = 0.0f; up * unit < screen.y; up += searchStep)

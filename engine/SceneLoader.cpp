@@ -11,7 +11,6 @@
 #include "platform/object/Text.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <deque>
 #include <glm/gtx/euler_angles.hpp>
@@ -154,26 +153,6 @@ std::string nameProblem(const std::string& name) {
     return {};
 }
 
-std::string shortest(double number) {
-    char text[32];
-    const auto [end, error] = std::to_chars(text, text + sizeof text, number);
-    return error == std::errc() ? std::string(text, end) : std::string("?");
-}
-
-// The first number of a field's value outside its declared range, in words; empty when all are in.
-std::string outOfRange(const nlohmann::json& value, const ComponentType::NumberRange& range) {
-    if (value.is_number()) {
-        const double number = value.get<double>();
-        if (number >= range.lowest && number <= range.highest) return {};
-        return shortest(number) + " is outside the range " + shortest(range.lowest) + " to " +
-               shortest(range.highest);
-    }
-    if (value.is_array() || value.is_object())
-        for (const auto& item : value)
-            if (std::string problem = outOfRange(item, range); !problem.empty()) return problem;
-    return {};
-}
-
 glm::quat rotationFromDegrees(glm::vec3 degrees) {
     const glm::vec3 r = glm::radians(degrees);
     return glm::quat_cast(glm::eulerAngleYXZ(r.y, r.x, r.z));
@@ -191,6 +170,7 @@ public:
     void sceneObjects(const nlohmann::json& scene, const std::string& origin,
                       const JsonSourceMap* positions) {
         if (positions) m_positions[origin] = positions;
+        m_dataOrigin = origin;
         if (!scene.is_object() || !scene.contains("objects") || !scene["objects"].is_array()) {
             fault(origin, "", "expected an object with an \"objects\" array", &scene);
             return;
@@ -207,6 +187,14 @@ public:
             if (SceneObject* root =
                     object(list[i], nullptr, *scope, origin, {}, "objects[" + std::to_string(i) + "]"))
                 result.roots.push_back(root);
+        finish();
+    }
+
+    void entry(const nlohmann::json& description, const std::string& origin,
+               const std::vector<SceneObject*>& sceneRoots) {
+        m_dataOrigin = origin;
+        const Scope* scope = &m_scopes.emplace_back(&sceneRoots, nullptr);
+        if (SceneObject* root = object(description, nullptr, *scope, origin, {}, "")) result.roots.push_back(root);
         finish();
     }
 
@@ -526,6 +514,7 @@ private:
             return nullptr;
         }
         const nlohmann::json* description = &cached->description;
+        result.prefabs.insert(name);
         // References inside the prefab file resolve from the instance's root, which exists only
         // once built; the scope learns it then.
         Scope& scope = m_scopes.emplace_back(nullptr, nullptr);
@@ -648,7 +637,7 @@ private:
     void assign(Component& component, const ComponentType::Field& field, const nlohmann::json& value,
                 const ReferenceResolver& scope, const std::string& origin) {
         std::string error = field.read(component, value, scope);
-        if (error.empty() && field.range) error = outOfRange(field.write(component), *field.range);
+        if (error.empty() && field.range) error = field.range->outside(field.write(component));
         if (!error.empty()) {
             fault(origin, component.object().path(),
                   component.type().name() + "." + field.name + ": " + error, &value);
@@ -713,6 +702,8 @@ private:
         }
         applyRunOverrides();
         checkContracts();
+        for (const auto& [object, source] : m_objectSources)
+            if (source.origin == m_dataOrigin) result.descriptions[object] = source.at;
         if (m_loader.m_withPositions) notePlaces();
         if (m_unlistedFaults > 0)
             result.faults.push_back("... and " + std::to_string(m_unlistedFaults) + " more fault line" +
@@ -836,6 +827,7 @@ private:
     bool m_tooMuchPrefabData = false;
     std::size_t m_unlistedFaults = 0;
     std::map<const SceneObject*, Source> m_objectSources;
+    std::string m_dataOrigin; // the scene data's own origin, beside its prefab files
     std::map<const SceneObject*, Source> m_tagSources;
     std::set<FieldSite> m_failedReads;
 };
@@ -844,6 +836,13 @@ SceneLoader::Result SceneLoader::buildScene(const nlohmann::json& scene, const s
                                             const JsonSourceMap* positions) {
     Build build(*this);
     build.sceneObjects(scene, origin, positions);
+    return std::move(build.result);
+}
+
+SceneLoader::Result SceneLoader::buildEntry(const nlohmann::json& description, const std::string& origin,
+                                            const std::vector<SceneObject*>& sceneRoots) {
+    Build build(*this);
+    build.entry(description, origin, sceneRoots);
     return std::move(build.result);
 }
 

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,12 @@ public:
         std::map<const SceneObject*, std::string> tagPlaces;
         std::map<const Component*, std::string> componentPlaces;
         std::map<std::pair<const Component*, std::string>, std::string> fieldPlaces;
+        // The description in the data given that each object declared there was built from (its
+        // objects and their children, and its prefab instances' roots; not what the prefabs build):
+        // what an editor maps back to the file. Valid while that data is.
+        std::map<const SceneObject*, const nlohmann::json*> descriptions;
+        // The prefabs the build read, by name, those inside other prefabs included.
+        std::set<std::string> prefabs;
     };
 
     SceneLoader(ObjectStore& store, const ComponentRegistry& registry, std::filesystem::path contentDir,
@@ -66,6 +73,11 @@ public:
                       const JsonSourceMap* positions = nullptr);
     // Builds a prefab file on its own: to check it, and to make a new copy of it in play.
     Result buildPrefab(const std::string& prefabName);
+    // Builds one object description as a scene file gives it (an object with its components and
+    // children, or a prefab instance with its overrides) as a new root, its references resolved
+    // from `sceneRoots`: an object added to a scene in play.
+    Result buildEntry(const nlohmann::json& description, const std::string& origin,
+                      const std::vector<SceneObject*>& sceneRoots);
 
     std::filesystem::path prefabPath(const std::string& prefabName) const;
     // Lines about prefab files give the line and column too (it costs a second reading of each).

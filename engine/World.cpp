@@ -228,7 +228,7 @@ bool World::loadSceneNow(std::string_view nameOrAlias) {
 
 bool World::loadSceneData(const nlohmann::json& scene, const std::string& name) {
     SceneLoader loader = sceneLoader();
-    return replaceScene(loader.buildScene(scene, name), {-1, name});
+    return replaceScene(loader.buildScene(scene, name), {-1, name}, scene);
 }
 
 SceneLoader World::sceneLoader() {
@@ -279,15 +279,16 @@ void World::applyRequestedLoad() {
     const std::filesystem::path file = m_settings.contentDir / entry.file;
     nlohmann::json scene;
     std::string error;
-    if (!readJsonFile(file, scene, error)) {
+    const std::optional<std::string> edited = m_sceneTextSource ? m_sceneTextSource(file) : std::nullopt;
+    if (edited ? !parseJsonText(*edited, file.string(), scene, error) : !readJsonFile(file, scene, error)) {
         m_log.error("scene \"" + entry.name + "\" not loaded: " + error);
         return;
     }
     SceneLoader loader = sceneLoader();
-    replaceScene(loader.buildScene(scene, file.string()), {entry.index, entry.name});
+    replaceScene(loader.buildScene(scene, file.string()), {entry.index, entry.name}, scene);
 }
 
-bool World::replaceScene(SceneLoader::Result built, ActiveScene scene) {
+bool World::replaceScene(SceneLoader::Result built, ActiveScene scene, const nlohmann::json& data) {
     if (!built.faults.empty()) {
         discard(built.objects);
         for (const std::string& fault : built.faults)
@@ -321,6 +322,8 @@ bool World::replaceScene(SceneLoader::Result built, ActiveScene scene) {
         "loaded \"" + m_activeScene.name + "\" (index " + std::to_string(m_activeScene.index) + ", " +
             std::to_string(built.objects.size()) + " objects)",
         {{"scene", m_activeScene.name}, {"index", m_activeScene.index}, {"objects", built.objects.size()}});
+    for (const auto& [id, listener] : m_sceneLoadListeners)
+        listener(data, built);
     Walk walk(*this);
     for (SceneObject* root : built.roots)
         LifecycleDriver::bringIntoScene(*root);
@@ -525,6 +528,51 @@ SceneObject* World::instantiate(std::string_view prefab, glm::vec3 position, glm
     }
     join(root);
     return &root;
+}
+
+std::uint64_t World::listenToSceneLoads(SceneDataListener listener) {
+    m_sceneLoadListeners.emplace_back(++m_listenersAdded, std::move(listener));
+    return m_listenersAdded;
+}
+
+void World::stopListening(std::uint64_t listener) {
+    std::erase_if(m_sceneLoadListeners, [listener](const auto& entry) { return entry.first == listener; });
+}
+
+SceneObject* World::instantiateData(const nlohmann::json& description, SceneObject* parent,
+                                    const std::string& origin, const SceneDataListener& built) {
+    std::vector<SceneObject*> roots;
+    for (SceneObject* object : m_objects)
+        if (!object->parent() && !object->destroyed()) roots.push_back(object);
+    SceneLoader loader = sceneLoader();
+    SceneLoader::Result result = loader.buildEntry(description, origin, roots);
+    if (!result.faults.empty() || result.roots.size() != 1) {
+        discard(result.objects);
+        for (const std::string& fault : result.faults)
+            m_log.error(fault);
+        m_log.error("object not added: " + std::to_string(result.faults.size()) +
+                    " fault(s) in its data (run `patrol check`)");
+        return nullptr;
+    }
+    SceneObject& root = *result.roots.front();
+    root.setParent(parent);
+    for (SceneObject* object : result.objects) {
+        LifecycleDriver::setSceneLoad(*object, m_sceneLoads);
+        m_objects.push_back(object);
+    }
+    if (built) built(description, result);
+    join(root);
+    return &root;
+}
+
+void World::destroyNow(SceneObject& object) {
+    destroy(object);
+    if (m_walks > 0) return;
+    {
+        Walk walk(*this);
+        destroyPending();
+    }
+    freeDestroyed();
 }
 
 void World::join(SceneObject& root) {

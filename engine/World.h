@@ -88,6 +88,28 @@ public:
     // Replaces the loaded scene by inline scene data, for tests.
     bool loadSceneData(const nlohmann::json& scene, const std::string& name = "Inline");
 
+    // Hears each scene load once its objects are built and before any of their hooks run, with the
+    // scene data they were built from (an editor maps the objects back to the file). Returns a
+    // number that stops it.
+    using SceneDataListener = std::function<void(const nlohmann::json& data, const SceneLoader::Result& built)>;
+    std::uint64_t listenToSceneLoads(SceneDataListener listener);
+    void stopListening(std::uint64_t listener);
+    // Gives the text of a scene file in place of the file's own (an editor's text of the scene it
+    // edits, with its unsaved edits), or nothing to have the file read.
+    using SceneTextSource = std::function<std::optional<std::string>(const std::filesystem::path& file)>;
+    void readScenesThrough(SceneTextSource source) { m_sceneTextSource = std::move(source); }
+    // Builds an object description as a scene file gives it (an object with its components and
+    // children, or a prefab instance with its overrides), puts it under `parent` (a root when null)
+    // and brings it into the scene, as instantiate does; its references resolve from the scene's
+    // roots. `built` hears it built, before its hooks run. Null, with the faults logged, if refused.
+    SceneObject* instantiateData(const nlohmann::json& description, SceneObject* parent,
+                                 const std::string& origin, const SceneDataListener& built = {});
+    // Destroys the object at once when no hook is running (between frames: an editor's delete),
+    // else at the end of the frame, as destroy does.
+    void destroyNow(SceneObject& object);
+    // Forgets the prefab files read so far, so that builds read them again (one changed on disk).
+    void forgetPrefabs() { m_prefabs.clear(); }
+
     // Scene data built as a load would build it, into the world's storage only: no hook runs and
     // nothing joins the scene; freed with this. What `patrol check` inspects.
     class Detached {
@@ -196,7 +218,7 @@ private:
     void reportSceneFault(const Component& component, std::string_view field, int position) override;
 
     void adoptServices(HostServices services);
-    bool replaceScene(SceneLoader::Result built, ActiveScene scene);
+    bool replaceScene(SceneLoader::Result built, ActiveScene scene, const nlohmann::json& data);
     void applyRequestedLoad();
     SceneLoader sceneLoader();
     void applyJoins();
@@ -225,6 +247,9 @@ private:
     std::optional<SceneList> m_sceneList;
     PrefabCache m_prefabs;
     Timeline* m_timeline = nullptr;
+    std::vector<std::pair<std::uint64_t, SceneDataListener>> m_sceneLoadListeners;
+    SceneTextSource m_sceneTextSource;
+    std::uint64_t m_listenersAdded = 0;
     bool m_listeningForTimeline = false;
 
     SequenceScheduler m_sequences{m_clock};

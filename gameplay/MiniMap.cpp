@@ -29,6 +29,7 @@ void MiniMap::onFrameUpdate() {
     SceneObject* dotObject = ref(dot);
     Layout* mark = dotObject ? requireComponent<Layout>(dotObject, "MiniMap.dot") : nullptr;
     if (!map || !mark) return;
+    setOpacity(object(), ObjectiveRoute::inPlay() ? 1.0f : 0.0f);
     const std::optional<WayOn> way = wayOn(*this);
     if (!way) {
         mark->opacity = 0.0f;

@@ -10,7 +10,7 @@ namespace patrol {
 // route in play at its bearing, out from the centre by the square root of its share of `range`
 // (near stops spread out), at the rim for `range` metres or more, so that it points the way;
 // `distance` (a Label) tells how far it is. The dot and the distance are hidden while there is no
-// stop to head for.
+// stop to head for, and the whole map (every widget below it) while no route is in play.
 class MiniMap : public Component {
 public:
     static const ComponentType& componentType();

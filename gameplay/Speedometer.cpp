@@ -4,10 +4,12 @@
 #include "kits/vehicle/VehicleController.h"
 #include "platform/components/Label.h"
 #include "platform/components/Layout.h"
+#include "platform/components/Rigidbody.h"
 #include "platform/object/TypeBuilder.h"
 
 #include <algorithm>
 #include <cmath>
+#include <glm/geometric.hpp>
 #include <string>
 
 namespace patrol {
@@ -32,10 +34,15 @@ const ComponentType& Speedometer::componentType() {
 
 void Speedometer::onFrameUpdate() {
     GamePlay* game = instanceOf(GamePlay::instance);
-    const VehicleController* car = game ? game->chosenVehicleController() : nullptr;
+    const VehicleController* controller = game ? game->chosenVehicleController() : nullptr;
     Label* label = requireComponent<Label>();
-    if (!car || !label) return;
-    const float speed = std::fabs(car->forwardSpeed()) * kilometresPerHourInAMetrePerSecond;
+    if (!controller || !label) return;
+    setOpacity(object(), controller->enabled() ? 1.0f : 0.0f);
+    // The body's own velocity: a parked car is held still whatever its controller saw last.
+    const SceneObject& car = controller->object();
+    const Rigidbody* body = car.getComponent<Rigidbody>();
+    const float along = body ? glm::dot(body->velocity(), car.forward()) : controller->forwardSpeed();
+    const float speed = std::fabs(along) * kilometresPerHourInAMetrePerSecond;
     const std::int32_t shown = static_cast<std::int32_t>(std::lround(std::min(speed, 9999.0f)));
     if (shown != m_shown) label->text = std::to_string(shown) + " km/h";
     m_shown = shown;

@@ -6,8 +6,10 @@
 
 namespace patrol {
 
-// The speedometer while driving: its object's Label shows the chosen car's speed ("72 km/h"), and
-// its optional `bar` (a widget in a bar) fills to the share of `topSpeed` the car goes.
+// The speedometer while driving: its object's Label shows the chosen car's speed along its heading
+// ("72 km/h"), and its optional `bar` (a widget in a bar) fills to the share of `topSpeed` the car
+// goes. While the car cannot be driven (its controller off: parked, in a cut-scene) the speedometer
+// and every widget below it are not drawn.
 class Speedometer : public Component {
 public:
     static const ComponentType& componentType();

@@ -8,9 +8,9 @@
 namespace patrol {
 
 // The root of a screen of the user interface. Its widgets (labels, buttons, sliders below it) are
-// placed by their Layout in a canvas of `referenceSize` units: on a screen of another shape the
-// canvas keeps the reference height and stretches or narrows sideways, so widgets anchored to an
-// edge stay on it. Canvases are drawn over the 3D view in `sortOrder`, the lowest first.
+// placed by their Layout in a canvas of `referenceSize` units: on a wider screen the canvas keeps
+// the reference height and stretches sideways, on a narrower one it keeps the reference width and
+// grows downwards, so widgets anchored to an edge stay on it and none falls off the screen. Canvases are drawn over the 3D view in `sortOrder`, the lowest first.
 class Canvas : public Component {
 public:
     static const ComponentType& componentType();

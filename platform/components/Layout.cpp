@@ -1,5 +1,7 @@
 #include "platform/components/Layout.h"
 
+#include <algorithm>
+
 #include "platform/components/Canvas.h"
 #include "platform/object/SceneObject.h"
 #include "platform/object/TypeBuilder.h"
@@ -44,14 +46,27 @@ void Layout::fillTo(float share) {
     offset = size = {0.0f, 0.0f};
 }
 
+void setOpacity(SceneObject& object, float opacity) {
+    if (Layout* layout = object.getComponent<Layout>()) layout->opacity = opacity;
+    for (SceneObject* child : object.children())
+        setOpacity(*child, opacity);
+}
+
 Canvas* canvasOf(const SceneObject& object) {
     for (const SceneObject* at = &object; at; at = at->parent())
         if (Canvas* canvas = at->getComponent<Canvas>()) return canvas;
     return nullptr;
 }
 
+float screenUnit(glm::vec2 screenSize, glm::vec2 referenceSize) {
+    // Held at the screen's height, unless the screen is narrower than the reference's shape: then
+    // held at its width, so that nothing laid out on it falls off the sides.
+    if (!(referenceSize.x > 0.0f && referenceSize.y > 0.0f)) return 1.0f;
+    return std::min(screenSize.x / referenceSize.x, screenSize.y / referenceSize.y);
+}
+
 float canvasScale(const Canvas& canvas, glm::vec2 screenSize) {
-    return canvas.referenceSize.y > 0.0f ? screenSize.y / canvas.referenceSize.y : 1.0f;
+    return screenUnit(screenSize, canvas.referenceSize);
 }
 
 namespace {

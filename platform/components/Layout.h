@@ -56,6 +56,10 @@ public:
     void fillTo(float share);
 };
 
+// Sets the opacity of the object's widget and of every widget below it (a map with its marks, a
+// gauge with its bar), shown or not.
+void setOpacity(SceneObject& object, float opacity);
+
 // The canvas an object belongs to: the nearest Canvas on it or above it, or null.
 Canvas* canvasOf(const SceneObject& object);
 
@@ -65,5 +69,8 @@ std::optional<ScreenRect> screenRect(const SceneObject& object, glm::vec2 screen
 
 // Pixels per canvas unit on a screen of `screenSize`.
 float canvasScale(const Canvas& canvas, glm::vec2 screenSize);
+// Pixels per unit of a canvas of `referenceSize` on a screen of `screenSize`: the screen's height
+// over the reference's, or its width over the reference's where the screen is the narrower shape.
+float screenUnit(glm::vec2 screenSize, glm::vec2 referenceSize = {1280.0f, 720.0f});
 
 } // namespace patrol

@@ -31,6 +31,9 @@ public:
     struct NumberRange {
         double lowest;
         double highest;
+        // The first number of `value` outside the range (each coordinate of a vector, each element
+        // of an array), in words: "20000 is outside the range 0 to 1000"; empty when all lie in it.
+        std::string outside(const nlohmann::json& value) const;
     };
     struct Field {
         std::string name;

@@ -1,15 +1,24 @@
 #include "DesktopFixture.h"
 #include "desktop/AudioOut.h"
 #include "desktop/GameWindow.h"
+#include "desktop/InterfaceRenderer.h"
+#include "desktop/TouchControls.h"
 #include "desktop/WindowDevice.h"
+#include "kits/firstperson/Walker.h"
+#include "kits/vehicle/MobileControllerType.h"
 #include "platform/components/Button.h"
 #include "scenario/PlaySession.h"
 
 #include <SDL.h>
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <glm/geometric.hpp>
 #include <gmock/gmock.h>
+#include <map>
+#include <set>
 #include <sstream>
 
 namespace patrol::test {
@@ -56,6 +65,16 @@ public:
             button.button.y = motion.motion.y;
             SDL_PushEvent(&button);
         }
+    }
+    // A finger going down, moving or up at a point of the 1280 x 720 window.
+    static void finger(Uint32 type, SDL_FingerID id, glm::vec2 at) {
+        SDL_Event event{};
+        event.type = type;
+        event.tfinger.touchId = 1;
+        event.tfinger.fingerId = id;
+        event.tfinger.x = at.x / 1280.0f;
+        event.tfinger.y = at.y / 720.0f;
+        SDL_PushEvent(&event);
     }
     static void key(SDL_Scancode code, bool down) {
         SDL_Event event{};
@@ -129,14 +148,16 @@ TEST(Window, OpensRunsFramesAndCloses) {
 
 // A display that cannot be reached is named, with SDL's own reason, rather than taken for none.
 TEST(Window, ADisplayThatCannotBeReachedIsNamedWithSdlsReason) {
-    if (std::getenv("SDL_VIDEODRIVER")) GTEST_SKIP() << "the windows open on " << std::getenv("SDL_VIDEODRIVER");
+    if (std::getenv("SDL_VIDEODRIVER"))
+        GTEST_SKIP() << "the windows open on " << std::getenv("SDL_VIDEODRIVER");
     const std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
     setenv("DISPLAY", ":4095", 1);
     GameWindow::Options options;
     options.sound = false;
     std::string error;
     EXPECT_EQ(GameWindow::open(options, shippedLooks(), error), nullptr);
-    EXPECT_THAT(error, ::testing::HasSubstr("cannot reach the display :4095 (DISPLAY): SDL says \"x11 not available\""));
+    EXPECT_THAT(error, ::testing::HasSubstr(
+                           "cannot reach the display :4095 (DISPLAY): SDL says \"x11 not available\""));
     unsetenv("DISPLAY");
     const std::string wayland = std::getenv("WAYLAND_DISPLAY") ? std::getenv("WAYLAND_DISPLAY") : "";
     unsetenv("WAYLAND_DISPLAY");
@@ -169,6 +190,233 @@ TEST(Window, AClickOnPlayOpensTheVehicleScreen) {
     });
     playWhile(*otherWindow, other, otherSession, std::ref(missing));
     EXPECT_FALSE(other.object("Canvas/Vehicles").activeInHierarchy());
+}
+
+// The window's own controls as the window lays them out now.
+TouchControls controlsOf(ShippedGame& game) {
+    return windowControls(game.world(), game.headless().input(), game.headless().ads(),
+                          game.headless().consent(), {1280, 720});
+}
+
+glm::vec2 centreOf(ShippedGame& game, TouchControl::Kind kind) {
+    const TouchControls controls = controlsOf(game);
+    const TouchControl* control = controls.find(kind);
+    EXPECT_NE(control, nullptr) << "no control " << int(kind) << " on the screen";
+    return control ? control->centre() : glm::vec2(-1.0f);
+}
+
+// Each finger is a pointer of its own: one holds GO while another holds the right steering button,
+// and on foot one pushes the stick while another drags the view.
+TEST(Window, TwoFingersWorkTwoControlsAtOnce) {
+    setMobileControllerType(MobileControllerType::TouchScreen);
+    {
+        const std::unique_ptr<GameWindow> window = openWindow(4);
+        ASSERT_TRUE(window);
+        ShippedGame game(bootAt("Gameplay", 3), {{"privacy", 1}}, window.get());
+        PlaySession session(game.world(), game.headless(), *game.game->timeline, nullptr, "");
+        SceneObject& car = game.object("Vehicle0");
+        glm::vec3 start{0.0f};
+        RobotPlayer robot(game);
+        robot.then(RobotPlayer::shown("SkipButtons/Skip3"), RobotPlayer::clickOn("SkipButtons/Skip3"))
+            .then([](ShippedGame& g) { return controlsOf(g).set() == TouchControls::Set::Driving; },
+                  [&](ShippedGame& g) {
+                      start = car.position();
+                      RobotPlayer::finger(SDL_FINGERDOWN, 1, centreOf(g, TouchControl::Kind::Accelerator));
+                      RobotPlayer::finger(SDL_FINGERDOWN, 2, centreOf(g, TouchControl::Kind::SteerRight));
+                  })
+            .then(RobotPlayer::afterFrames(120), [](ShippedGame& g) {
+                RobotPlayer::finger(SDL_FINGERUP, 1, centreOf(g, TouchControl::Kind::Accelerator));
+                RobotPlayer::finger(SDL_FINGERUP, 2, centreOf(g, TouchControl::Kind::SteerRight));
+            });
+        playWhile(*window, game, session, std::ref(robot));
+        ASSERT_EQ(robot.stepsDone(), 3u);
+        EXPECT_GT(glm::length(car.position() - start), 10.0f) << "the car drove";
+        EXPECT_GT(car.forward().x, 0.2f) << "and turned right as it went";
+    }
+    {
+        const std::unique_ptr<GameWindow> window = openWindow(4);
+        ASSERT_TRUE(window);
+        ShippedGame game(bootAt("Gameplay", 0), {{"privacy", 1}}, window.get());
+        PlaySession session(game.world(), game.headless(), *game.game->timeline, nullptr, "");
+        SceneObject& officer = game.object("Posman");
+        glm::vec3 start{0.0f}, facing{0.0f};
+        RobotPlayer robot(game);
+        const glm::vec2 dragFrom{640, 250};
+        robot.then(RobotPlayer::shown("SkipButtons/Skip0"), RobotPlayer::clickOn("SkipButtons/Skip0"))
+            .then([](ShippedGame& g) { return controlsOf(g).set() == TouchControls::Set::OnFoot; },
+                  [&](ShippedGame& g) {
+                      start = officer.position();
+                      facing = officer.forward();
+                      const glm::vec2 stick = centreOf(g, TouchControl::Kind::MoveStick);
+                      RobotPlayer::finger(SDL_FINGERDOWN, 1, stick);
+                      RobotPlayer::finger(SDL_FINGERMOTION, 1, stick + glm::vec2(0, -100)); // ahead
+                      RobotPlayer::finger(SDL_FINGERDOWN, 2, dragFrom);
+                  })
+            .then(RobotPlayer::afterFrames(2),
+                  [&](ShippedGame&) {
+                      RobotPlayer::finger(SDL_FINGERMOTION, 2,
+                                          dragFrom + glm::vec2(200, 0)); // the view to the right
+                  })
+            .then(RobotPlayer::afterFrames(60), [&](ShippedGame& g) {
+                RobotPlayer::finger(SDL_FINGERUP, 1, centreOf(g, TouchControl::Kind::MoveStick));
+                RobotPlayer::finger(SDL_FINGERUP, 2, dragFrom + glm::vec2(200, 0));
+            });
+        playWhile(*window, game, session, std::ref(robot));
+        ASSERT_EQ(robot.stepsDone(), 4u);
+        EXPECT_GT(glm::length(officer.position() - start), 1.5f) << "the officer walked";
+        EXPECT_GT(glm::degrees(std::acos(std::clamp(glm::dot(officer.forward(), facing), -1.0f, 1.0f))),
+                  20.0f)
+            << "and turned with the drag";
+    }
+}
+
+// A player who has only the screen: level 0 from its boot to its complete panel through the window's
+// own pointer path, the skip and the engine start clicked, the officer walked by the stick on the
+// screen and the car driven on its pedals and steering buttons, a finger for each.
+class TouchPlayer {
+public:
+    explicit TouchPlayer(ShippedGame& game) : m_game(game) {}
+
+    bool operator()(std::uint64_t displayFrame) {
+        if (displayFrame > 6000) {
+            ADD_FAILURE() << "stuck at step " << m_step;
+            return false;
+        }
+        World& world = m_game.world();
+        const TouchControls controls = controlsOf(m_game);
+        switch (m_step) {
+        case 0: // the opening's skip button, clicked
+            if (shownObject("SkipButtons/Skip0")) {
+                RobotPlayer::click(m_game.rect("SkipButtons/Skip0").centre());
+                ++m_step;
+            }
+            break;
+        case 1: // report in, then to the car
+            if (walkTo(controls, "Level0/Content/Briefing") && walkTo(controls, "Level0/Content/GetIn"))
+                ++m_step;
+            break;
+        case 2: // at the wheel: the engine started with a click
+            if (controls.set() == TouchControls::Set::Driving && shownObject("DrivingControls/EngineStart")) {
+                RobotPlayer::click(m_game.rect("DrivingControls/EngineStart").centre());
+                ++m_step;
+            }
+            break;
+        case 3: // to the market, until the car stops there and the officer gets out
+            if (driveTo(controls, "Level0/Markers/Parking")) ++m_step;
+            break;
+        case 4: // the two stalls on foot
+            if (walkTo(controls, "Level0/Content/FruitStall") && walkTo(controls, "Level0/Content/FishStall"))
+                ++m_step;
+            break;
+        case 5:
+            if (world.preferences().getInt("Level0") == 1) ++m_step;
+            break;
+        default:
+            return ++m_after < 10;
+        }
+        return true;
+    }
+    int step() const { return m_step; }
+
+private:
+    bool shownObject(const std::string& path) { return RobotPlayer::shown(path)(m_game); }
+
+    // Pushes the stick towards the object until the officer reaches it (it hides when he does);
+    // true once it is hidden.
+    bool walkTo(const TouchControls& controls, const std::string& path) {
+        if (m_reached.contains(path)) return true;
+        const TouchControl* stick = controls.find(TouchControl::Kind::MoveStick);
+        if (!shownObject(path)) {
+            m_reached.insert(path);
+            lift(1);
+            return true;
+        }
+        if (!stick) return false;
+        const SceneObject& officer = m_game.object("Posman");
+        const Walker* walker = officer.getComponent<Walker>();
+        const SceneObject* look = walker->lookObject.get();
+        const SceneObject& axes = look ? *look : officer;
+        glm::vec3 to = m_game.object(path).position() - officer.position();
+        to.y = 0.0f;
+        glm::vec3 right = axes.right(), ahead = axes.forward();
+        right.y = ahead.y = 0.0f;
+        const glm::vec2 local = glm::normalize(
+            glm::vec2(glm::dot(to, glm::normalize(right)), glm::dot(to, glm::normalize(ahead))));
+        hold(1, stick->centre() + glm::vec2(local.x, -local.y) * stick->radius() * 0.6f);
+        return false;
+    }
+
+    // GO held and the car steered at the marker by the buttons, until the game takes the car over.
+    bool driveTo(const TouchControls& controls, const std::string& path) {
+        if (controls.set() != TouchControls::Set::Driving) {
+            lift(1);
+            lift(2);
+            return m_drove;
+        }
+        const TouchControl* go = controls.find(TouchControl::Kind::Accelerator);
+        if (!go) return false;
+        m_drove = true;
+        hold(1, go->centre());
+        const SceneObject& car = m_game.object("Vehicle0");
+        const glm::vec3 local =
+            glm::inverse(car.rotation()) * (m_game.object(path).position() - car.position());
+        const float bearing = glm::degrees(std::atan2(local.x, local.z));
+        const TouchControl* turn =
+            controls.find(bearing > 0 ? TouchControl::Kind::SteerRight : TouchControl::Kind::SteerLeft);
+        if (std::fabs(bearing) < 4.0f || !turn)
+            lift(2);
+        else
+            hold(2, turn->centre());
+        return false;
+    }
+
+    void hold(SDL_FingerID id, glm::vec2 at) {
+        auto held = m_fingers.find(id);
+        if (held == m_fingers.end()) {
+            RobotPlayer::finger(SDL_FINGERDOWN, id, at);
+        } else if (glm::length(held->second - at) > 1.0f) {
+            // Another button is another touch; the stick's knob slides.
+            if (id == 2) {
+                RobotPlayer::finger(SDL_FINGERUP, id, held->second);
+                RobotPlayer::finger(SDL_FINGERDOWN, id, at);
+            } else {
+                RobotPlayer::finger(SDL_FINGERMOTION, id, at);
+            }
+        }
+        m_fingers[id] = at;
+    }
+    void lift(SDL_FingerID id) {
+        if (auto held = m_fingers.find(id); held != m_fingers.end()) {
+            RobotPlayer::finger(SDL_FINGERUP, id, held->second);
+            m_fingers.erase(held);
+        }
+    }
+
+    ShippedGame& m_game;
+    int m_step = 0;
+    int m_after = 0;
+    bool m_drove = false;
+    std::set<std::string> m_reached;
+    std::map<SDL_FingerID, glm::vec2> m_fingers;
+};
+
+TEST(Window, LevelZeroIsPlayedToItsEndThroughTheWindowsPointersOnly) {
+    setMobileControllerType(MobileControllerType::TouchScreen);
+    const std::unique_ptr<GameWindow> window = openWindow(4);
+    ASSERT_TRUE(window);
+    ShippedGame game(bootAt("Gameplay", 0), {{"privacy", 1}}, window.get());
+    std::ostringstream record;
+    PlaySession session(game.world(), game.headless(), *game.game->timeline, &record, "");
+    TouchPlayer player(game);
+    playWhile(*window, game, session, std::ref(player));
+    EXPECT_EQ(player.step(), 6) << "the step it stopped at";
+    EXPECT_EQ(game.world().preferences().getInt("Level0"), 1);
+    EXPECT_TRUE(game.object("Panels/Complete").activeInHierarchy());
+    // Nothing but the window's input path played it: no line of the recording names the car or the
+    // officer.
+    EXPECT_THAT(record.str(), ::testing::Not(::testing::HasSubstr("hold ")));
+    EXPECT_THAT(record.str(), ::testing::HasSubstr("\naxis Vertical "));
+    EXPECT_THAT(record.str(), ::testing::HasSubstr("\naxis Throttle 1\n"));
 }
 
 // The consent form waits for the player in the window; a click on Agree is his answer, written

@@ -211,13 +211,16 @@ TEST_F(Guided, WhileTheLevelsContentIsHiddenThereIsNoWayToShow) {
     engine().step();
     EXPECT_EQ(line->text, "");
     EXPECT_FALSE(markerLook->enabled());
+    EXPECT_EQ(object("Canvas/Map").getComponent<Layout>()->opacity, 0.0f) << "no map without a route";
+    EXPECT_EQ(distance->object().getComponent<Layout>()->opacity, 0.0f);
     object("lvlthings0").setActive(true);
     engine().step();
     EXPECT_EQ(line->text, "Walk east");
+    EXPECT_EQ(object("Canvas/Map").getComponent<Layout>()->opacity, 1.0f);
 }
 
 // Level 3 at the wheel: the car's speed on the speedometer's label and bar.
-TEST_F(GameplayScene, TheSpeedometerShowsTheChosenCarsSpeedInKilometresAnHour) {
+TEST_F(GameplayScene, TheSpeedometerShowsTheChosenCarsSpeedInKilometresAnHourWhileItCanBeDriven) {
     open(3);
     engine().step();
     game().Skip();
@@ -237,6 +240,15 @@ TEST_F(GameplayScene, TheSpeedometerShowsTheChosenCarsSpeedInKilometresAnHour) {
     engine().stepFrames(2);
     EXPECT_EQ(label.text, "72 km/h");
     EXPECT_NEAR(bar.anchorMax.x, 0.5f, 1e-4f) << "half of 144 km/h";
+    EXPECT_EQ(gauge.getComponent<Layout>()->opacity, 1.0f);
+    // Parked, the car is held still and cannot be driven: no speedometer.
+    controller(0).setEnabled(false);
+    body->isKinematic = true;
+    body->setVelocity(glm::vec3(0.0f));
+    engine().stepFrames(2);
+    EXPECT_EQ(label.text, "0 km/h");
+    EXPECT_EQ(gauge.getComponent<Layout>()->opacity, 0.0f);
+    EXPECT_EQ(bar.opacity, 0.0f);
 }
 
 TEST(HealthBarFill, IsTheShareOfHisFirstHealthTheOfficerHasLeft) {
