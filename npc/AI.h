@@ -227,6 +227,8 @@ private:
     class RoutineMark;
     std::array<int, 5> m_running{}; // by Routine
     Handle<CameraControl> m_camera;
+    // The sight cast's hits as the physics gives them, kept for their room: read within the cast.
+    std::vector<RaycastHit> m_sightCast;
 };
 
 } // namespace patrol

@@ -114,8 +114,8 @@ bool AI::sightTest(const Officer& body) {
         return false;
     }
 
-    std::vector<RaycastHit> cast =
-        runtime().physics().raycastAll(eye, targetDirection, targetDistance, searchMask);
+    std::vector<RaycastHit>& cast = m_sightCast;
+    runtime().physics().raycastAll(eye, targetDirection, targetDistance, searchMask, cast);
     std::sort(cast.begin(), cast.end(),
               [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
     hits.clear();

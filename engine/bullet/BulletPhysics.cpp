@@ -534,13 +534,14 @@ std::vector<BulletPhysics::Entry> BulletPhysics::step(float seconds) {
 }
 
 std::optional<RaycastHit> BulletPhysics::raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
-                                                 std::int32_t layerMask, const Rigidbody* ignoredBody) {
-    return m_scene->raycast(origin, direction, maxDistance, layerMask, ignoredBody);
+                                                 std::int32_t layerMask, const Rigidbody* ignoredBody,
+                                                 const ColliderFilter* passOver) {
+    return m_scene->raycast(origin, direction, maxDistance, layerMask, ignoredBody, passOver);
 }
 
-std::vector<RaycastHit> BulletPhysics::raycastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance,
-                                                  std::int32_t layerMask) {
-    return m_scene->raycastAll(origin, direction, maxDistance, layerMask);
+void BulletPhysics::raycastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance,
+                               std::int32_t layerMask, std::vector<RaycastHit>& hits) {
+    m_scene->raycastAll(origin, direction, maxDistance, layerMask, hits);
 }
 
 std::optional<RaycastHit> BulletPhysics::sphereCast(glm::vec3 origin, float radius, glm::vec3 direction,

@@ -40,9 +40,11 @@ public:
     // Physics
     std::optional<RaycastHit> raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
                                       std::int32_t layerMask = allLayers,
-                                      const Rigidbody* ignoredBody = nullptr) override;
-    std::vector<RaycastHit> raycastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance,
-                                       std::int32_t layerMask = allLayers) override;
+                                      const Rigidbody* ignoredBody = nullptr,
+                                      const ColliderFilter* passOver = nullptr) override;
+    using Physics::raycastAll;
+    void raycastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance, std::int32_t layerMask,
+                    std::vector<RaycastHit>& hits) override;
     std::optional<RaycastHit> sphereCast(glm::vec3 origin, float radius, glm::vec3 direction,
                                          float maxDistance, std::int32_t layerMask = allLayers,
                                          const Rigidbody* ignoredBody = nullptr,

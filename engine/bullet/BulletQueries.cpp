@@ -106,8 +106,8 @@ glm::vec3 worldNormal(const btCollisionObject* object, const btVector3& normal, 
 class NearestHit : public SolidOnly<btCollisionWorld::RayResultCallback> {
 public:
     NearestHit(const BulletPhysics::Scene& scene, std::int32_t layerMask, const Rigidbody* ignoredBody,
-               glm::vec3 origin, glm::vec3 direction, float distance)
-        : SolidOnly(scene, layerMask, ignoredBody, nullptr), m_origin(origin), m_direction(direction),
+               const ColliderFilter* passOver, glm::vec3 origin, glm::vec3 direction, float distance)
+        : SolidOnly(scene, layerMask, ignoredBody, passOver), m_origin(origin), m_direction(direction),
           m_distance(distance) {
         m_flags = preciseRays;
     }
@@ -133,13 +133,14 @@ private:
     float m_distance;
 };
 
-// Every collider on the ray, each with its nearest hit (a mesh reports one per triangle crossed).
+// Every collider on the ray, each with its nearest hit (a mesh reports one per triangle crossed), into
+// the caller's `hits`.
 class AllHits : public SolidOnly<btCollisionWorld::RayResultCallback> {
 public:
     AllHits(const BulletPhysics::Scene& scene, std::int32_t layerMask, glm::vec3 origin, glm::vec3 direction,
-            float distance)
-        : SolidOnly(scene, layerMask, nullptr, nullptr), m_origin(origin), m_direction(direction),
-          m_distance(distance) {
+            float distance, std::vector<RaycastHit>& hits)
+        : SolidOnly(scene, layerMask, nullptr, nullptr), m_hits(hits), m_origin(origin),
+          m_direction(direction), m_distance(distance) {
         m_flags = preciseRays;
     }
 
@@ -163,9 +164,8 @@ public:
         return m_closestHitFraction; // keep going: every hit counts
     }
 
-    std::vector<RaycastHit> m_hits;
-
 private:
+    std::vector<RaycastHit>& m_hits;
     glm::vec3 m_origin;
     glm::vec3 m_direction;
     float m_distance;
@@ -215,23 +215,24 @@ private:
 
 std::optional<RaycastHit> BulletPhysics::Scene::raycast(glm::vec3 origin, glm::vec3 direction,
                                                         float maxDistance, std::int32_t layerMask,
-                                                        const Rigidbody* ignoredBody) {
+                                                        const Rigidbody* ignoredBody,
+                                                        const ColliderFilter* passOver) {
     flush();
     const std::optional<Reach> ray = reach(origin, direction, maxDistance);
     if (!ray) return std::nullopt;
-    NearestHit hit(*this, layerMask, ignoredBody, origin, ray->direction, ray->distance);
+    NearestHit hit(*this, layerMask, ignoredBody, passOver, origin, ray->direction, ray->distance);
     m_world.rayTest(toBullet(origin), toBullet(origin + ray->direction * ray->distance), hit);
     return hit.m_hit;
 }
 
-std::vector<RaycastHit> BulletPhysics::Scene::raycastAll(glm::vec3 origin, glm::vec3 direction,
-                                                         float maxDistance, std::int32_t layerMask) {
+void BulletPhysics::Scene::raycastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance,
+                                      std::int32_t layerMask, std::vector<RaycastHit>& hits) {
+    hits.clear();
     flush();
     const std::optional<Reach> ray = reach(origin, direction, maxDistance);
-    if (!ray) return {};
-    AllHits hits(*this, layerMask, origin, ray->direction, ray->distance);
-    m_world.rayTest(toBullet(origin), toBullet(origin + ray->direction * ray->distance), hits);
-    return std::move(hits.m_hits);
+    if (!ray) return;
+    AllHits all(*this, layerMask, origin, ray->direction, ray->distance, hits);
+    m_world.rayTest(toBullet(origin), toBullet(origin + ray->direction * ray->distance), all);
 }
 
 std::optional<RaycastHit> BulletPhysics::Scene::sphereCast(glm::vec3 origin, float radius,

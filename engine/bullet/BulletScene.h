@@ -126,9 +126,10 @@ public:
 
     // Queries (BulletQueries.cpp).
     std::optional<RaycastHit> raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
-                                      std::int32_t layerMask, const Rigidbody* ignoredBody);
-    std::vector<RaycastHit> raycastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance,
-                                       std::int32_t layerMask);
+                                      std::int32_t layerMask, const Rigidbody* ignoredBody,
+                                      const ColliderFilter* passOver);
+    void raycastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance, std::int32_t layerMask,
+                    std::vector<RaycastHit>& hits);
     std::optional<RaycastHit> sphereCast(glm::vec3 origin, float radius, glm::vec3 direction,
                                          float maxDistance, std::int32_t layerMask,
                                          const Rigidbody* ignoredBody, const ColliderFilter* passOver);

@@ -63,12 +63,13 @@ struct Walk {
     float speed = 0.0f;
     float acceleration = 0.0f;
     float radius = 0.0f;
+    bool standing = false; // held, or with nowhere to go
     bool operator==(const Walk&) const = default;
 };
 
 Walk walkOf(const NavMeshAgent& agent) {
     return {agent.isStopped ? 0.0f : atLeastZero(agent.speed), atLeastZero(agent.acceleration),
-            std::max(atLeastZero(agent.radius), 0.01f)};
+            std::max(atLeastZero(agent.radius), 0.01f), agent.isStopped || !agent.destination()};
 }
 
 dtCrowdAgentParams crowdParams(const Walk& walk) {
@@ -77,13 +78,21 @@ dtCrowdAgentParams crowdParams(const Walk& walk) {
     params.height = bake::agentHeight;
     params.maxAcceleration = walk.acceleration;
     params.maxSpeed = walk.speed;
-    params.collisionQueryRange = walk.radius * 12.0f;
     params.pathOptimizationRange = walk.radius * 30.0f;
     params.separationWeight = 2.0f;
-    params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                         DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
     params.obstacleAvoidanceType = 0;
     params.queryFilterType = 0;
+    if (walk.standing) {
+        // A standing agent plans no steps: it brakes to a stand and stays there, and the crowd only
+        // keeps it clear of those who walk into it, who steer round it. Most NPCs stand most of the
+        // time, and steering is most of what the crowd costs.
+        params.collisionQueryRange = walk.radius * 2.5f;
+        params.updateFlags = 0;
+    } else {
+        params.collisionQueryRange = walk.radius * 12.0f;
+        params.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
+                             DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+    }
     return params;
 }
 
@@ -276,10 +285,14 @@ private:
                         " agents could not be set up");
             return false;
         }
+        // The lightest steering under which the range's and the levels' NPCs still go where they went
+        // with finer steering: five directions on one ring, refined three times, so 18 velocities
+        // tried for each walking agent a frame (45 at 7, 2 and 3). With fewer refinements an agent
+        // sent to an end by an edge or inside an obstacle stops short of it.
         dtObstacleAvoidanceParams avoidance = *crowd->getObstacleAvoidanceParams(0);
         avoidance.velBias = 0.5f;
-        avoidance.adaptiveDivs = 7;
-        avoidance.adaptiveRings = 2;
+        avoidance.adaptiveDivs = 5;
+        avoidance.adaptiveRings = 1;
         avoidance.adaptiveDepth = 3;
         crowd->setObstacleAvoidanceParams(0, &avoidance);
         m_crowd = std::move(crowd);

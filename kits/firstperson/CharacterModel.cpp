@@ -26,6 +26,18 @@ void CharacterModel::onLateFrameUpdate() {
     if (Renderer* body = figure.get(); body && body->enabled() != thirdPerson) body->setEnabled(thirdPerson);
     const bool armsUp = !thirdPerson && time().now >= switchTime + armsDelay;
     if (Renderer* hands = arms.get(); hands && hands->enabled() != armsUp) hands->setEnabled(armsUp);
+    const Renderer* body = figure.get();
+    const Renderer* hands = arms.get();
+    const bool officerShown = (body && body->object().activeInHierarchy()) ||
+                              (hands && hands->object().activeInHierarchy());
+    if (SceneObject* weapons = controller->weapons()) drawWeapons(*weapons, officerShown);
+}
+
+void CharacterModel::drawWeapons(SceneObject& object, bool drawn) {
+    if (Renderer* renderer = object.getComponent<Renderer>(); renderer && renderer->enabled() != drawn)
+        renderer->setEnabled(drawn);
+    for (SceneObject* child : object.children())
+        drawWeapons(*child, drawn);
 }
 
 } // namespace patrol

@@ -10,7 +10,9 @@ class Renderer;
 // The player's figure: the whole body (`figure`) is drawn in the third-person view, the arms
 // (`arms`) in the first-person view. After a switch back to first person the arms come up
 // `armsDelay` seconds after the camera has reached the head (`switchTime`, which the camera sets).
-// It reads the view from the mouse-look of the player controller's camera.
+// It reads the view from the mouse-look of the player controller's camera. The weapons go with the
+// figure: while neither the figure's nor the arms' object is shown (the officer is in the car) the
+// renderers of the controller's weapons are not drawn where he left them.
 class CharacterModel : public Component {
 public:
     static const ComponentType& componentType();
@@ -26,6 +28,9 @@ protected:
     void onLateFrameUpdate() override;
 
 private:
+    // Turns the renderers of the weapons' object and of every object below it on or off.
+    static void drawWeapons(SceneObject& object, bool drawn);
+
     Handle<PlayerController> m_controller;
 };
 

@@ -45,13 +45,25 @@ void Health::takeHit(float damage, Npc* attacker) {
 
 void Health::indicate() {
     if (!hitIndicator || !object().activeInHierarchy()) return;
-    stopSequence("HitIndicator");
-    startSequence("HitIndicator", flash(hitIndicatorTime));
+    show(hitIndicator);
+    m_indicatedUntil = time().now + hitIndicatorTime;
+    // A flash that is still up holds on for the new hit: hits that come in bursts start no sequence
+    // each.
+    if (!m_flashing) startSequence("HitIndicator", flash());
 }
 
-Sequence Health::flash(float seconds) {
-    show(hitIndicator);
-    co_await waitSeconds(seconds);
+Sequence Health::flash() {
+    struct Up {
+        bool& flashing;
+        explicit Up(bool& up) : flashing(up) { flashing = true; }
+        ~Up() { flashing = false; }
+        Up(const Up&) = delete;
+        Up& operator=(const Up&) = delete;
+    } const up(m_flashing);
+    for (double until = -1.0; until != m_indicatedUntil;) {
+        until = m_indicatedUntil;
+        co_await waitSeconds(until - time().now);
+    }
     hide(hitIndicator);
 }
 

@@ -47,12 +47,14 @@ protected:
 private:
     void turnAgainst(Npc& self, Npc* attacker);
     void indicate();
-    Sequence flash(float seconds);
+    Sequence flash();
 
     float m_initialHitPoints = 100.0f;
     std::int32_t m_hits = 0;
     float m_lastHit = -1.0f;
     bool m_down = false;
+    double m_indicatedUntil = 0.0; // the flash is up until then
+    bool m_flashing = false;       // a flash sequence runs
 };
 
 } // namespace patrol

@@ -7,18 +7,12 @@
 #include "platform/object/SceneObject.h"
 #include "platform/object/TypeBuilder.h"
 
-#include <algorithm>
 #include <glm/geometric.hpp>
+#include <optional>
 
 namespace patrol {
 
 namespace {
-
-bool belongsTo(const SceneObject& object, const SceneObject& owner) {
-    for (const SceneObject* at = &object; at; at = at->parent())
-        if (at == &owner) return true;
-    return false;
-}
 
 Health* healthOf(SceneObject& object) {
     for (SceneObject* at = &object; at; at = at->parent())
@@ -67,16 +61,12 @@ void NpcAttack::shoot(Npc& npc) {
     const glm::vec3 aim = target->position() + target->up() * npc.targetEyeHeight;
     const glm::vec3 toAim = aim - eye;
     if (glm::length(toAim) <= 1e-5f) return;
-    std::vector<RaycastHit> hits =
-        runtime().physics().raycastAll(eye, glm::normalize(toAim), range, hitLayers);
-    std::sort(hits.begin(), hits.end(),
-              [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
-    for (const RaycastHit& hit : hits) {
-        SceneObject& struck = hit.collider->object();
-        if (belongsTo(struck, object())) continue;
-        if (Health* health = healthOf(struck)) health->takeHit(damage, &npc);
-        return;
-    }
+    // The first thing on the line of fire past the shooter's own body takes the shot.
+    const OwnColliders own(object());
+    const std::optional<RaycastHit> hit =
+        runtime().physics().raycast(eye, glm::normalize(toAim), range, hitLayers, nullptr, &own);
+    if (!hit) return;
+    if (Health* health = healthOf(hit->collider->object())) health->takeHit(damage, &npc);
 }
 
 } // namespace patrol

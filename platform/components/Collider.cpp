@@ -23,6 +23,12 @@ const ComponentType& Collider::componentType() {
     return type;
 }
 
+bool OwnColliders::passesOver(const Collider& collider) const {
+    for (const SceneObject* at = &collider.object(); at; at = at->parent())
+        if (at == &m_owner) return true;
+    return false;
+}
+
 void Collider::onEnabled() {
     runtime().physics().colliderEnabled(*this);
     runtime().navigation().colliderEnabled(*this);

@@ -86,23 +86,29 @@ void Component::startSequence(std::string_view name, Sequence sequence) {
 }
 
 void Component::stopSequence(std::string_view name) {
-    // Releasing a record may drop it from the list; walk a snapshot of the matches.
-    std::vector<SequenceRecord*> matches;
     for (const auto& record : m_sequences)
-        if (record->name == name && !record->stopped) matches.push_back(record.get());
-    for (SequenceRecord* record : matches) {
-        record->stopped = true;
-        if (!runtime().sequences().endWhileDriven(*record)) releaseSequence(*record);
-    }
+        if (record->name == name && !record->stopped) record->stopAsked = true;
+    stopAsked();
 }
 
 void Component::stopAllSequences() {
-    std::vector<SequenceRecord*> all;
     for (const auto& record : m_sequences)
-        if (!record->stopped) all.push_back(record.get());
-    for (SequenceRecord* record : all) {
-        record->stopped = true;
-        if (!runtime().sequences().endWhileDriven(*record)) releaseSequence(*record);
+        if (!record->stopped) record->stopAsked = true;
+    stopAsked();
+}
+
+// Releasing a record destroys its frame, whose locals may start or stop other sequences and so
+// change the list: each release looks for the next record asked for afresh. Those started meanwhile
+// were not asked for.
+void Component::stopAsked() {
+    for (;;) {
+        auto asked = std::find_if(m_sequences.begin(), m_sequences.end(),
+                                  [](const auto& record) { return record->stopAsked; });
+        if (asked == m_sequences.end()) return;
+        SequenceRecord& record = **asked;
+        record.stopAsked = false;
+        record.stopped = true;
+        if (!runtime().sequences().endWhileDriven(record)) releaseSequence(record);
     }
 }
 

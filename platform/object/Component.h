@@ -133,6 +133,7 @@ private:
     static void setShown(SceneObject* object, bool shown);
     void reportFault(std::string_view name, int position) const;
     void releaseSequence(SequenceRecord& record);
+    void stopAsked();
     // Hierarchy activity changes, called by the object.
     void becomeActive();
     void becomeInactive();

@@ -1,6 +1,7 @@
 #include "platform/object/Sequence.h"
 
 #include "platform/object/Component.h"
+#include "platform/object/SequenceMemory.h"
 #include "platform/object/SequenceScheduler.h"
 
 #include <algorithm>
@@ -16,6 +17,22 @@ constexpr double deadlineMargin = 1e-6;
 
 Sequence::promise_type::~promise_type() {
     if (scheduler) scheduler->forget(*this);
+}
+
+void* Sequence::promise_type::operator new(std::size_t size) {
+    return sequenceMemory::take(size);
+}
+
+void Sequence::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    sequenceMemory::give(frame, size);
+}
+
+void* SequenceRecord::operator new(std::size_t size) {
+    return sequenceMemory::take(size);
+}
+
+void SequenceRecord::operator delete(void* record, std::size_t size) noexcept {
+    sequenceMemory::give(record, size);
 }
 
 void Sequence::FinalAwaiter::await_suspend(Handle finished) const noexcept {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <string>
@@ -49,6 +50,9 @@ public:
         // The game's paths never throw; an exception escaping a sequence is a programming error.
         void unhandled_exception() const noexcept { std::terminate(); }
         ~promise_type();
+        // Frames come from memory that ended sequences gave back (SequenceMemory.h).
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
     };
 
     Sequence() = default;
@@ -89,6 +93,10 @@ struct SequenceRecord {
     Sequence sequence;
     bool stopped = false;
     bool finished = false;
+    bool stopAsked = false; // by a stop under way, which releases it in its turn
+
+    static void* operator new(std::size_t size);
+    static void operator delete(void* record, std::size_t size) noexcept;
 };
 
 struct WaitSeconds {

@@ -9,6 +9,7 @@ namespace patrol {
 
 class Collider;
 class Rigidbody;
+class SceneObject;
 
 // Every layer: the mask queries use when the caller names none.
 inline constexpr std::int32_t allLayers = -1;
@@ -33,6 +34,17 @@ protected:
     ~ColliderFilter() = default;
 };
 
+// Passes over the colliders of one object and of every object below it: a shot or a look from the
+// eyes of a figure inside its own capsule.
+class OwnColliders final : public ColliderFilter {
+public:
+    explicit OwnColliders(const SceneObject& owner) : m_owner(owner) {}
+    bool passesOver(const Collider& collider) const override;
+
+private:
+    const SceneObject& m_owner;
+};
+
 // The physics world as the game queries it. Distances are in metres.
 //
 // Queries see solid colliders only: trigger volumes are never hit, so that the NPCs' sight rays and
@@ -47,16 +59,26 @@ public:
 
     // The nearest collider the ray meets within `maxDistance`, or nothing. The colliders of
     // `ignoredBody` (those of its object and its children, down to the next object with a body of its
-    // own) are passed over: a wheel or foot ray cast from inside its own body finds the ground. It
-    // allocates nothing, so it suits rays cast every frame.
+    // own) are passed over: a wheel or foot ray cast from inside its own body finds the ground; so are
+    // those `passOver` passes over (an NPC's shot from inside its own capsule). It allocates nothing,
+    // so it suits rays cast every frame.
     virtual std::optional<RaycastHit> raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
                                               std::int32_t layerMask = allLayers,
-                                              const Rigidbody* ignoredBody = nullptr) = 0;
-    // One hit (its nearest) for every collider the ray meets within `maxDistance`, in a new vector. The
-    // order is not by distance, nor otherwise defined: sort the hits when the nearest matters, or ask
-    // `raycast` when only the nearest does.
-    virtual std::vector<RaycastHit> raycastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance,
-                                               std::int32_t layerMask = allLayers) = 0;
+                                              const Rigidbody* ignoredBody = nullptr,
+                                              const ColliderFilter* passOver = nullptr) = 0;
+    // One hit (its nearest) for every collider the ray meets within `maxDistance`, in `hits`, which is
+    // cleared first and grows only when it must: a ray cast every few frames allocates nothing once
+    // its buffer has room. The order is not by distance, nor otherwise defined: sort the hits when the
+    // nearest matters, or ask `raycast` when only the nearest does.
+    virtual void raycastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance, std::int32_t layerMask,
+                            std::vector<RaycastHit>& hits) = 0;
+    // The same, in a new vector.
+    std::vector<RaycastHit> raycastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance,
+                                       std::int32_t layerMask = allLayers) {
+        std::vector<RaycastHit> hits;
+        raycastAll(origin, direction, maxDistance, layerMask, hits);
+        return hits;
+    }
     // The first collider a sphere of `radius` (metres, above 0) swept from `origin` along `direction`
     // touches within `maxDistance`, or nothing; the colliders of `ignoredBody` are passed over as
     // `raycast` does, and so are those `passOver` passes over: the sweep goes on to the nearest other.

@@ -42,7 +42,10 @@ protected:
 
 TEST_P(RaycastAll, ReturnsEverySolidColliderOnTheRayOnceWithItsDistance) {
     const RayCase& c = GetParam();
-    std::vector<RaycastHit> hits = physics().raycastAll(c.origin, c.direction, c.maxDistance, c.layerMask);
+    // Into a buffer that holds the hits of another cast, as a caster's buffer does: they go.
+    std::vector<RaycastHit> hits;
+    physics().raycastAll({0, 0, 0}, {1, 0, 0}, 20, allLayers, hits);
+    physics().raycastAll(c.origin, c.direction, c.maxDistance, c.layerMask, hits);
     Found found;
     for (const RaycastHit& hit : hits) {
         found.emplace_back(hit.collider->object().name(), hit.distance);
@@ -176,12 +179,15 @@ TEST_F(SphereCast, PassesOverWhatItsFilterPassesOverAndFindsTheNearestOther) {
 
 struct IgnoringCase {
     const char* name;
-    bool sweep; // a sphere of 0.3 m instead of a ray
+    // A ray or a sphere of 0.3 m passing over the body of `ignored`, or a ray whose filter passes over
+    // the colliders of `ignored` and of everything below it.
+    enum class Query { Ray, Sweep, RayFrom } query;
     glm::vec3 origin;
     glm::vec3 direction;
-    const char* ignored; // the object whose body the query passes over, or null
+    const char* ignored; // or null
     std::optional<std::pair<std::string, float>> expected;
 };
+using Query = IgnoringCase::Query;
 void PrintTo(const IgnoringCase& c, std::ostream* out) {
     *out << c.name;
 }
@@ -208,12 +214,15 @@ TEST_F(IgnoringABody, ASweepFilterPassesOverOnePartOfABody) {
     EXPECT_NEAR(hit->distance, 5.0f - 1.5f - 0.3f, 2e-3f);
 }
 
-TEST_P(IgnoringABody, QueriesPassOverEveryPartOfTheIgnoredBodyAndNothingElse) {
+TEST_P(IgnoringABody, QueriesPassOverEveryPartOfTheIgnoredBodyOrCasterAndNothingElse) {
     const IgnoringCase& c = GetParam();
-    const Rigidbody* ignored = c.ignored ? &body(c.ignored) : nullptr;
+    const Rigidbody* ignored = c.ignored && c.query != Query::RayFrom ? &body(c.ignored) : nullptr;
+    std::optional<OwnColliders> caster;
+    if (c.query == Query::RayFrom) caster.emplace(object(c.ignored));
     const std::optional<RaycastHit> hit =
-        c.sweep ? physics().sphereCast(c.origin, 0.3f, c.direction, 20, allLayers, ignored)
-                : physics().raycast(c.origin, c.direction, 20, allLayers, ignored);
+        c.query == Query::Sweep
+            ? physics().sphereCast(c.origin, 0.3f, c.direction, 20, allLayers, ignored)
+            : physics().raycast(c.origin, c.direction, 20, allLayers, ignored, caster ? &*caster : nullptr);
     ASSERT_EQ(hit.has_value(), c.expected.has_value());
     if (!hit) return;
     EXPECT_EQ(hit->collider->object().name(), c.expected->first);
@@ -224,16 +233,40 @@ INSTANTIATE_TEST_SUITE_P(
     Queries, IgnoringABody,
     ::testing::Values(
         IgnoringCase{
-            "FromInsideTheCarDown", false, {0, 0.8f, 0}, {0, -1, 0}, "Car", std::pair{"Ground", 0.8f}},
-        IgnoringCase{"OntoTheRoof", false, {0, 5, 0}, {0, -1, 0}, nullptr, std::pair{"Roof", 2.75f}},
-        IgnoringCase{"ThroughTheRoof", false, {0, 5, 0}, {0, -1, 0}, "Car", std::pair{"Ground", 5.0f}},
-        IgnoringCase{"OntoTheTrailer", false, {3, 5, 0}, {0, -1, 0}, "Car", std::pair{"Trailer", 3.5f}},
+            "FromInsideTheCarDown", Query::Ray, {0, 0.8f, 0}, {0, -1, 0}, "Car", std::pair{"Ground", 0.8f}},
+        IgnoringCase{"OntoTheRoof", Query::Ray, {0, 5, 0}, {0, -1, 0}, nullptr, std::pair{"Roof", 2.75f}},
+        IgnoringCase{"ThroughTheRoof", Query::Ray, {0, 5, 0}, {0, -1, 0}, "Car", std::pair{"Ground", 5.0f}},
+        IgnoringCase{"OntoTheTrailer", Query::Ray, {3, 5, 0}, {0, -1, 0}, "Car", std::pair{"Trailer", 3.5f}},
         IgnoringCase{
-            "ThroughTheTrailer", false, {3, 5, 0}, {0, -1, 0}, "Car/Trailer", std::pair{"Ground", 5.0f}},
-        IgnoringCase{"SweepIntoTheCar", true, {-3, 1, 0}, {1, 0, 0}, nullptr, std::pair{"Car", 1.7f}},
-        IgnoringCase{"SweepThroughTheCar", true, {-3, 1, 0}, {1, 0, 0}, "Car", std::pair{"Trailer", 5.2f}},
+            "ThroughTheTrailer", Query::Ray, {3, 5, 0}, {0, -1, 0}, "Car/Trailer", std::pair{"Ground", 5.0f}},
+        IgnoringCase{"SweepIntoTheCar", Query::Sweep, {-3, 1, 0}, {1, 0, 0}, nullptr, std::pair{"Car", 1.7f}},
         IgnoringCase{
-            "SweepBackPastTheTrailer", true, {5, 1, 0}, {-1, 0, 0}, "Car/Trailer", std::pair{"Car", 3.7f}}),
+            "SweepThroughTheCar", Query::Sweep, {-3, 1, 0}, {1, 0, 0}, "Car", std::pair{"Trailer", 5.2f}},
+        IgnoringCase{"SweepBackPastTheTrailer",
+                     Query::Sweep,
+                     {5, 1, 0},
+                     {-1, 0, 0},
+                     "Car/Trailer",
+                     std::pair{"Car", 3.7f}},
+        // Everything below the caster is its own, a child with a body of its own too.
+        IgnoringCase{"FromTheCarThroughItsTrailer",
+                     Query::RayFrom,
+                     {3, 5, 0},
+                     {0, -1, 0},
+                     "Car",
+                     std::pair{"Ground", 5.0f}},
+        IgnoringCase{"FromTheRoofOntoTheCar",
+                     Query::RayFrom,
+                     {0, 5, 0},
+                     {0, -1, 0},
+                     "Car/Roof",
+                     std::pair{"Car", 3.5f}},
+        IgnoringCase{"FromTheTrailerOntoTheRoof",
+                     Query::RayFrom,
+                     {0, 5, 0},
+                     {0, -1, 0},
+                     "Car/Trailer",
+                     std::pair{"Roof", 2.75f}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct SegmentCase {

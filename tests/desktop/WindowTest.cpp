@@ -419,6 +419,53 @@ TEST(Window, LevelZeroIsPlayedToItsEndThroughTheWindowsPointersOnly) {
     EXPECT_THAT(record.str(), ::testing::HasSubstr("\naxis Throttle 1\n"));
 }
 
+// Esc pauses and, from the pause panel, resumes: it presses the topmost shown button whose shortcut
+// is "Escape", never the game's Pause a second time. Losing the window's focus sends the game to
+// the background as a phone's leaving does, and coming back resumes it.
+TEST(Window, EscPausesAndResumesAndTheFocusSendsTheGameToTheBackground) {
+    const std::unique_ptr<GameWindow> window = openWindow(4);
+    ASSERT_TRUE(window);
+    ShippedGame game(bootAt("Gameplay", 3), {{"privacy", 1}}, window.get());
+    std::ostringstream record;
+    PlaySession session(game.world(), game.headless(), *game.game->timeline, &record, "");
+    const auto focus = [](Uint8 change) {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = change;
+        SDL_PushEvent(&event);
+    };
+    const auto escape = [](ShippedGame&) {
+        RobotPlayer::key(SDL_SCANCODE_ESCAPE, true);
+        RobotPlayer::key(SDL_SCANCODE_ESCAPE, false);
+    };
+    RobotPlayer robot(game);
+    robot.then(RobotPlayer::shown("SkipButtons/Skip3"), RobotPlayer::clickOn("SkipButtons/Skip3"))
+        .then(RobotPlayer::afterFrames(30), escape)
+        .then(RobotPlayer::afterFrames(8),
+              [&](ShippedGame& g) {
+                  EXPECT_TRUE(g.object("Panels/Pause").activeInHierarchy()) << "Esc paused";
+                  escape(g);
+              })
+        .then(RobotPlayer::afterFrames(8),
+              [&](ShippedGame& g) {
+                  EXPECT_FALSE(g.object("Panels/Pause").activeInHierarchy()) << "Esc again resumed";
+                  focus(SDL_WINDOWEVENT_FOCUS_LOST);
+              })
+        .then(RobotPlayer::afterFrames(8), [&](ShippedGame&) { focus(SDL_WINDOWEVENT_FOCUS_GAINED); })
+        .then(RobotPlayer::afterFrames(8), [](ShippedGame&) {});
+    playWhile(*window, game, session, std::ref(robot));
+    ASSERT_EQ(robot.stepsDone(), 6u);
+    const std::string lines = record.str();
+    const std::size_t pause = lines.find("press Hud/Pause\n"), resume = lines.find("press Panels/Pause/Resume\n");
+    ASSERT_NE(pause, std::string::npos) << "Esc pressed the game's Pause";
+    ASSERT_NE(resume, std::string::npos) << "then the panel's Resume";
+    EXPECT_LT(pause, resume);
+    EXPECT_EQ(lines.find("press Hud/Pause\n", pause + 1), std::string::npos) << "and never Pause twice";
+    const std::size_t background = lines.find("\npause\n", resume);
+    ASSERT_NE(background, std::string::npos) << "the focus lost sends the game to the background";
+    EXPECT_NE(lines.find("\nresume\n", background), std::string::npos) << "and its return resumes it";
+}
+
 // The consent form waits for the player in the window; a click on Agree is his answer, written
 // down as a scenario line.
 TEST(Window, TheConsentFormWaitsForThePlayersAnswer) {

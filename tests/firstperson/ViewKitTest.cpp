@@ -181,6 +181,24 @@ TEST(CharacterModel, DrawsTheFigureInTheOrbitAndTheArmsInFirstPersonAfterTheSwit
     EXPECT_TRUE(arms.enabled());
 }
 
+TEST(CharacterModel, TheWeaponsAreNotDrawnWhileNeitherTheFigureNorTheArmsAreShown) {
+    OnFootWorld w;
+    Renderer& gun = w.object("Player/Weapons/Gun").addComponent<Renderer>();
+    Renderer& baton = w.object("Player/Weapons/Baton").addComponent<Renderer>();
+    w.frames(1);
+    EXPECT_TRUE(gun.enabled());
+    // In the car: the sequences hide his figure and his arms, and he is left where he got in.
+    w.object("Player/Body").setActive(false);
+    w.object("Player/Arms").setActive(false);
+    w.frames(1);
+    EXPECT_FALSE(gun.enabled());
+    EXPECT_FALSE(baton.enabled());
+    w.object("Player/Arms").setActive(true);
+    w.frames(1);
+    EXPECT_TRUE(gun.enabled());
+    EXPECT_TRUE(baton.enabled());
+}
+
 // The references of an object and its children, read from the scene root, moved under `root`.
 void underRoot(nlohmann::json& object, const std::string& root) {
     for (nlohmann::json& component : object["components"])

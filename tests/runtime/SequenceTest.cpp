@@ -1,4 +1,5 @@
 #include "platform/object/Component.h"
+#include "platform/object/SequenceMemory.h"
 #include "platform/object/TypeBuilder.h"
 #include "support/TestWorld.h"
 
@@ -76,6 +77,15 @@ public:
         note("stop " + other);
         stopSequence(other);
     }
+    // Holds `resource` until it ends, and then stops the sequences named `other`.
+    Sequence stopsOnItsEnd(std::shared_ptr<int> resource, std::string other) {
+        struct StopOther {
+            Sequencer& self;
+            std::string other;
+            ~StopOther() { self.stopSequence(other); }
+        } const stopOther{*this, std::move(other)};
+        co_await holding(std::move(resource));
+    }
     Sequence ticking(double period) {
         for (;;) {
             co_await waitSeconds(period);
@@ -152,6 +162,42 @@ TEST_F(Sequences, EachWayOfStoppingEndsTheSequenceAndReleasesItsLocalsAtOnce) {
     }
     tw.world.advance(101);
     EXPECT_TRUE(notes().empty());
+}
+
+// Ending a sequence runs the destructors of its locals, which may stop others of the component: a
+// stop under way takes each of its sequences in turn and never one that has gone meanwhile.
+TEST_F(Sequences, AStopWhoseEndingStopsAnotherEndsBothOnce) {
+    const std::vector<std::pair<const char*, std::function<void(Sequencer&)>>> ways = {
+        {"all", [](Sequencer& s) { s.stopAllSequences(); }},
+        {"by name", [](Sequencer& s) { s.stopSequence("pair"); }},
+    };
+    for (const auto& [way, stop] : ways) {
+        SCOPED_TRACE(way);
+        auto first = std::make_shared<int>(1), second = std::make_shared<int>(2);
+        sequencer->startSequence("pair", sequencer->stopsOnItsEnd(first, "pair"));
+        sequencer->startSequence("pair", sequencer->holding(second));
+        stop(*sequencer);
+        EXPECT_EQ(first.use_count(), 1);
+        EXPECT_EQ(second.use_count(), 1);
+        EXPECT_EQ(sequencer->runningSequences(), 0u);
+    }
+}
+
+// What ended sequences give back is what the next ones of about their size take, so a game that
+// keeps starting short sequences stops allocating.
+TEST(SequenceMemory, ABlockGivenBackIsTakenByTheNextOfItsSize) {
+    void* frame = sequenceMemory::take(150);
+    sequenceMemory::give(frame, 150);
+    void* again = sequenceMemory::take(140);
+    EXPECT_EQ(again, frame);
+    void* another = sequenceMemory::take(150);
+    EXPECT_NE(another, frame) << "a block in use is never handed out twice";
+    void* larger = sequenceMemory::take(400);
+    sequenceMemory::give(larger, 400);
+    void* third = sequenceMemory::take(150);
+    EXPECT_NE(third, larger) << "blocks are kept by size";
+    for (void* block : {again, another, third})
+        sequenceMemory::give(block, 150);
 }
 
 TEST_F(Sequences, NestedWaitResumesTheOuterInTheFrameAfterTheInnerEnds) {
