@@ -118,15 +118,6 @@ std::optional<glm::vec3> vectorOf(const nlohmann::json& value) {
     return v;
 }
 
-// The scale of the object in the world, as the product of the scales above it: exact for the
-// content's objects, which scale only along their parents' axes.
-glm::vec3 worldScale(const SceneObject* object) {
-    glm::vec3 scale(1.0f);
-    for (; object; object = object->parent())
-        scale *= object->localScale();
-    return scale;
-}
-
 // References typed into an edit name objects from the scene's roots, as the file's own do.
 class LiveScope : public ReferenceResolver {
 public:
@@ -256,6 +247,15 @@ void SceneEditor::mapEntries(const nlohmann::json& list, const Path& listPath,
             mapEntries(description["children"], entry, declared);
         }
     }
+}
+
+SceneObject* SceneEditor::pickFor(SceneObject& hit) const {
+    const Source* source = sourceOf(hit);
+    if (!source || source->inside.empty()) return &hit;
+    const Source* picked = selected() ? sourceOf(*selected()) : nullptr;
+    if (picked && picked->entry == source->entry) return &hit;
+    SceneObject* instance = objectAt({source->entry, ""});
+    return instance ? instance : &hit;
 }
 
 void SceneEditor::select(SceneObject* object) {
@@ -693,15 +693,13 @@ std::string SceneEditor::reparent(SceneObject& object, SceneObject* parent) {
     }
     if (parentOf(from) == list) return "object " + quotedPath(object.path()) + " is there already";
     // Where it stays in the world, in the new parent's axes.
-    const glm::vec3 scale = worldScale(&object) / worldScale(parent);
-    const glm::quat rotation = parent ? glm::inverse(parent->rotation()) * object.rotation() : object.rotation();
-    glm::vec3 position = object.position();
-    if (parent) {
-        const glm::mat4 placement = glm::translate(glm::mat4(1.0f), parent->position()) *
-                                    glm::mat4_cast(parent->rotation()) *
-                                    glm::scale(glm::mat4(1.0f), worldScale(parent));
-        position = glm::vec3(glm::inverse(placement) * glm::vec4(position, 1.0f));
-    }
+    const glm::mat4 local =
+        parent ? glm::inverse(parent->worldMatrix()) * object.worldMatrix() : object.worldMatrix();
+    const glm::vec3 position(local[3]);
+    const glm::vec3 scale(glm::length(glm::vec3(local[0])), glm::length(glm::vec3(local[1])),
+                          glm::length(glm::vec3(local[2])));
+    const glm::quat rotation = glm::quat_cast(
+        glm::mat3(glm::vec3(local[0]) / scale.x, glm::vec3(local[1]) / scale.y, glm::vec3(local[2]) / scale.z));
     const glm::vec3 oldPosition = object.localPosition(), oldScale = object.localScale();
     const glm::quat oldRotation = object.localRotation();
 

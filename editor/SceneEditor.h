@@ -60,6 +60,9 @@ public:
     JsonText::Path placeOf(const SceneObject& object, std::string_view type, std::string_view key,
                            std::string& error) const;
 
+    // What a click on `hit` in the view picks: the prefab instance that built it, unless something
+    // of that instance is picked already, when it is `hit` itself (a second click goes inside).
+    SceneObject* pickFor(SceneObject& hit) const;
     // The object picked for editing; it stays picked when the scene loads again.
     SceneObject* selected() const { return m_selected.get(); }
     void select(SceneObject* object);

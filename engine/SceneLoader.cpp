@@ -334,15 +334,11 @@ private:
             return nullptr;
         }
         if (result.objects.size() + m_unbuilt >= m_objectRoom) {
-            if (!std::exchange(m_tooManyObjects, true))
+            if (!std::exchange(result.tooManyObjects, true))
                 fault(origin, parentPath(),
-                      slotted(slot, m_objectRoom < maxSceneObjects
-                                        ? "the scene has room for only " + std::to_string(m_objectRoom) +
-                                              " more objects (a scene may have " +
-                                              std::to_string(maxSceneObjects) + "); none were built"
-                                        : "the scene and its prefabs describe more than " +
-                                              std::to_string(maxSceneObjects) +
-                                              " objects, the most a scene may have; the rest were not built"),
+                      slotted(slot, "the scene and its prefabs describe more than " +
+                                        std::to_string(m_objectRoom) +
+                                        " objects, the most a scene may have; the rest were not built"),
                       &description);
             return nullptr;
         }
@@ -822,7 +818,6 @@ private:
     std::size_t m_unbuilt = 0;
     std::size_t m_components = 0;
     std::uintmax_t m_prefabBytes = 0;
-    bool m_tooManyObjects = false;
     bool m_tooManyComponents = false;
     bool m_tooMuchPrefabData = false;
     std::size_t m_unlistedFaults = 0;

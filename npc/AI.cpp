@@ -24,6 +24,13 @@ namespace {
 // The layers the sight cast hits: 0, 10, 11, 13 and 20.
 constexpr std::int32_t sightLayers = 1059841;
 
+// What the fields a scene sets may hold: distances up to as far as a collider may stand (m), speeds
+// (m/s) and times (s) of the most an NPC could use, and a joke after at most this many uses.
+constexpr double farthest = 10000;
+constexpr double fastest = 100;
+constexpr double longest = 3600;
+constexpr double mostUses = 10000;
+
 void collectColliders(SceneObject& object, std::vector<Handle<Collider>>& into) {
     for (Component* component : object.components())
         if (auto* collider = dynamic_cast<Collider*>(component)) into.emplace_back(collider);
@@ -60,15 +67,22 @@ const ComponentType& AI::componentType() {
         sharedFields(builder)
             .field("objectWithAnims", &AI::objectWithAnims)
             .field("randomSpawnChance", &AI::randomSpawnChance)
+            .within(0, 1)
             .field("runSpeed", &AI::runSpeed)
+            .within(0, fastest)
             .field("walkSpeed", &AI::walkSpeed)
+            .within(0, fastest)
             .field("idleYaw", &AI::idleYaw)
+            .within(-360, 360)
             .field("movingYaw", &AI::movingYaw)
+            .within(-360, 360)
             .field("patrolOnce", &AI::patrolOnce)
             .field("followPlayer", &AI::followPlayer)
             .field("followOnUse", &AI::followOnUse)
             .field("pickNextDestDist", &AI::pickNextDestDist)
+            .within(0, farthest)
             .field("vocalVol", &AI::vocalVol)
+            .within(0, 1)
             .field("stayFx1", &AI::stayFx1)
             .field("stayFx2", &AI::stayFx2)
             .field("followFx1", &AI::followFx1)
@@ -76,23 +90,37 @@ const ComponentType& AI::componentType() {
             .field("jokeFx", &AI::jokeFx)
             .field("jokeFx2", &AI::jokeFx2)
             .field("jokeActivate", &AI::jokeActivate)
+            .within(0, mostUses)
             .field("tauntSnds", &AI::tauntSnds)
             .field("cancelAttackTaunt", &AI::cancelAttackTaunt)
             .field("tauntDelay", &AI::tauntDelay)
+            .within(0, longest)
             .field("tauntChance", &AI::tauntChance)
+            .within(0, 1)
             .field("tauntVol", &AI::tauntVol)
+            .within(0, 1)
             .field("alertSnds", &AI::alertSnds)
             .field("alertVol", &AI::alertVol)
+            .within(0, 1)
             .field("footSteps", &AI::footSteps)
             .field("footStepVol", &AI::footStepVol)
+            .within(0, 1)
             .field("walkStepTime", &AI::walkStepTime)
+            .within(0, longest)
             .field("runStepTime", &AI::runStepTime)
+            .within(0, longest)
             .field("shootRange", &AI::shootRange)
+            .within(0, farthest)
             .field("attackRange", &AI::attackRange)
+            .within(0, farthest)
             .field("listenRange", &AI::listenRange)
+            .within(0, farthest)
             .field("shotDuration", &AI::shotDuration)
+            .within(0, longest)
             .field("shootAngle", &AI::shootAngle)
+            .within(0, 180)
             .field("delayShootTime", &AI::delayShootTime)
+            .within(0, longest)
             .field("drawDebugGizmos", &AI::drawDebugGizmos)
             .operation("SpawnNPC", &AI::SpawnNPC)
             .operation("CommandNPC", &AI::CommandNPC)

@@ -72,6 +72,9 @@ public:
     glm::vec3 right() const;   // +x
     glm::vec3 up() const;      // +y
     glm::vec3 transformPoint(glm::vec3 local) const;
+    // From the object's own axes to the world's: its place, rotation and scale composed with its
+    // parents'.
+    const glm::mat4& worldMatrix() const { return world().matrix; }
     // Changes whenever the world placement (position, rotation or scale) may have changed: by a
     // change of this object's local transform, of a parent's, or by re-parenting. Equal numbers
     // mean an unchanged placement, so a reader that keeps the number can skip unmoved objects.
@@ -111,7 +114,6 @@ private:
         glm::quat rotation;
     };
     const WorldTransform& world() const;
-    const glm::mat4& worldMatrix() const { return world().matrix; }
     // Drops the cached world transforms of the object and all its descendants.
     void transformChanged();
 

@@ -24,5 +24,11 @@ inline std::string shortestText(float value) {
     const auto [end, error] = std::to_chars(text, text + sizeof text, value);
     return error == std::errc() ? std::string(text, end) : std::string("?");
 }
+// The same for a double: 1e300 shows as "1e+300".
+inline std::string shortestText(double value) {
+    char text[32]; // the longest double, "-2.2250738585072014e-308", needs 24
+    const auto [end, error] = std::to_chars(text, text + sizeof text, value);
+    return error == std::errc() ? std::string(text, end) : std::string("?");
+}
 
 } // namespace patrol

@@ -129,6 +129,28 @@ std::string checked(const std::filesystem::path& content) {
     return std::to_string(faults) + " faults: " + out.str();
 }
 
+// A content folder whose scene "Boot" holds one object "Thing" with `component`.
+std::filesystem::path oneComponent(const std::string& name, const nlohmann::json& component) {
+    return contentFolder(name, nlohmann::json{{"objects", {{{"name", "Thing"}, {"components", {component}}}}}}.dump(),
+                         {});
+}
+
+// A spawner that never stops making NPCs, one a frame, with no limit on those up at once.
+std::filesystem::path unboundedSpawner() {
+    return contentFolder("spawner",
+                         nlohmann::json{{"objects",
+                                         {{{"name", "Point"}},
+                                          {{"name", "Flood"},
+                                           {"components",
+                                            {{{"type", "NpcSpawner"},
+                                              {"npcPrefab", "Npc"},
+                                              {"spawnPoints", {"Point"}},
+                                              {"npcCount", 2147483647},
+                                              {"spawnInterval", 0}}}}}}}}
+                             .dump(),
+                         {{"Npc", R"({"name": "Npc", "components": [{"type": "AI"}]})"}});
+}
+
 // A scene of `instances` copies of prefab "Many" made of `prefab`, built.
 std::string manyInstancesOf(const std::string& prefab, int instances) {
     nlohmann::json objects = nlohmann::json::array();
@@ -292,6 +314,23 @@ TEST(Bounds, EveryInputOutsideItsRangeIsRefusedOrHeldWithAClearWord) {
          "\n... and 100 more fault lines not listed"},
         {"a broken prefab of a megabyte used a thousand times", brokenPrefabUsedOften,
          "1 line(s), all short: "},
+        {"an NPC's first waypoint at -2147483648",
+         [] { return checked(oneComponent("npc", {{"type", "AI"}, {"firstWaypoint", -2147483648LL}})); },
+         "object \"Thing\": AI.firstWaypoint: -2147483648 is outside the range 1 to 2147483647"},
+        {"a spawner's first waypoint at -2147483648",
+         [] {
+             return checked(oneComponent("first", {{"type", "NpcSpawner"}, {"firstWaypoint", -2147483648LL}}));
+         },
+         "NpcSpawner.firstWaypoint: -2147483648 is outside the range 1 to 2147483647"},
+        {"an NPC running at -6 m/s", [] { return checked(oneComponent("run", {{"type", "AI"}, {"runSpeed", -6}})); },
+         "AI.runSpeed: -6 is outside the range 0 to 100"},
+        {"an on-foot camera looking 100 degrees up",
+         [] { return checked(oneComponent("camera", {{"type", "CameraControl"}, {"verticalMax", 100}})); },
+         "CameraControl.verticalMax: 100 is outside the range -90 to 90"},
+        {"a spawner of unbounded NPCs, checked", [] { return checked(unboundedSpawner()); },
+         "object \"Flood\": NpcSpawner.npcCount: 2147483647 is outside the range 0 to 10000"},
+        {"a spawner of unbounded NPCs, run", [] { return patrol("run --seconds 1", unboundedSpawner(), false); },
+         "NpcSpawner.npcCount: 2147483647 is outside the range 0 to 10000"},
         {"a capsule 20 km tall", tallCapsuleChecked,
          "Tall.json:1:85: object \"Tower\": CapsuleCollider.height: 20000 is outside the range 0 to 1000\n"
          "1 scenes, 0 prefabs checked: 1 fault\n"},

@@ -270,6 +270,39 @@ TEST(Window, TwoFingersWorkTwoControlsAtOnce) {
     }
 }
 
+// With tilt chosen, the keys or a stick tilt the phone: the mouse held on GO at the screen's right
+// drives straight on.
+TEST(Window, ThePointersPlaceNeverTilts) {
+    setMobileControllerType(MobileControllerType::Gyro);
+    const std::unique_ptr<GameWindow> window = openWindow(4);
+    ASSERT_TRUE(window);
+    ShippedGame game(bootAt("Gameplay", 3), {{"privacy", 1}, {"Tilt", 1}}, window.get());
+    std::ostringstream record;
+    PlaySession session(game.world(), game.headless(), *game.game->timeline, &record, "");
+    const auto mouse = [](Uint32 type, glm::vec2 at) {
+        SDL_Event event{};
+        event.type = type;
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.x = static_cast<int>(at.x);
+        event.button.y = static_cast<int>(at.y);
+        SDL_PushEvent(&event);
+    };
+    RobotPlayer robot(game);
+    robot.then(RobotPlayer::shown("SkipButtons/Skip3"), RobotPlayer::clickOn("SkipButtons/Skip3"))
+        .then([](ShippedGame& g) { return controlsOf(g).set() == TouchControls::Set::Driving; },
+              [&](ShippedGame& g) {
+                  EXPECT_NE(controlsOf(g).find(TouchControl::Kind::TiltGauge), nullptr);
+                  mouse(SDL_MOUSEBUTTONDOWN, centreOf(g, TouchControl::Kind::Accelerator));
+              })
+        .then(RobotPlayer::afterFrames(60),
+              [&](ShippedGame& g) { mouse(SDL_MOUSEBUTTONUP, centreOf(g, TouchControl::Kind::Accelerator)); });
+    playWhile(*window, game, session, std::ref(robot));
+    ASSERT_EQ(robot.stepsDone(), 3u);
+    EXPECT_THAT(record.str(), ::testing::HasSubstr("\naxis Throttle 1\n"));
+    EXPECT_THAT(record.str(), ::testing::Not(::testing::HasSubstr("axis Steer")));
+    setMobileControllerType(MobileControllerType::TouchScreen);
+}
+
 // A player who has only the screen: level 0 from its boot to its complete panel through the window's
 // own pointer path, the skip and the engine start clicked, the officer walked by the stick on the
 // screen and the car driven on its pedals and steering buttons, a finger for each.

@@ -39,9 +39,15 @@ inline const std::string yardScene = R"({
 
 inline const std::string conePrefab = R"({
   "name": "Cone",
-  "components": [{"type": "Renderer", "materials": ["Orange"]}],
+  "components": [
+    {"type": "Renderer", "materials": ["Orange"], "shapes": [{"shape": "cylinder", "center": [0, 0.4, 0], "size": [0.4, 0.8, 0.4]}]}
+  ],
   "children": [
-    {"name": "Tip", "position": [0, 1, 0], "components": [{"type": "Renderer", "materials": ["White"]}]}
+    {
+      "name": "Tip",
+      "position": [0, 1, 0],
+      "components": [{"type": "Renderer", "materials": ["White"], "shapes": [{"shape": "sphere", "size": [0.3, 0.3, 0.3]}]}]
+    }
   ]
 }
 )";

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+#include <optional>
+#include <vector>
+
+namespace patrol {
+
+class Looks;
+class MeshCollider;
+class Runtime;
+class SceneObject;
+
+// A solid the window draws for an object, in the world: a unit shape placed by a matrix (a box of
+// edge 1 or a sphere of diameter 1 about its centre, or a collider's triangles in the object's
+// axes). Capsules and cylinders count as the boxes around them, which is near enough to click.
+struct DrawnSolid {
+    enum class Kind { Box, Sphere, Mesh };
+    Kind kind = Kind::Box;
+    glm::mat4 placement{1.0f};
+    const MeshCollider* mesh = nullptr; // Mesh only
+};
+
+// What the window draws of `object`: its renderer's model and shapes and its solid colliders (a
+// collider without a renderer is drawn grey); nothing for an object of the interface, an inactive
+// one or one whose renderer is off. Trigger volumes are not drawn.
+std::vector<DrawnSolid> drawnSolids(const SceneObject& object, const Looks& looks);
+
+struct Pick {
+    SceneObject* object = nullptr;
+    float distance = 0; // along the ray, in metres
+};
+
+// The shown object whose drawn solid the ray from `origin` along `direction` (of any length) meets
+// first. A solid the ray starts inside (the eye in a head) is passed over.
+std::optional<Pick> pickAlong(Runtime& world, const Looks& looks, glm::vec3 origin, glm::vec3 direction);
+
+} // namespace patrol
