@@ -13,6 +13,7 @@
 #include "platform/components/Light.h"
 #include "platform/components/MeshCollider.h"
 #include "platform/components/NavMeshAgent.h"
+#include "platform/components/WalkableArea.h"
 #include "platform/components/Renderer.h"
 #include "platform/components/Rigidbody.h"
 #include "platform/components/Slider.h"
@@ -38,6 +39,7 @@ void registerBuiltinComponents(ComponentRegistry& registry) {
     registry.add<CapsuleCollider>();
     registry.add<MeshCollider>();
     registry.add<NavMeshAgent>();
+    registry.add<WalkableArea>();
     registry.add<Canvas>();
     registry.add<Layout>();
     registry.add<Camera>();
