@@ -23,7 +23,8 @@ namespace {
 std::string notes(const ComponentType& type, const ComponentType::Field& field) {
     std::vector<std::string> parts;
     if (field.range)
-        parts.push_back("from " + shortestText(field.range->lowest) + " to " + shortestText(field.range->highest));
+        parts.push_back("from " + shortestText(field.range->lowest) + " to " +
+                        shortestText(field.range->highest));
     if (field.minLength > 0) parts.push_back("at least " + std::to_string(field.minLength));
     if (!field.sameLengthAs.empty()) parts.push_back("one for each of " + field.sameLengthAs);
     if (!field.sharedList.empty()) parts.push_back("the " + field.sharedList + ", in the game's order");

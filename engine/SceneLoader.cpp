@@ -405,7 +405,8 @@ private:
             if (m_components >= maxSceneComponents) {
                 if (!std::exchange(m_tooManyComponents, true))
                     fault(origin, owner.path(),
-                          "components[" + std::to_string(i) + "]: the scene and its prefabs describe more than " +
+                          "components[" + std::to_string(i) +
+                              "]: the scene and its prefabs describe more than " +
                               std::to_string(maxSceneComponents) +
                               " components, the most a scene may have; the rest were not built",
                           &entry);
@@ -438,7 +439,7 @@ private:
 
     // `at` is the instance's "prefab" value, if there is an instance.
     const CachedPrefab* prefab(const std::string& name, const std::string& origin, const std::string& where,
-                                 const nlohmann::json* at) {
+                               const nlohmann::json* at) {
         // Prefabs are named, not addressed: a name never reaches outside content/prefabs/.
         if (name.empty() || name.find_first_of(std::string("/\\\0", 3)) != std::string::npos ||
             name.starts_with(".")) {
@@ -482,8 +483,8 @@ private:
             std::string chain;
             for (const std::string& outer : m_prefabChain)
                 chain += outer + " -> ";
-            fault(origin, placeOfInstance(), "prefab " + quotedExcerpt(name) + " contains itself (" + chain + name + ")",
-                  at);
+            fault(origin, placeOfInstance(),
+                  "prefab " + quotedExcerpt(name) + " contains itself (" + chain + name + ")", at);
             return nullptr;
         }
         if (depth.prefabs >= maxPrefabDepth) {

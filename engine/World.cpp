@@ -511,7 +511,8 @@ SceneObject& World::createObject(std::string name) {
 
 SceneObject* World::instantiate(std::string_view prefab, glm::vec3 position, glm::quat rotation) {
     // What is spawned in play counts against the objects a scene may have, as what it loaded does.
-    const std::size_t room = SceneLoader::maxSceneObjects - std::min(m_objects.size(), SceneLoader::maxSceneObjects);
+    const std::size_t room =
+        SceneLoader::maxSceneObjects - std::min(m_objects.size(), SceneLoader::maxSceneObjects);
     SceneLoader loader = sceneLoader();
     loader.limitObjects(room);
     SceneLoader::Result built = loader.buildPrefab(std::string(prefab));
@@ -519,10 +520,11 @@ SceneObject* World::instantiate(std::string_view prefab, glm::vec3 position, glm
         discard(built.objects);
         // A spawner goes on asking: one line for each prefab and scene load.
         if (m_refusedSpawns.emplace(prefab).second)
-            m_log.error("prefab \"" + std::string(prefab) + "\" not instantiated: it would take the scene past " +
-                        std::to_string(SceneLoader::maxSceneObjects) + " objects, the most a scene may have (" +
-                        std::to_string(m_objects.size()) + " are in play); it is refused again without a line " +
-                        "until the next scene load");
+            m_log.error("prefab \"" + std::string(prefab) +
+                        "\" not instantiated: it would take the scene past " +
+                        std::to_string(SceneLoader::maxSceneObjects) +
+                        " objects, the most a scene may have (" + std::to_string(m_objects.size()) +
+                        " are in play); it is refused again without a line until the next scene load");
         return nullptr;
     }
     if (!built.faults.empty() || built.roots.size() != 1) {

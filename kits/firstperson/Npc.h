@@ -5,8 +5,8 @@
 #include "platform/object/TypeBuilder.h"
 
 #include <cstdint>
-#include <limits>
 #include <glm/vec3.hpp>
+#include <limits>
 
 namespace patrol {
 

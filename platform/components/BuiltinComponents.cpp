@@ -234,7 +234,11 @@ void AudioSource::stop() {
 }
 
 void AudioSource::playOneShot(const AudioClip& shot, float volumeScale) {
-    m_oneShots.push_back({shot.name, volumeScale, time().now});
+    const double now = time().now;
+    std::erase_if(m_oneShots, [now](const OneShot& playing) { return playing.until <= now; });
+    if (m_oneShots.size() >= mostOneShots) m_oneShots.erase(m_oneShots.begin());
+    const double length = std::max(shot.length, 0.0f) / std::max(pitch, 0.01f);
+    m_oneShots.push_back({shot.name, volumeScale, now, now + length, ++m_oneShotsBegun});
 }
 
 bool AudioSource::isPlaying() const {

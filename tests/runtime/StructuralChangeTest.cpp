@@ -270,8 +270,9 @@ TEST_F(StructuralChange, SpawnsInPlayStopAtTheObjectsASceneMayHaveWithOneLine) {
     const auto refusals = [&] {
         int lines = 0;
         for (const auto& line : tw->world.logHub().captured())
-            lines += line.text.starts_with("prefab \"Pair\" not instantiated: it would take the scene past 50000 "
-                                           "objects, the most a scene may have (49999 are in play)");
+            lines +=
+                line.text.starts_with("prefab \"Pair\" not instantiated: it would take the scene past 50000 "
+                                      "objects, the most a scene may have (49999 are in play)");
         return lines;
     };
     EXPECT_EQ(refusals(), 1) << tw->faults();
