@@ -162,8 +162,10 @@ void AI::onStarted() {
 }
 
 void AI::onDisabled() {
-    // Downed (its damage component disables it) or switched off, it does nothing more.
+    // Downed (its damage component disables it) or switched off, it does nothing more; a downed one
+    // lies where it fell.
     stopAllSequences();
+    if (const Health* health = getComponent<Health>(); health && health->down()) setAnimState(animStateDown);
 }
 
 void AI::SpawnNPC() {

@@ -142,6 +142,8 @@ protected:
     void findOfficer();
 
     static bool isSet(const AudioClip& clip) { return !clip.name.empty(); }
+    // "AnimState" of the animator: 0 standing, 1 walking, 2 running, 3 shooting, and lying once downed.
+    static constexpr int animStateDown = 4;
     void setAnimState(int state);
     float now() const;
 

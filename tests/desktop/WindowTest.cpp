@@ -1,25 +1,26 @@
 #include "DesktopFixture.h"
+#include "scenario/PlaySession.h"
 #include "desktop/AudioOut.h"
 #include "desktop/GameWindow.h"
 #include "desktop/InterfaceRenderer.h"
 #include "desktop/TouchControls.h"
-#include "desktop/WindowDevice.h"
 #include "kits/firstperson/Walker.h"
 #include "kits/vehicle/MobileControllerType.h"
+#include "kits/vehicle/VehicleController.h"
+#include "desktop/WindowDevice.h"
 #include "platform/components/Button.h"
-#include "scenario/PlaySession.h"
 
 #include <SDL.h>
 #include <algorithm>
 #include <cmath>
+#include <glm/geometric.hpp>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
-#include <glm/geometric.hpp>
-#include <gmock/gmock.h>
 #include <map>
 #include <set>
 #include <sstream>
+#include <gmock/gmock.h>
 
 namespace patrol::test {
 namespace {
@@ -148,16 +149,14 @@ TEST(Window, OpensRunsFramesAndCloses) {
 
 // A display that cannot be reached is named, with SDL's own reason, rather than taken for none.
 TEST(Window, ADisplayThatCannotBeReachedIsNamedWithSdlsReason) {
-    if (std::getenv("SDL_VIDEODRIVER"))
-        GTEST_SKIP() << "the windows open on " << std::getenv("SDL_VIDEODRIVER");
+    if (std::getenv("SDL_VIDEODRIVER")) GTEST_SKIP() << "the windows open on " << std::getenv("SDL_VIDEODRIVER");
     const std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
     setenv("DISPLAY", ":4095", 1);
     GameWindow::Options options;
     options.sound = false;
     std::string error;
     EXPECT_EQ(GameWindow::open(options, shippedLooks(), error), nullptr);
-    EXPECT_THAT(error, ::testing::HasSubstr(
-                           "cannot reach the display :4095 (DISPLAY): SDL says \"x11 not available\""));
+    EXPECT_THAT(error, ::testing::HasSubstr("cannot reach the display :4095 (DISPLAY): SDL says \"x11 not available\""));
     unsetenv("DISPLAY");
     const std::string wayland = std::getenv("WAYLAND_DISPLAY") ? std::getenv("WAYLAND_DISPLAY") : "";
     unsetenv("WAYLAND_DISPLAY");
@@ -194,8 +193,8 @@ TEST(Window, AClickOnPlayOpensTheVehicleScreen) {
 
 // The window's own controls as the window lays them out now.
 TouchControls controlsOf(ShippedGame& game) {
-    return windowControls(game.world(), game.headless().input(), game.headless().ads(),
-                          game.headless().consent(), {1280, 720});
+    return windowControls(game.world(), game.headless().input(), game.headless().ads(), game.headless().consent(),
+                          {1280, 720});
 }
 
 glm::vec2 centreOf(ShippedGame& game, TouchControl::Kind kind) {
@@ -215,12 +214,13 @@ TEST(Window, TwoFingersWorkTwoControlsAtOnce) {
         ShippedGame game(bootAt("Gameplay", 3), {{"privacy", 1}}, window.get());
         PlaySession session(game.world(), game.headless(), *game.game->timeline, nullptr, "");
         SceneObject& car = game.object("Vehicle0");
-        glm::vec3 start{0.0f};
+        glm::vec3 start{0.0f}, heading{0.0f};
         RobotPlayer robot(game);
         robot.then(RobotPlayer::shown("SkipButtons/Skip3"), RobotPlayer::clickOn("SkipButtons/Skip3"))
             .then([](ShippedGame& g) { return controlsOf(g).set() == TouchControls::Set::Driving; },
                   [&](ShippedGame& g) {
                       start = car.position();
+                      heading = car.forward();
                       RobotPlayer::finger(SDL_FINGERDOWN, 1, centreOf(g, TouchControl::Kind::Accelerator));
                       RobotPlayer::finger(SDL_FINGERDOWN, 2, centreOf(g, TouchControl::Kind::SteerRight));
                   })
@@ -231,7 +231,7 @@ TEST(Window, TwoFingersWorkTwoControlsAtOnce) {
         playWhile(*window, game, session, std::ref(robot));
         ASSERT_EQ(robot.stepsDone(), 3u);
         EXPECT_GT(glm::length(car.position() - start), 10.0f) << "the car drove";
-        EXPECT_GT(car.forward().x, 0.2f) << "and turned right as it went";
+        EXPECT_GT(glm::cross(heading, car.forward()).y, 0.2f) << "and turned right as it went";
     }
     {
         const std::unique_ptr<GameWindow> window = openWindow(4);
@@ -252,11 +252,9 @@ TEST(Window, TwoFingersWorkTwoControlsAtOnce) {
                       RobotPlayer::finger(SDL_FINGERMOTION, 1, stick + glm::vec2(0, -100)); // ahead
                       RobotPlayer::finger(SDL_FINGERDOWN, 2, dragFrom);
                   })
-            .then(RobotPlayer::afterFrames(2),
-                  [&](ShippedGame&) {
-                      RobotPlayer::finger(SDL_FINGERMOTION, 2,
-                                          dragFrom + glm::vec2(200, 0)); // the view to the right
-                  })
+            .then(RobotPlayer::afterFrames(2), [&](ShippedGame&) {
+                RobotPlayer::finger(SDL_FINGERMOTION, 2, dragFrom + glm::vec2(200, 0)); // the view to the right
+            })
             .then(RobotPlayer::afterFrames(60), [&](ShippedGame& g) {
                 RobotPlayer::finger(SDL_FINGERUP, 1, centreOf(g, TouchControl::Kind::MoveStick));
                 RobotPlayer::finger(SDL_FINGERUP, 2, dragFrom + glm::vec2(200, 0));
@@ -264,8 +262,7 @@ TEST(Window, TwoFingersWorkTwoControlsAtOnce) {
         playWhile(*window, game, session, std::ref(robot));
         ASSERT_EQ(robot.stepsDone(), 4u);
         EXPECT_GT(glm::length(officer.position() - start), 1.5f) << "the officer walked";
-        EXPECT_GT(glm::degrees(std::acos(std::clamp(glm::dot(officer.forward(), facing), -1.0f, 1.0f))),
-                  20.0f)
+        EXPECT_GT(glm::degrees(std::acos(std::clamp(glm::dot(officer.forward(), facing), -1.0f, 1.0f))), 20.0f)
             << "and turned with the drag";
     }
 }
@@ -325,8 +322,7 @@ public:
             }
             break;
         case 1: // report in, then to the car
-            if (walkTo(controls, "Level0/Content/Briefing") && walkTo(controls, "Level0/Content/GetIn"))
-                ++m_step;
+            if (walkTo(controls, "Level0/Content/Briefing") && walkTo(controls, "Level0/Content/GetIn")) ++m_step;
             break;
         case 2: // at the wheel: the engine started with a click
             if (controls.set() == TouchControls::Set::Driving && shownObject("DrivingControls/EngineStart")) {
@@ -334,14 +330,17 @@ public:
                 ++m_step;
             }
             break;
-        case 3: // to the market, until the car stops there and the officer gets out
+        case 3: // out of the yard to the street, the first turn of the way
+            if (driveTo(controls, "Town/Routes/Drive0/1", 8.0f)) ++m_step;
+            break;
+        case 4: // to the market, until the car stops there and the officer gets out
             if (driveTo(controls, "Level0/Markers/Parking")) ++m_step;
             break;
-        case 4: // the two stalls on foot
+        case 5: // the two stalls on foot
             if (walkTo(controls, "Level0/Content/FruitStall") && walkTo(controls, "Level0/Content/FishStall"))
                 ++m_step;
             break;
-        case 5:
+        case 6:
             if (world.preferences().getInt("Level0") == 1) ++m_step;
             break;
         default:
@@ -373,14 +372,15 @@ private:
         to.y = 0.0f;
         glm::vec3 right = axes.right(), ahead = axes.forward();
         right.y = ahead.y = 0.0f;
-        const glm::vec2 local = glm::normalize(
-            glm::vec2(glm::dot(to, glm::normalize(right)), glm::dot(to, glm::normalize(ahead))));
+        const glm::vec2 local = glm::normalize(glm::vec2(glm::dot(to, glm::normalize(right)),
+                                                         glm::dot(to, glm::normalize(ahead))));
         hold(1, stick->centre() + glm::vec2(local.x, -local.y) * stick->radius() * 0.6f);
         return false;
     }
 
-    // GO held and the car steered at the marker by the buttons, until the game takes the car over.
-    bool driveTo(const TouchControls& controls, const std::string& path) {
+    // GO held and the car steered at the marker by the buttons, until the game takes the car over, or
+    // (with `near`) until the car is that near the marker.
+    bool driveTo(const TouchControls& controls, const std::string& path, float near = 0.0f) {
         if (controls.set() != TouchControls::Set::Driving) {
             lift(1);
             lift(2);
@@ -391,11 +391,23 @@ private:
         m_drove = true;
         hold(1, go->centre());
         const SceneObject& car = m_game.object("Vehicle0");
-        const glm::vec3 local =
-            glm::inverse(car.rotation()) * (m_game.object(path).position() - car.position());
+        const glm::vec3 local = glm::inverse(car.rotation()) * (m_game.object(path).position() - car.position());
+        if (near > 0.0f && glm::length(glm::vec2(local.x, local.z)) < near) {
+            // There: off GO and on the brake until the car stands, to turn from standing.
+            lift(1);
+            lift(2);
+            const TouchControl* brake = controls.find(TouchControl::Kind::Brake);
+            const VehicleController* driven = car.getComponent<VehicleController>();
+            if (brake && driven && std::fabs(driven->forwardSpeed()) > 0.5f) {
+                hold(3, brake->centre());
+                return false;
+            }
+            lift(3);
+            return true;
+        }
         const float bearing = glm::degrees(std::atan2(local.x, local.z));
-        const TouchControl* turn =
-            controls.find(bearing > 0 ? TouchControl::Kind::SteerRight : TouchControl::Kind::SteerLeft);
+        const TouchControl* turn = controls.find(bearing > 0 ? TouchControl::Kind::SteerRight
+                                                             : TouchControl::Kind::SteerLeft);
         if (std::fabs(bearing) < 4.0f || !turn)
             lift(2);
         else
@@ -442,7 +454,7 @@ TEST(Window, LevelZeroIsPlayedToItsEndThroughTheWindowsPointersOnly) {
     PlaySession session(game.world(), game.headless(), *game.game->timeline, &record, "");
     TouchPlayer player(game);
     playWhile(*window, game, session, std::ref(player));
-    EXPECT_EQ(player.step(), 6) << "the step it stopped at";
+    EXPECT_EQ(player.step(), 7) << "the step it stopped at";
     EXPECT_EQ(game.world().preferences().getInt("Level0"), 1);
     EXPECT_TRUE(game.object("Panels/Complete").activeInHierarchy());
     // Nothing but the window's input path played it: no line of the recording names the car or the
@@ -511,12 +523,13 @@ TEST(Window, TheConsentFormWaitsForThePlayersAnswer) {
     ASSERT_TRUE(session.run("consent form available"));
     const ConsentSimulation& consent = game.headless().consent();
     RobotPlayer robot(game);
-    robot.then([&](ShippedGame&) { return consent.formOnScreen(); }, [](ShippedGame&) {})
-        .then(RobotPlayer::afterFrames(180),
-              [&](ShippedGame&) {
-                  EXPECT_TRUE(consent.formOnScreen()) << "the form stays up until the player answers";
-                  RobotPlayer::click(consentDialogRects({1280, 720}).agree.centre());
-              })
+    robot
+        .then([&](ShippedGame&) { return consent.formOnScreen(); },
+              [](ShippedGame&) {})
+        .then(RobotPlayer::afterFrames(180), [&](ShippedGame&) {
+            EXPECT_TRUE(consent.formOnScreen()) << "the form stays up until the player answers";
+            RobotPlayer::click(consentDialogRects({1280, 720}).agree.centre());
+        })
         .then([&](ShippedGame&) { return consent.consentStatus() == ConsentStatus::Obtained; },
               [](ShippedGame&) {});
     playWhile(*window, game, session, std::ref(robot));
@@ -633,8 +646,7 @@ TEST(Window, ASessionRecordedInTheWindowReplaysHeadlessToTheSameTrace) {
         options.trace = windowTrace;
         ShippedGame game(options, keys, window.get());
         std::ofstream record(recording);
-        PlaySession session(game.world(), game.headless(), *game.game->timeline, &record,
-                            "recorded by the replay test");
+        PlaySession session(game.world(), game.headless(), *game.game->timeline, &record, "recorded by the replay test");
         RobotPlayer robot(game);
         robot.then(RobotPlayer::shown("Canvas/Home/Play"), RobotPlayer::clickOn("Canvas/Home/Play"))
             .then(RobotPlayer::shown("Canvas/Vehicles/Owned/Mode"),
