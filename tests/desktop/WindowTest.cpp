@@ -1,5 +1,5 @@
 #include "DesktopFixture.h"
-#include "app/PlaySession.h"
+#include "scenario/PlaySession.h"
 #include "desktop/AudioOut.h"
 #include "desktop/GameWindow.h"
 #include "desktop/InterfaceRenderer.h"
