@@ -18,6 +18,10 @@
 #include <sstream>
 #include <variant>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
+
 namespace patrol {
 
 namespace {
@@ -53,54 +57,94 @@ std::string recordingHeader(const PlayOptions& options, World& world) {
     return header.str();
 }
 
+// A game in a window from its first frame to its end. The looks outlive the window that draws with
+// them, and the window the world whose services it gave; the session, which steps the world, goes
+// first.
+struct PlayedGame {
+    std::optional<Looks> looks;
+    std::unique_ptr<PlayWindow> window;
+    std::ofstream record;
+    std::filesystem::path recordFile;
+    std::unique_ptr<BootedGame> game;
+    std::unique_ptr<PlaySession> session;
+    std::ostream* err = nullptr;
+
+    // The run's account, once the window is closed or the game has quit.
+    void finish() {
+        finishRun(*game, game->world->quitRequested() ? "; the game quit" : "; the window was closed", "played");
+        if (!recordFile.empty())
+            *err << "play: the session is in " << recordFile.string() << " (" << session->lines() << " lines)\n";
+    }
+};
+
+#ifdef __EMSCRIPTEN__
+// In a browser the page goes back to it at once, and each of its animation frames plays one frame of
+// the window, until the game quits; the game is the page's until then.
+void playFrames(std::unique_ptr<PlayedGame> played) {
+    emscripten_set_main_loop_arg(
+        [](void* game) {
+            auto* played = static_cast<PlayedGame*>(game);
+            if (played->window->frame()) return;
+            emscripten_cancel_main_loop();
+            played->finish();
+            delete played;
+        },
+        played.release(), 0, false);
+}
+#else
+// A desktop's loop: the window's frames until it is closed or the game quits.
+void playFrames(std::unique_ptr<PlayedGame> played) {
+    while (played->window->frame())
+        played->window->waitForNextFrame();
+    played->finish();
+}
+#endif
+
 } // namespace
 
 int playGame(const PlayOptions& options, std::ostream& out, std::ostream& err) {
     // Bad input is told before a window opens.
     if (!bootSettings(options.run, "play", err)) return 2;
     std::string error;
-    const std::optional<Looks> looks =
+    auto played = std::make_unique<PlayedGame>();
+    played->err = &err;
+    played->looks =
         Looks::read(options.run.contentDir.empty() ? defaultContentDir() : options.run.contentDir, error);
-    if (!looks) {
+    if (!played->looks) {
         err << "play: " << error << '\n';
         return 2;
     }
     const DesktopModule* desktop = loadDesktopModule(error);
-    // The window outlives the world, whose services it gave.
-    const std::unique_ptr<PlayWindow> window =
-        desktop ? desktop->openWindow(options.window, *looks, error) : nullptr;
-    if (!window) {
+    played->window = desktop ? desktop->openWindow(options.window, *played->looks, error) : nullptr;
+    if (!played->window) {
         err << "play: " << error << "; `patrol run` plays the game headless\n";
         return 1;
     }
     // Opened once the window is, so that a play that cannot start leaves an earlier recording be.
-    std::ofstream record;
     if (!options.record.empty()) {
-        record.open(options.record, std::ios::out | std::ios::trunc);
-        if (!record) {
+        played->record.open(options.record, std::ios::out | std::ios::trunc);
+        if (!played->record) {
             err << "play: cannot write the recording " << options.record << '\n';
             return 2;
         }
+        played->recordFile = options.record;
     }
-    const std::unique_ptr<BootedGame> game =
-        bootGame(options.run, "play", out, err,
-                 [&window](HostContext& host, HeadlessHost& headless, HostServices& services) {
-                     window->plugInto(host, headless, services);
-                 });
-    if (!game) return 2;
-    if (!game->booted) {
-        finishRun(*game, "; the boot scene was not loaded", "not booted");
+    played->game = bootGame(options.run, "play", out, err,
+                            [&played](HostContext& host, HeadlessHost& headless, HostServices& services) {
+                                played->window->plugInto(host, headless, services);
+                            });
+    if (!played->game) return 2;
+    if (!played->game->booted) {
+        finishRun(*played->game, "; the boot scene was not loaded", "not booted");
         return 1;
     }
-    World& world = *game->world;
-    HeadlessHost& headless = *game->headless;
-    PlaySession session(world, headless, *game->timeline, options.record.empty() ? nullptr : &record,
-                        recordingHeader(options, world));
-    playUntilClosed(*window, world, headless, session);
-    finishRun(*game, world.quitRequested() ? "; the game quit" : "; the window was closed", "played");
-    if (!options.record.empty())
-        err << "play: the session is in " << options.record.string() << " (" << session.lines()
-            << " lines)\n";
+    World& world = *played->game->world;
+    HeadlessHost& headless = *played->game->headless;
+    played->session = std::make_unique<PlaySession>(world, headless, *played->game->timeline,
+                                                    options.record.empty() ? nullptr : &played->record,
+                                                    recordingHeader(options, world));
+    played->window->begin(world, headless, *played->session);
+    playFrames(std::move(played));
     return 0;
 }
 

@@ -22,7 +22,8 @@ struct PlayOptions {
 
 // Plays the game in a window until the player closes it or the game quits. Returns 0, 1 (no
 // window could be opened: the window module is not installed, there is no display; or the boot
-// scene did not load) or 2 (bad input).
+// scene did not load) or 2 (bad input). In a browser it returns 0 as soon as the game has begun,
+// and the page's animation frames play it from then on.
 int playGame(const PlayOptions& options, std::ostream& out, std::ostream& err);
 
 // `patrol play`: the game in a window, optionally recording the session as a scenario.

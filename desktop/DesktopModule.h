@@ -70,13 +70,6 @@ public:
     virtual void waitForNextFrame() = 0;
 };
 
-// A desktop's loop: the frames of `world` until the window is closed or the game quits.
-inline void playUntilClosed(PlayWindow& window, World& world, HeadlessHost& headless, PlayerActions& actions) {
-    window.begin(world, headless, actions);
-    while (window.frame())
-        window.waitForNextFrame();
-}
-
 // What the module offers. `looks` must outlive what is opened with it.
 struct DesktopModule {
     // Null, with `error` saying why, when no OpenGL 3.3 context can be had or the size is not one.

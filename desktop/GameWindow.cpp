@@ -8,7 +8,10 @@
 #include "desktop/WindowDevice.h"
 #include "engine/HeadlessHost.h"
 #include "engine/World.h"
+#include "engine/adsim/AdSimulation.h"
+#include "engine/consentsim/ConsentSimulation.h"
 #include "platform/components/Camera.h"
+#include "platform/object/SceneObject.h"
 #include "scenario/PlayerActions.h"
 
 #include <SDL.h>
@@ -16,9 +19,21 @@
 #include <epoxy/gl.h>
 #include <imgui.h>
 
+#ifdef __EMSCRIPTEN__
+#include "desktop/Tilt.h"
+
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+#include <sstream>
+#endif
+
 namespace patrol {
 
 namespace {
+
+#ifdef __EMSCRIPTEN__
+const GameWindow* pageWindow = nullptr; // the window the page plays in
+#endif
 
 // The developer overlay: what a level designer asks of a running scene.
 void drawOverlay(World& world, const GlWindow& window, const WorldPainter& painter, double displaySeconds) {
@@ -58,6 +73,10 @@ GameWindow::GameWindow(const Options& options, std::unique_ptr<GlWindow> window,
 }
 
 GameWindow::~GameWindow() {
+#ifdef __EMSCRIPTEN__
+    emscripten_set_deviceorientation_callback(nullptr, EM_TRUE, nullptr);
+    if (pageWindow == this) pageWindow = nullptr;
+#endif
     m_input.reset(); // it holds a game controller open
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
@@ -76,6 +95,17 @@ void GameWindow::begin(World& world, HeadlessHost& headless, PlayerActions& acti
     m_input = std::make_unique<PlayerInput>(headless);
     m_lastCounter = SDL_GetPerformanceCounter();
     m_closed = false;
+#ifdef __EMSCRIPTEN__
+    pageWindow = this;
+    // A phone's browser tells how the phone is held; a desktop's never calls this.
+    emscripten_set_deviceorientation_callback(
+        m_input.get(), EM_TRUE, [](int, const EmscriptenDeviceOrientationEvent* held, void* input) {
+            EmscriptenOrientationChangeEvent screen{};
+            emscripten_get_orientation_status(&screen);
+            static_cast<PlayerInput*>(input)->tilt(tiltSteer(held->beta, held->gamma, screen.orientationAngle));
+            return EM_FALSE;
+        });
+#endif
 }
 
 void GameWindow::toggleFullscreen() {
@@ -149,6 +179,35 @@ bool GameWindow::frame() {
     return !world.quitRequested();
 }
 
+std::optional<ScreenRect> GameWindow::whereIs(std::string_view name) const {
+    if (!m_world || !m_input) return std::nullopt;
+    const glm::vec2 screen = m_window->drawableSize();
+    std::optional<ScreenRect> found;
+    const ConsentSimulation& consent = m_headless->consent();
+    if (name == "consent agree" && consent.formOnScreen()) found = consentDialogRects(screen).agree;
+    if (name == "consent decline" && consent.formOnScreen()) found = consentDialogRects(screen).decline;
+    if (name == "ad close" && m_headless->ads().fullScreen()) found = adCloseRect(screen);
+    // The form and a full-screen ad cover everything else.
+    if (found || consent.formOnScreen() || m_headless->ads().fullScreen()) return found ? toWindow(*found) : found;
+    if (const InterfaceRenderer::Extras extras = m_input->extras(); extras.touch && name.starts_with("control "))
+        for (const TouchControl& control : extras.touch->controls()) {
+            const std::string_view caption = control.kind == TouchControl::Kind::MoveStick ? "stick"
+                                             : control.kind == TouchControl::Kind::Wheel   ? "wheel"
+                                                                                           : control.caption();
+            if (caption == name.substr(8)) found = control.rect;
+        }
+    for (const ShownWidget& widget : shownInterface(*m_world, screen))
+        if (widget.object->path() == name) found = widget.rect;
+    return found ? toWindow(*found) : found;
+}
+
+ScreenRect GameWindow::toWindow(const ScreenRect& pixels) const {
+    glm::ivec2 window;
+    SDL_GetWindowSize(m_window->sdlWindow(), &window.x, &window.y);
+    const glm::vec2 scale = glm::vec2(window) / glm::max(glm::vec2(m_window->drawableSize()), glm::vec2(1.0f));
+    return ScreenRect{pixels.min * scale, pixels.max * scale};
+}
+
 void GameWindow::waitForNextFrame() {
     if (m_options.framesPerDisplayFrame > 0) return;
     const double took =
@@ -157,3 +216,20 @@ void GameWindow::waitForNextFrame() {
 }
 
 } // namespace patrol
+
+#ifdef __EMSCRIPTEN__
+// The page's answer to a program that plays it (the browser test): where `name` is drawn now
+// (GameWindow::whereIs), as "x y width height" in the page's CSS pixels, or "" when it is not on the
+// screen or no game is playing.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* patrolWhereIs(const char* name) {
+    static std::string answer;
+    answer.clear();
+    if (const std::optional<patrol::ScreenRect> rect = patrol::pageWindow ? patrol::pageWindow->whereIs(name)
+                                                                            : std::nullopt) {
+        std::ostringstream text;
+        text << rect->min.x << ' ' << rect->min.y << ' ' << rect->size().x << ' ' << rect->size().y;
+        answer = text.str();
+    }
+    return answer.c_str();
+}
+#endif

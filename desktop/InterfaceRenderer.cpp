@@ -250,7 +250,11 @@ InterfaceRenderer::InterfaceRenderer(const Looks& looks) : m_looks(looks) {
         if (!m_font) m_font = io.Fonts->AddFontFromFileTTF(file, fontPixels);
     if (!m_font) m_font = io.Fonts->AddFontDefault();
     ImGui::StyleColorsDark();
+#ifdef PATROL_GLSL_ES
+    ImGui_ImplOpenGL3_Init("#version 300 es");
+#else
     ImGui_ImplOpenGL3_Init("#version 330 core");
+#endif
 }
 
 InterfaceRenderer::~InterfaceRenderer() {
