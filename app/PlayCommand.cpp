@@ -55,7 +55,7 @@ std::string recordingHeader(const PlayOptions& options, World& world) {
 
 } // namespace
 
-int playGame(const PlayOptions& options, std::ostream& out, std::ostream& err) {
+int playGame(const PlayOptions& options, std::ostream& out, std::ostream& err, const DesktopModule* module) {
     // Bad input is told before a window opens.
     if (!bootSettings(options.run, "play", err)) return 2;
     std::string error;
@@ -65,7 +65,7 @@ int playGame(const PlayOptions& options, std::ostream& out, std::ostream& err) {
         err << "play: " << error << '\n';
         return 2;
     }
-    const DesktopModule* desktop = loadDesktopModule(error);
+    const DesktopModule* desktop = module ? module : loadDesktopModule(error);
     // The window outlives the world, whose services it gave.
     const std::unique_ptr<PlayWindow> window =
         desktop ? desktop->openWindow(options.window, *looks, error) : nullptr;
@@ -96,12 +96,26 @@ int playGame(const PlayOptions& options, std::ostream& out, std::ostream& err) {
     HeadlessHost& headless = *game->headless;
     PlaySession session(world, headless, *game->timeline, options.record.empty() ? nullptr : &record,
                         recordingHeader(options, world));
-    playUntilClosed(*window, world, headless, session);
+    playUntilClosed(*window, world, headless, session, options.displayFrames);
     finishRun(*game, world.quitRequested() ? "; the game quit" : "; the window was closed", "played");
-    if (!options.record.empty())
-        err << "play: the session is in " << options.record.string() << " (" << session.lines()
-            << " lines)\n";
-    return 0;
+    // What could not be written is no record of the session: the run fails as `patrol run` does.
+    int exitCode = 0;
+    std::string reason;
+    if (!options.run.trace.empty() && options.run.trace != "-" && !game->timeline->traceWritten(&reason)) {
+        err << "play: the trace file " << options.run.trace << " could not be written to the end (" << reason
+            << ")\n";
+        exitCode = 2;
+    }
+    if (options.record.empty()) return exitCode;
+    if (session.recorded(reason)) {
+        err << "play: the session is in " << options.record.string() << " (" << session.lines() << " lines)\n";
+    } else {
+        err << "play: the recording " << options.record.string() << " could not be written to the end ("
+            << reason << "): it lacks lines of the session's " << session.lines()
+            << ", so it does not replay it\n";
+        exitCode = 2;
+    }
+    return exitCode;
 }
 
 void addPlayCommand(CLI::App& app, int& exitCode) {
