@@ -142,6 +142,8 @@ public:
     // Npc
     void SpawnNPC() override;
     void GoToPosition(glm::vec3 position, bool runToPos) override;
+    void turnTowards(glm::vec3 position) override;
+    bool followsPlayer() const override { return followPlayer; }
 
     // The officer's use action: toggles following and staying, and after many rapid uses tells a joke.
     void CommandNPC();

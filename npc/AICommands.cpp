@@ -68,6 +68,12 @@ void AI::GoToPosition(glm::vec3 position, bool runToPos) {
     cancelRotate = true;
 }
 
+// A move trigger's turn: the order it gave has ended any turn under way, so this one goes on.
+void AI::turnTowards(glm::vec3 position) {
+    cancelRotate = false;
+    startTurn(position, 10.0f, false);
+}
+
 void AI::ChangeFaction(std::int32_t factionChange) {
     target = {};
     factionNum = factionChange;
