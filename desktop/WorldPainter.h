@@ -29,6 +29,7 @@ public:
     void finish() { m_interface.endFrame(); }
 
     std::size_t solidsDrawn() const { return m_scene.solidsDrawn(); }
+    std::size_t drawCalls() const { return m_scene.drawCalls(); }
 
 private:
     SceneRenderer m_scene;

@@ -4,11 +4,7 @@
 #include "kits/firstperson/Health.h"
 #include "kits/firstperson/NpcAttack.h"
 #include "kits/firstperson/NpcRegistry.h"
-#include "kits/firstperson/Walker.h"
-#include "kits/firstperson/Weapon.h"
-#include "kits/firstperson/WeaponHolder.h"
 #include "platform/components/Animator.h"
-#include "platform/components/CapsuleCollider.h"
 #include "platform/components/Collider.h"
 #include "platform/components/NavMeshAgent.h"
 #include "platform/object/Runtime.h"
@@ -36,23 +32,6 @@ void collectColliders(SceneObject& object, std::vector<Handle<Collider>>& into) 
         if (auto* collider = dynamic_cast<Collider*>(component)) into.emplace_back(collider);
     for (SceneObject* child : object.children())
         collectColliders(*child, into);
-}
-
-// The camera of the on-foot segments: the one shown, else the first, hidden while the officer drives.
-CameraControl* onFootCamera(Runtime& runtime) {
-    if (CameraControl* shown = findFirst<CameraControl>(runtime)) return shown;
-    CameraControl* first = nullptr;
-    runtime.forEachObject([&first](SceneObject& object) {
-        if (!first) first = object.getComponent<CameraControl>();
-    });
-    return first;
-}
-
-WeaponHolder* holderUnder(SceneObject& object) {
-    if (WeaponHolder* holder = object.getComponent<WeaponHolder>()) return holder;
-    for (SceneObject* child : object.children())
-        if (WeaponHolder* holder = holderUnder(*child)) return holder;
-    return nullptr;
 }
 
 } // namespace
@@ -130,16 +109,6 @@ const ComponentType& AI::componentType() {
     return type;
 }
 
-float AI::now() const {
-    return static_cast<float>(time().now);
-}
-
-AI::Routine AI::routine() const {
-    for (Routine kind : {Routine::Firing, Routine::Attacking, Routine::Patrolling, Routine::Watching})
-        if (m_running[static_cast<std::size_t>(kind)] > 0) return kind;
-    return Routine::Idle;
-}
-
 void AI::addSource(Handle<AudioSource>& source, float volume) {
     AudioSource& added = object().addComponent<AudioSource>();
     added.spatialBlend = 1.0f;
@@ -153,13 +122,6 @@ void AI::addSource(Handle<AudioSource>& source, float volume) {
     added.linearRolloff = true;
     added.playOnAwake = false;
     source = &added;
-}
-
-void AI::setAnimState(int state) {
-    if (Animator* animator = AnimatorComponent.get())
-        animator->setInteger("AnimState", state);
-    else
-        reportSceneFault("AnimatorComponent (the Animator on objectWithAnims)");
 }
 
 void AI::onEnabled() {
@@ -190,30 +152,6 @@ void AI::onEnabled() {
     if (!spawned) SpawnNPC();
 }
 
-// The officer is the on-foot camera's player; his weapon holder sits among the children of the
-// camera's weapon object, which the camera takes from the player controller only when it starts, so
-// it is looked for again while it is missing.
-void AI::findOfficer() {
-    m_camera = onFootCamera(runtime());
-    const CameraControl* camera = m_camera.get();
-    if (!camera) {
-        reportSceneFault("playerObj (the CameraControl of the main camera)");
-        return;
-    }
-    playerObj = camera->playerObj;
-    playerTransform = camera->playerObj;
-    playerWeaponHolder = {};
-    weaponHolder();
-    playerWalker = requireComponent<Walker>(playerObj.get(), "playerObj");
-}
-
-WeaponHolder* AI::weaponHolder() {
-    if (WeaponHolder* holder = playerWeaponHolder.get()) return holder;
-    if (const CameraControl* camera = m_camera.get())
-        if (SceneObject* weapons = camera->weaponObj.get()) playerWeaponHolder = holderUnder(*weapons);
-    return playerWeaponHolder.get();
-}
-
 void AI::onStarted() {
     NPCMgrObj = runtime().findObject("NPC Manager");
     registryComponent = requireComponent<NpcRegistry>(NPCMgrObj.get(), "NPCMgrObj");
@@ -224,17 +162,10 @@ void AI::onStarted() {
 }
 
 void AI::onDisabled() {
-    // Downed (its damage component disables it) or switched off, it does nothing more.
+    // Downed (its damage component disables it) or switched off, it does nothing more; a downed one
+    // lies where it fell.
     stopAllSequences();
-}
-
-void AI::InitializeAnim() {
-    if (animInit || animInitialized) {
-        animInit = false;
-    } else {
-        animInit = true;
-        animInitialized = true;
-    }
+    if (const Health* health = getComponent<Health>(); health && health->down()) setAnimState(animStateDown);
 }
 
 void AI::SpawnNPC() {
@@ -276,10 +207,6 @@ void AI::SpawnNPC() {
     }
     TravelToPoint(startPosition);
     startSequence("StandWatch", StandWatch());
-}
-
-void AI::use(PlayerController&) {
-    if (isActiveAndEnabled() && factionNum == 1 && followOnUse) CommandNPC();
 }
 
 } // namespace patrol
