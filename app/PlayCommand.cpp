@@ -2,7 +2,6 @@
 
 #include "app/DesktopLoader.h"
 #include "app/GameContent.h"
-#include "app/PlaySession.h"
 #include "engine/HeadlessHost.h"
 #include "engine/Looks.h"
 #include "engine/Timeline.h"
@@ -10,6 +9,7 @@
 #include "engine/sqlite/DataDirectory.h"
 #include "platform/object/Text.h"
 #include "platform/services/PreferenceStore.h"
+#include "scenario/PlaySession.h"
 
 #include <CLI/CLI.hpp>
 #include <fstream>

@@ -3,13 +3,13 @@
 #include "desktop/AudioOut.h"
 #include "desktop/GlWindow.h"
 #include "desktop/LiveCamera.h"
-#include "desktop/PlayerActions.h"
 #include "desktop/PlayerInput.h"
 #include "desktop/WindowAudio.h"
 #include "desktop/WindowDevice.h"
 #include "engine/HeadlessHost.h"
 #include "engine/World.h"
 #include "platform/components/Camera.h"
+#include "scenario/PlayerActions.h"
 
 #include <SDL.h>
 #include <algorithm>

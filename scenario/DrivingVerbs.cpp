@@ -2,7 +2,6 @@
 // for a while, or steer either to an object through the physics; and the checks of the vehicle
 // package and the officer's kit.
 
-#include "app/Scenario.h"
 #include "engine/HeadlessHost.h"
 #include "engine/InputState.h"
 #include "engine/World.h"
@@ -14,6 +13,7 @@
 #include "kits/vehicle/MobileControllerType.h"
 #include "kits/vehicle/VehicleController.h"
 #include "platform/object/SceneObject.h"
+#include "scenario/Scenario.h"
 
 #include <algorithm>
 #include <cmath>
