@@ -278,16 +278,17 @@ template <class Mover> struct MoveTo {
                 stopAt(context, *moving);
                 return ScenarioOutcome::done();
             }
-            const std::string away = metres(distance) + " away";
+            // Words only for a failure: a walk of a minute would write them three thousand times.
+            const auto away = [distance] { return metres(distance) + " away"; };
             if (waited >= limitFrames) {
                 release(context, *moving);
-                return ScenarioOutcome::failed(expected, away + " after " + framesText(waited));
+                return ScenarioOutcome::failed(expected, away() + " after " + framesText(waited));
             }
             moveTowards(context, *moving, to->position(), approach.radius, frameTime);
             if (!context.step(1)) {
                 if (Mover* still = mover.get()) release(context, *still);
                 return ScenarioOutcome::failed(expected,
-                                               away + " when the run ended, after " + framesText(waited));
+                                               away() + " when the run ended, after " + framesText(waited));
             }
         }
     }
