@@ -61,26 +61,43 @@ std::string recordingHeader(const PlayOptions& options, World& world) {
 // them, and the window the world whose services it gave; the session, which steps the world, goes
 // first.
 struct PlayedGame {
+    PlayOptions options;
     std::optional<Looks> looks;
     std::unique_ptr<PlayWindow> window;
     std::ofstream record;
-    std::filesystem::path recordFile;
     std::unique_ptr<BootedGame> game;
     std::unique_ptr<PlaySession> session;
     std::ostream* err = nullptr;
 
-    // The run's account, once the window is closed or the game has quit.
-    void finish() {
+    // The run's account, once the window is closed or the game has quit: 0, or 2 when the trace or
+    // the recording could not be written to the end, which is no record of the session (the run
+    // fails as `patrol run` does).
+    int finish() {
         finishRun(*game, game->world->quitRequested() ? "; the game quit" : "; the window was closed", "played");
-        if (!recordFile.empty())
-            *err << "play: the session is in " << recordFile.string() << " (" << session->lines() << " lines)\n";
+        int exitCode = 0;
+        std::string reason;
+        const std::string& trace = options.run.trace;
+        if (!trace.empty() && trace != "-" && !game->timeline->traceWritten(&reason)) {
+            *err << "play: the trace file " << trace << " could not be written to the end (" << reason << ")\n";
+            exitCode = 2;
+        }
+        if (options.record.empty()) return exitCode;
+        if (session->recorded(reason)) {
+            *err << "play: the session is in " << options.record.string() << " (" << session->lines() << " lines)\n";
+        } else {
+            *err << "play: the recording " << options.record.string() << " could not be written to the end ("
+                 << reason << "): it lacks lines of the session's " << session->lines()
+                 << ", so it does not replay it\n";
+            exitCode = 2;
+        }
+        return exitCode;
     }
 };
 
 #ifdef __EMSCRIPTEN__
 // In a browser the page goes back to it at once, and each of its animation frames plays one frame of
 // the window, until the game quits; the game is the page's until then.
-void playFrames(std::unique_ptr<PlayedGame> played) {
+int playFrames(std::unique_ptr<PlayedGame> played) {
     emscripten_set_main_loop_arg(
         [](void* game) {
             auto* played = static_cast<PlayedGame*>(game);
@@ -90,23 +107,27 @@ void playFrames(std::unique_ptr<PlayedGame> played) {
             delete played;
         },
         played.release(), 0, false);
+    return 0;
 }
 #else
-// A desktop's loop: the window's frames until it is closed or the game quits.
-void playFrames(std::unique_ptr<PlayedGame> played) {
-    while (played->window->frame())
+// A desktop's loop: the window's frames until it is closed or the game quits, or (when not 0)
+// `displayFrames` have been shown.
+int playFrames(std::unique_ptr<PlayedGame> played) {
+    const std::uint64_t displayFrames = played->options.displayFrames;
+    for (std::uint64_t shown = 1; played->window->frame() && shown != displayFrames; ++shown)
         played->window->waitForNextFrame();
-    played->finish();
+    return played->finish();
 }
 #endif
 
 } // namespace
 
-int playGame(const PlayOptions& options, std::ostream& out, std::ostream& err) {
+int playGame(const PlayOptions& options, std::ostream& out, std::ostream& err, const DesktopModule* module) {
     // Bad input is told before a window opens.
     if (!bootSettings(options.run, "play", err)) return 2;
     std::string error;
     auto played = std::make_unique<PlayedGame>();
+    played->options = options;
     played->err = &err;
     played->looks =
         Looks::read(options.run.contentDir.empty() ? defaultContentDir() : options.run.contentDir, error);
@@ -114,7 +135,7 @@ int playGame(const PlayOptions& options, std::ostream& out, std::ostream& err) {
         err << "play: " << error << '\n';
         return 2;
     }
-    const DesktopModule* desktop = loadDesktopModule(error);
+    const DesktopModule* desktop = module ? module : loadDesktopModule(error);
     played->window = desktop ? desktop->openWindow(options.window, *played->looks, error) : nullptr;
     if (!played->window) {
         err << "play: " << error << "; `patrol run` plays the game headless\n";
@@ -127,7 +148,6 @@ int playGame(const PlayOptions& options, std::ostream& out, std::ostream& err) {
             err << "play: cannot write the recording " << options.record << '\n';
             return 2;
         }
-        played->recordFile = options.record;
     }
     played->game = bootGame(options.run, "play", out, err,
                             [&played](HostContext& host, HeadlessHost& headless, HostServices& services) {
@@ -144,8 +164,7 @@ int playGame(const PlayOptions& options, std::ostream& out, std::ostream& err) {
                                                     options.record.empty() ? nullptr : &played->record,
                                                     recordingHeader(options, world));
     played->window->begin(world, headless, *played->session);
-    playFrames(std::move(played));
-    return 0;
+    return playFrames(std::move(played));
 }
 
 void addPlayCommand(CLI::App& app, int& exitCode) {
