@@ -76,7 +76,7 @@ struct PlayedGame {
         finishRun(*game, game->world->quitRequested() ? "; the game quit" : "; the window was closed", "played");
         int exitCode = 0;
         std::string reason;
-        const std::string& trace = options.run.trace;
+        const auto& trace = options.run.trace;
         if (!trace.empty() && trace != "-" && !game->timeline->traceWritten(&reason)) {
             *err << "play: the trace file " << trace << " could not be written to the end (" << reason << ")\n";
             exitCode = 2;

@@ -201,6 +201,20 @@ std::optional<ScreenRect> GameWindow::whereIs(std::string_view name) const {
     return found ? toWindow(*found) : found;
 }
 
+std::optional<GameWindow::Placement> GameWindow::placeOf(std::string_view path) const {
+    if (!m_world) return std::nullopt;
+    const std::size_t slash = path.find('/');
+    const std::string_view root = path.substr(0, slash);
+    const std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    const SceneObject* found = nullptr;
+    m_world->forEachObject([&](SceneObject& candidate) {
+        if (!found && !candidate.parent() && candidate.name() == root) found = candidate.find(rest);
+    });
+    if (!found || !found->activeInHierarchy()) return std::nullopt;
+    const glm::vec3 right = found->right(), ahead = found->forward();
+    return Placement{found->position(), {right.x, right.z}, {ahead.x, ahead.z}};
+}
+
 ScreenRect GameWindow::toWindow(const ScreenRect& pixels) const {
     glm::ivec2 window;
     SDL_GetWindowSize(m_window->sdlWindow(), &window.x, &window.y);
@@ -228,6 +242,21 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* patrolWhereIs(const char* name) {
                                                                             : std::nullopt) {
         std::ostringstream text;
         text << rect->min.x << ' ' << rect->min.y << ' ' << rect->size().x << ' ' << rect->size().y;
+        answer = text.str();
+    }
+    return answer.c_str();
+}
+
+// And where an object is in the world (GameWindow::placeOf), as "x y z rightX rightZ aheadX aheadZ",
+// or "" when it is not in the scene or hidden.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* patrolPlaceOf(const char* path) {
+    static std::string answer;
+    answer.clear();
+    if (const std::optional<patrol::GameWindow::Placement> place =
+            patrol::pageWindow ? patrol::pageWindow->placeOf(path) : std::nullopt) {
+        std::ostringstream text;
+        text << place->position.x << ' ' << place->position.y << ' ' << place->position.z << ' ' << place->right.x
+             << ' ' << place->right.y << ' ' << place->ahead.x << ' ' << place->ahead.y;
         answer = text.str();
     }
     return answer.c_str();

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,6 +44,14 @@ public:
     // move stick and the wheel are "control stick" and "control wheel").
     // None when it is not on the screen, or is under the consent form or a full-screen ad.
     std::optional<ScreenRect> whereIs(std::string_view name) const;
+    // Where the object at `path` ("Posman/FirstPersonCamera") stands in the world, for the same
+    // player: its position, and its own right and forward along the ground. None when no object of
+    // the scene is there or it is hidden.
+    struct Placement {
+        glm::vec3 position;
+        glm::vec2 right, ahead; // x and z of the object's own axes
+    };
+    std::optional<Placement> placeOf(std::string_view path) const;
 
 private:
     GameWindow(const Options& options, std::unique_ptr<GlWindow> window, const Looks& looks);

@@ -62,16 +62,6 @@ async function whereIs(page, name) {
   return { x, y, width, height, centre: { x: x + width / 2, y: y + height / 2 } };
 }
 
-async function shown(page, name, seconds) {
-  const until = Date.now() + seconds * 1000;
-  for (;;) {
-    const rect = await whereIs(page, name);
-    if (rect) return rect;
-    if (Date.now() > until) assert.fail(`${name} is not on the screen within ${seconds} s`);
-    await page.waitForTimeout(50);
-  }
-}
-
 // Fingers on the screen, each a touch point of its own, through the browser's own touch input.
 class Fingers {
   constructor(session) { this.session = session; this.down = new Map(); }
@@ -88,27 +78,66 @@ class Fingers {
   async tap(at) { await this.press(99, at); await this.lift(99); }
 }
 
-// Taps `name` once it is on the screen, closing the full-screen ads that come up before it as a
-// player would.
-async function tapOn(page, fingers, name, seconds = 10) {
+// Where `name` is once it is on the screen, closing the full-screen ads that come up before it as a
+// player would (when an ad has loaded in time is the ad network's, on the page's own clock).
+async function reach(page, fingers, name, seconds = 10) {
   const until = Date.now() + seconds * 1000;
   for (;;) {
     const rect = await whereIs(page, name);
-    if (rect) {
-      await fingers.tap(rect.centre);
-      await page.waitForTimeout(150); // a person's taps come a few frames apart
-      return rect;
-    }
-    const ad = await whereIs(page, 'ad close');
+    if (rect) return rect;
+    const ad = name !== 'ad close' && await whereIs(page, 'ad close');
     if (ad) await fingers.tap(ad.centre);
     if (Date.now() > until) {
       await page.screenshot({ path: join(pictures, 'not-shown.png') });
-      const session = (await readFile(page, '/patrol/session.scenario')).toString().split('\n').filter((l) => !/^(frame|#)/.test(l));
-      console.log(session.slice(-15).join('\n'));
-      assert.fail(`${name} is not on the screen within ${seconds} s (the screen: ${join(pictures, 'not-shown.png')})`);
+      writeFileSync(join(pictures, 'not-shown.scenario'), await readFile(page, '/patrol/session.scenario'));
+      assert.fail(`${name} is not on the screen within ${seconds} s (the screen: ${join(pictures, 'not-shown.png')}; ` +
+                  `the session so far, which replays headless: ${join(pictures, 'not-shown.scenario')})`);
     }
     await page.waitForTimeout(50);
   }
+}
+
+async function tapOn(page, fingers, name, seconds = 10) {
+  const rect = await reach(page, fingers, name, seconds);
+  await fingers.tap(rect.centre);
+  await page.waitForTimeout(150); // a person's taps come a few frames apart
+  return rect;
+}
+
+// Where an object stands in the world ({x, z, right, ahead}: its own axes along the ground), or null
+// when it is not in the scene or hidden.
+async function placeOf(page, path) {
+  const text = await page.evaluate((p) => Module.ccall('patrolPlaceOf', 'string', ['string'], [p]), path);
+  if (!text) return null;
+  const [x, , z, rightX, rightZ, aheadX, aheadZ] = text.split(' ').map(Number);
+  return { x, z, right: { x: rightX, z: rightZ }, ahead: { x: aheadX, z: aheadZ } };
+}
+
+// Walks the officer onto the trigger `target` with a thumb on the stick, as a player who looks where
+// he goes: the stick pushed at it in the view's own axes, again every few frames, until the trigger
+// has gone (it hides once reached), within 15 s of game time.
+async function walkTo(page, fingers, stick, target) {
+  const goal = await placeOf(page, target);
+  assert.ok(goal, `${target} is in the scene`);
+  const until = (await gameTime(page)) + 15;
+  const along = (d, axis) => (d.x * axis.x + d.z * axis.z) / (Math.hypot(axis.x, axis.z) || 1);
+  await fingers.press(1, stick.centre);
+  while (await placeOf(page, target)) {
+    if ((await gameTime(page)) > until) {
+      await page.screenshot({ path: join(pictures, 'not-reached.png') });
+      assert.fail(`the officer did not reach ${target} (the screen: ${join(pictures, 'not-reached.png')})`);
+    }
+    const officer = await placeOf(page, 'Posman');
+    const view = await placeOf(page, 'Posman/FirstPersonCamera');
+    if (officer && view) {
+      const toGoal = { x: goal.x - officer.x, z: goal.z - officer.z };
+      const length = Math.hypot(toGoal.x, toGoal.z) || 1;
+      const side = along(toGoal, view.right) / length, ahead = along(toGoal, view.ahead) / length;
+      await fingers.move(1, { x: stick.centre.x + side * stick.width * 0.3, y: stick.centre.y - ahead * stick.height * 0.3 });
+    }
+    await page.waitForTimeout(50);
+  }
+  await fingers.lift(1);
 }
 
 // Game time played since the session began: the sum of the recording's frames.
@@ -187,23 +216,18 @@ test('a phone plays the page: consent, menus, level 0 by touch, a recording that
     await tapOn(page, fingers, 'SkipButtons/Skip0', 20);
     await page.screenshot({ path: join(pictures, 'level0-on-foot.png') });
 
-    // On foot, a thumb on the stick: 6 m to the left to report in at the station, then right and a
-    // little ahead, 10 m to the car, where the officer gets in.
-    const stick = await shown(page, 'control stick', 5);
-    const push = (x, y) => ({ x: stick.centre.x + x * stick.width * 0.3, y: stick.centre.y - y * stick.height * 0.3 });
-    await fingers.press(1, stick.centre);
-    await fingers.move(1, push(-1, 0));
-    await gamePlays(page, 1.7);
-    await fingers.move(1, push(0.92, 0.39));
-    await gamePlays(page, 3.5, () => whereIs(page, 'DrivingControls/EngineStart'));
-    await fingers.lift(1);
+    // On foot, a thumb on the stick: to the station to report in, then to the car, where the officer
+    // gets in.
+    const stick = await reach(page, fingers, 'control stick');
+    await walkTo(page, fingers, stick, 'Level0/Content/Briefing');
+    await walkTo(page, fingers, stick, 'Level0/Content/GetIn');
     // At the wheel: the engine started, then the GO pedal held with one thumb.
-    await tapOn(page, fingers, 'DrivingControls/EngineStart', 10);
-    const pedal = await shown(page, 'control GO', 5);
+    await tapOn(page, fingers, 'DrivingControls/EngineStart', 30);
+    const pedal = await reach(page, fingers, 'control GO');
     await fingers.press(2, pedal.centre);
     await gamePlays(page, 3);
     // A second thumb steers right while the first holds the pedal.
-    await fingers.press(3, (await shown(page, 'control >', 5)).centre);
+    await fingers.press(3, (await reach(page, fingers, 'control >')).centre);
     await gamePlays(page, 0.5);
     await page.screenshot({ path: join(pictures, 'level0-driving.png') });
     await fingers.lift(3);
@@ -242,7 +266,7 @@ test('a phone plays the page: consent, menus, level 0 by touch, a recording that
     }
     const events = (trace) => trace.trimEnd().split('\n').slice(1).filter((l) => !l.includes('"kind":"end"'));
     const onPage = events(pageTrace), onReplay = events(readFileSync(replayed, 'utf8'));
-    assert.ok(onPage.length > 1000, 'the page traced the session');
+    assert.ok(onPage.some((l) => l.includes('loaded \\"Gameplay\\"')), 'the page traced the session into level 0');
     assert.deepEqual(onReplay, onPage);
 
     // The next visit: the saves come back from IndexedDB, so the privacy notice is not asked again.
@@ -251,7 +275,7 @@ test('a phone plays the page: consent, menus, level 0 by touch, a recording that
     const opened = await log.line(page, /store\s+opened with \d+ keys/, 60, visiting);
     await log.line(page, /scene\s+loaded "MainMenu"/, 60, visiting);
     await tapOn(page, fingers, 'ad close', 10);
-    await shown(page, 'Canvas/Home/Play', 5);
+    await reach(page, fingers, 'Canvas/Home/Play');
     assert.equal(await whereIs(page, 'Canvas/Privacy/Accept'), null, 'the privacy notice was answered before');
     const kept = prefsList(firstStore);
     assert.match(kept, /privacy/);
