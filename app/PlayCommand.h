@@ -18,6 +18,7 @@ struct PlayOptions {
     RunOptions run;
     PlayWindow::Options window;
     std::filesystem::path record; // the session as a scenario; empty: not recorded
+    bool edit = false;            // `patrol edit`: the editor open from the start, the level waiting
 };
 
 // Plays the game in a window until the player closes it or the game quits. Returns 0, 1 (no
@@ -25,7 +26,8 @@ struct PlayOptions {
 // scene did not load) or 2 (bad input).
 int playGame(const PlayOptions& options, std::ostream& out, std::ostream& err);
 
-// `patrol play`: the game in a window, optionally recording the session as a scenario.
+// `patrol play`: the game in a window, optionally recording the session as a scenario; `patrol
+// edit`: the same with the level's editor open (docs/editor.md).
 void addPlayCommand(CLI::App& app, int& exitCode);
 
 } // namespace patrol

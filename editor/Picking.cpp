@@ -97,18 +97,20 @@ void addShapes(const std::vector<VisualShape>& shapes, const glm::mat4& model, s
 
 } // namespace
 
-std::vector<DrawnSolid> drawnSolids(const SceneObject& object, const Looks& looks) {
+std::vector<DrawnSolid> drawnSolids(const SceneObject& object, const Looks& looks, bool forOutline) {
     std::vector<DrawnSolid> solids;
-    if (!object.activeInHierarchy() || (object.getComponent<Layout>() && canvasOf(object))) return solids;
+    if ((!object.activeInHierarchy() && !forOutline) || (object.getComponent<Layout>() && canvasOf(object)))
+        return solids;
     const Renderer* renderer = object.getComponent<Renderer>();
     if (renderer && !renderer->enabled()) return solids;
     const glm::mat4& model = object.worldMatrix();
-    if (!renderer || renderer->drawColliders)
+    if (!renderer || renderer->drawColliders || forOutline)
         for (const Component* component : object.components()) {
             const auto* collider = dynamic_cast<const Collider*>(component);
-            if (!collider || !collider->enabled() || collider->isTrigger) continue;
+            if (!collider || !collider->enabled() || (collider->isTrigger && !forOutline)) continue;
             if (const auto* box = dynamic_cast<const BoxCollider*>(collider)) {
-                solids.push_back({Kind::Box, glm::scale(glm::translate(model, box->center), box->size)});
+                solids.push_back({Kind::Box, glm::scale(glm::translate(model, box->center), box->size), nullptr,
+                                  collider->isTrigger});
             } else if (const auto* sphere = dynamic_cast<const SphereCollider*>(collider)) {
                 solids.push_back(
                     {Kind::Sphere, glm::scale(glm::translate(model, sphere->center), glm::vec3(2.0f * sphere->radius))});

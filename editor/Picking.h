@@ -20,12 +20,14 @@ struct DrawnSolid {
     Kind kind = Kind::Box;
     glm::mat4 placement{1.0f};
     const MeshCollider* mesh = nullptr; // Mesh only
+    bool trigger = false;               // a trigger volume's box, drawn only in outlines
 };
 
 // What the window draws of `object`: its renderer's model and shapes and its solid colliders (a
 // collider without a renderer is drawn grey); nothing for an object of the interface, an inactive
-// one or one whose renderer is off. Trigger volumes are not drawn.
-std::vector<DrawnSolid> drawnSolids(const SceneObject& object, const Looks& looks);
+// one or one whose renderer is off. An outline shows more: `forOutline` adds trigger volumes, and
+// the solids of a hidden object, which the window does not draw.
+std::vector<DrawnSolid> drawnSolids(const SceneObject& object, const Looks& looks, bool forOutline = false);
 
 struct Pick {
     SceneObject* object = nullptr;
