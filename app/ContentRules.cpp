@@ -301,10 +301,10 @@ std::vector<std::string> lookFaults(const SceneLoader::Result& built, const std:
             noColour("materials", material.name);
         for (const VisualShape& shape : renderer->shapes)
             noColour("shapes", shape.material);
-        if (!renderer->model.empty() && !looks.model(renderer->model))
-            faults.push_back(
-                line(placeOf(built, *renderer, "model", file), *object,
-                     "Renderer.model: " + inQuotes(renderer->model) + " is no model of looks.json"));
+        if (!renderer->model.empty() && !looks.hasModel(renderer->model))
+            faults.push_back(line(placeOf(built, *renderer, "model", file), *object,
+                                  "Renderer.model: " + inQuotes(renderer->model) +
+                                      " is no model of looks.json nor a file of models/"));
     }
     return faults;
 }

@@ -6,6 +6,7 @@
 #include "platform/object/Component.h"
 #include "platform/object/ComponentType.h"
 #include "platform/object/NameSuggestion.h"
+#include "platform/object/Text.h"
 
 #include <CLI/CLI.hpp>
 #include <iostream>
@@ -17,9 +18,13 @@ namespace patrol {
 
 namespace {
 
-// Array lengths, required references, the shared list and the tags a field holds.
+// Array lengths, required references, the shared list, the range of its numbers and the tags a
+// field holds.
 std::string notes(const ComponentType& type, const ComponentType::Field& field) {
     std::vector<std::string> parts;
+    if (field.range)
+        parts.push_back("from " + shortestText(field.range->lowest) + " to " +
+                        shortestText(field.range->highest));
     if (field.minLength > 0) parts.push_back("at least " + std::to_string(field.minLength));
     if (!field.sameLengthAs.empty()) parts.push_back("one for each of " + field.sameLengthAs);
     if (!field.sharedList.empty()) parts.push_back("the " + field.sharedList + ", in the game's order");

@@ -1,9 +1,8 @@
 #include "app/DesktopLoader.h"
 
+#include "BuildId.h"
 #include "desktop/DesktopModule.h"
 #include "platform/object/Excerpt.h"
-
-#include "BuildId.h"
 
 #include <dlfcn.h>
 #include <filesystem>

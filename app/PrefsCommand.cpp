@@ -8,6 +8,7 @@
 #include <charconv>
 #include <chrono>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,6 +43,16 @@ template <typename Number> std::optional<Number> parseWhole(const std::string& t
     const char* end = text.data() + text.size();
     const auto result = std::from_chars(text.data(), end, value);
     if (result.ec != std::errc() || result.ptr != end) return std::nullopt;
+    return value;
+}
+
+// A number, or "inf", "-inf" or "nan".
+std::optional<float> parseFloat(const std::string& text) {
+    if (text == "inf") return std::numeric_limits<float>::infinity();
+    if (text == "-inf") return -std::numeric_limits<float>::infinity();
+    if (text == "nan") return std::numeric_limits<float>::quiet_NaN();
+    float value = 0;
+    if (!parseDecimal(text, value)) return std::nullopt;
     return value;
 }
 
@@ -126,7 +137,7 @@ void addPrefsCommand(CLI::App& app, int& exitCode) {
     setFloat->add_option("KEY", arguments->key, "Preference key")->required();
     setFloat->add_option("X", arguments->number, "Number such as 0.5, -3, 1e-3, inf or nan")->required();
     setFloat->callback([arguments, &exitCode] {
-        const std::optional<float> value = parseWhole<float>(arguments->number);
+        const std::optional<float> value = parseFloat(arguments->number);
         if (!value) {
             usageError(exitCode, inQuotes(arguments->number) + " is not a number within the float range");
             return;

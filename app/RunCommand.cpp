@@ -13,6 +13,7 @@
 #include "frontend/LevelSelection.h"
 #include "frontend/VehicleSelectionN.h"
 #include "platform/components/BuiltinComponents.h"
+#include "platform/object/Decimal.h"
 #include "platform/object/NameSuggestion.h"
 #include "platform/object/ProcessState.h"
 
@@ -142,10 +143,8 @@ bool parseShot(const std::string& item, RunOptions::Shot& shot, std::string& err
         return true;
     }
     double seconds = 0;
-    const char* end = item.data() + (equals == std::string::npos ? item.size() : equals);
-    const auto [stop, failed] = std::from_chars(item.data(), end, seconds);
-    if (equals == std::string::npos || equals + 1 == item.size() || failed != std::errc() || stop != end ||
-        !std::isfinite(seconds) || seconds < 0) {
+    if (equals == std::string::npos || equals + 1 == item.size() ||
+        !parseDecimal(std::string_view(item).substr(0, equals), seconds) || seconds < 0) {
         error = "--shot \"" + item + "\": expected SECONDS=FILE.png or end=FILE.png, such as 12.5=menu.png";
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include "engine/Timeline.h"
 #include "engine/World.h"
+#include "platform/object/Decimal.h"
 #include "platform/object/SceneObject.h"
 
 #include <charconv>
@@ -13,13 +14,6 @@
 namespace patrol {
 
 namespace {
-
-bool parseDouble(std::string_view text, double& value) {
-    if (text.empty()) return false;
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    return error == std::errc() && stop == end && std::isfinite(value);
-}
 
 std::string trimmed(std::string_view text) {
     const std::size_t first = text.find_first_not_of(" \t\r");
@@ -127,7 +121,7 @@ std::string ScenarioArguments::text(std::string_view what) {
 double ScenarioArguments::number(std::string_view what) {
     const ScenarioToken* token = take(what);
     double value = 0;
-    if (token && (token->quoted || !parseDouble(token->text, value)))
+    if (token && (token->quoted || !parseDecimal(token->text, value)))
         fail("expected " + std::string(what) + ", found " + inQuotes(token->text));
     return ok() ? value : 0;
 }
@@ -175,7 +169,7 @@ ScenarioDuration ScenarioArguments::duration(std::string_view what) {
     ScenarioDuration duration;
     duration.inFrames = unit == "frames" || unit == "frame" || unit == "f";
     const bool inSeconds = unit == "s" || unit == "seconds" || unit == "second";
-    if (token->quoted || (!duration.inFrames && !inSeconds) || !parseDouble(amountText, duration.amount) ||
+    if (token->quoted || (!duration.inFrames && !inSeconds) || !parseDecimal(amountText, duration.amount) ||
         duration.amount < 0 || (duration.inFrames && duration.amount != std::floor(duration.amount))) {
         fail("expected " + std::string(what) + " such as 2.5s or 30 frames, found " + inQuotes(text));
         return {};

@@ -9,6 +9,7 @@
 #include "platform/components/Slider.h"
 #include "platform/object/Component.h"
 #include "platform/object/ComponentType.h"
+#include "platform/object/Decimal.h"
 #include "platform/object/SceneObject.h"
 #include "platform/services/PreferenceStore.h"
 
@@ -65,11 +66,10 @@ bool readPreferenceExpectation(const std::string& text, PreferenceExpectation& e
         return !digits.empty() && error == std::errc() && stop == end;
     }
     double value = 0;
-    const auto [stop, error] = std::from_chars(digits.data(), end, value);
+    const bool read = parseDecimal(digits, value);
     expectation.kind = PreferenceExpectation::Kind::Float;
     expectation.floating = static_cast<float>(value);
-    return !digits.empty() && error == std::errc() && stop == end && std::isfinite(value) &&
-           std::fabs(value) <= std::numeric_limits<float>::max();
+    return read && std::fabs(value) <= std::numeric_limits<float>::max();
 }
 
 struct ActiveCheck {

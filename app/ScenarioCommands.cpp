@@ -6,6 +6,7 @@
 #include "platform/components/Button.h"
 #include "platform/components/Slider.h"
 #include "platform/object/Component.h"
+#include "platform/object/Decimal.h"
 #include "platform/object/SceneObject.h"
 
 #include <algorithm>
@@ -49,11 +50,7 @@ std::string unreachable(const Component& control) {
 bool readFloat(std::string text, float& value) {
     if (text.ends_with('f')) text.pop_back();
     double parsed = 0;
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, parsed);
-    if (text.empty() || error != std::errc() || stop != end || !std::isfinite(parsed) ||
-        std::fabs(parsed) > std::numeric_limits<float>::max())
-        return false;
+    if (!parseDecimal(text, parsed) || std::fabs(parsed) > std::numeric_limits<float>::max()) return false;
     value = static_cast<float>(parsed);
     return true;
 }

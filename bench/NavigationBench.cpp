@@ -38,7 +38,7 @@ std::optional<WalkableGeometry> levelGeometry(BenchWorld& bench, benchmark::Stat
         return std::nullopt;
     }
     content->setActive(true);
-    return gatherGeometry(navigationColliders(bench.world));
+    return gatherGeometry(bench.world);
 }
 
 WorldSettings shippedContent() {
@@ -47,7 +47,8 @@ WorldSettings shippedContent() {
     return settings;
 }
 
-// Building a level's mesh, as a run does the first time it meets the level's geometry.
+// Building the mesh of a level with NPCs, as a run does the first time it meets the level's geometry:
+// over the tiles that reach into the level's walkable areas.
 void navMeshOfLevel(benchmark::State& state) {
     BenchWorld bench(shippedContent());
     const std::optional<WalkableGeometry> found =
@@ -68,7 +69,7 @@ void navMeshOfLevel(benchmark::State& state) {
     state.counters["tiles"] = static_cast<double>(mesh.tiles.size());
     state.counters["polygons"] = mesh.polygons;
 }
-BENCHMARK(navMeshOfLevel)->DenseRange(0, 9)->Unit(benchmark::kMillisecond);
+BENCHMARK(navMeshOfLevel)->Arg(0)->Arg(5)->Arg(6)->Arg(8)->Unit(benchmark::kMillisecond);
 
 // Loading level 0's mesh from the cache folder, as every later run on the same geometry does.
 void navMeshOfLevelFromCache(benchmark::State& state) {

@@ -31,6 +31,7 @@ void paintFrames(benchmark::State& state, BenchWorld& game) {
         glFinish();
     }
     state.counters["solids"] = static_cast<double>(offscreen->painter().solidsDrawn());
+    state.counters["draw_calls"] = static_cast<double>(offscreen->painter().drawCalls());
     // Pictures a second, by the wall clock.
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);

@@ -66,6 +66,11 @@ constexpr float longestDipFrame = 0.1f;
 constexpr float gunDipShare = 0.3f;
 constexpr float zoomedGunDipShare = 0.1f;
 
+// What the fields a scene sets may hold: distances and heights of the rig (m), times (s); angles
+// in degrees, the view's pitch between straight down and straight up.
+constexpr double farthest = 100;
+constexpr double longest = 60;
+
 // A looked-up part of the rig, or null with a scene data fault naming it.
 template <class T> T* part(const CameraControl& camera, const Handle<T>& handle, std::string_view name) {
     if (T* found = handle.get()) return found;
@@ -85,23 +90,36 @@ const ComponentType& CameraControl::componentType() {
             .field("characterModel", &CameraControl::characterModel)
             .field("constantLooking", &CameraControl::constantLooking)
             .field("CameraAnglesAnim", &CameraControl::CameraAnglesAnim)
+            .within(-360, 360)
             .field("landTime", &CameraControl::landTime)
+            .within(0, longest)
             .field("landAmt", &CameraControl::landAmt)
+            .within(0, farthest)
             .field("allowThirdPerson", &CameraControl::allowThirdPerson)
             .field("allowFirstPerson", &CameraControl::allowFirstPerson)
             .field("thirdPersonActive", &CameraControl::thirdPersonActive)
             .field("camSmoothSpeed", &CameraControl::camSmoothSpeed)
+            .within(0, longest)
             .field("offset", &CameraControl::offset)
+            .within(-farthest, farthest)
             .field("minZoom", &CameraControl::minZoom)
+            .within(0, farthest)
             .field("maxZoom", &CameraControl::maxZoom)
+            .within(0, farthest)
             .field("verticalMin", &CameraControl::verticalMin)
+            .within(-90, 90)
             .field("verticalMax", &CameraControl::verticalMax)
+            .within(-90, 90)
             .field("sphereSizeTpCol", &CameraControl::sphereSizeTpCol)
+            .within(0, farthest)
             .field("rayTestPadding", &CameraControl::rayTestPadding)
+            .within(-farthest, farthest)
             .field("nearestDistance", &CameraControl::nearestDistance)
             .within(0, 10)
             .field("fpZoomHeadHeight", &CameraControl::fpZoomHeadHeight)
+            .within(0, farthest)
             .field("tpModeSwitchZoomDist", &CameraControl::tpModeSwitchZoomDist)
+            .within(0, farthest)
             .field("clipMask", &CameraControl::clipMask)
             .listensFor(ComponentType::Contact::Cast, {"Usable", "NoHitMark"})
             .build();

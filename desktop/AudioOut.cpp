@@ -149,16 +149,17 @@ void AudioOut::follow(World& world) {
     const std::lock_guard lock(m_lock);
     for (auto& [key, voice] : m_sources)
         voice.done = true; // until a playing source claims it again
-    // Only the sources of the scene as it is now are remembered.
-    std::map<std::pair<const void*, std::uint32_t>, std::size_t> oneShotsHeard;
+    // Only the sources of the scene as it is now are remembered, with the one-shots they had begun.
+    std::map<std::pair<const void*, std::uint32_t>, std::uint64_t> oneShotsHeard;
     world.forEachObject([&](SceneObject& object) {
         if (!object.activeInHierarchy()) return;
         const AudioSource* source = object.getComponent<AudioSource>();
         if (!source || !source->enabled()) return;
         const std::pair<const void*, std::uint32_t> key{source, object.sceneLoad()};
-        std::size_t& heard = oneShotsHeard[key] = m_oneShotsHeard[key];
-        for (; heard < source->oneShots().size(); ++heard) {
-            const AudioSource::OneShot& shot = source->oneShots()[heard];
+        const std::uint64_t heard = m_oneShotsHeard[key];
+        oneShotsHeard[key] = source->oneShotsBegun();
+        for (const AudioSource::OneShot& shot : source->oneShots()) {
+            if (shot.serial <= heard) continue;
             Voice voice;
             voice.sound = soundOf(shot.clip);
             voice.tune = tuneOf(shot.clip);

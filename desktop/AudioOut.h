@@ -60,7 +60,7 @@ private:
     std::mutex m_lock;
     // Voices of sources by the source's address and the scene load that made it.
     std::map<std::pair<const void*, std::uint32_t>, Voice> m_sources;
-    std::map<std::pair<const void*, std::uint32_t>, std::size_t> m_oneShotsHeard;
+    std::map<std::pair<const void*, std::uint32_t>, std::uint64_t> m_oneShotsHeard;
     std::vector<Voice> m_oneShots;
     std::vector<Voice> m_mixing; // the audio thread's copy
 };

@@ -1,7 +1,6 @@
 #include "desktop/DesktopModule.h"
 
 #include "BuildId.h"
-
 #include "desktop/GameWindow.h"
 #include "desktop/Offscreen.h"
 

@@ -32,7 +32,8 @@ void drawOverlay(World& world, const GlWindow& window, const WorldPainter& paint
     ImGui::Text("scene %s (index %d)", world.activeScene().name.c_str(), world.activeScene().index);
     ImGui::Text("frame %llu, %.2f s of game time", static_cast<unsigned long long>(world.clock().frameCount),
                 world.clock().now);
-    ImGui::Text("%.1f ms a picture, %zu solids", displaySeconds * 1000.0, painter.solidsDrawn());
+    ImGui::Text("%.1f ms a picture, %zu solids in %zu draws", displaySeconds * 1000.0, painter.solidsDrawn(),
+                painter.drawCalls());
     const Camera* camera = liveCamera(world);
     ImGui::Text("live camera: %s", camera ? camera->object().path().c_str() : "none (the scene's origin)");
     ImGui::Text("%zu objects; F1 hides this", world.objectCount());

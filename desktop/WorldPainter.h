@@ -32,6 +32,7 @@ public:
     ImFont* panelFont() const { return m_interface.panelFont(); }
 
     std::size_t solidsDrawn() const { return m_scene.solidsDrawn(); }
+    std::size_t drawCalls() const { return m_scene.drawCalls(); }
 
 private:
     SceneRenderer m_scene;

@@ -28,9 +28,7 @@ std::string numberText(const nlohmann::json& number) {
     const double value = number.get<double>();
     const auto single = static_cast<float>(value);
     if (std::isfinite(value) && static_cast<double>(single) == value) return shortestText(single);
-    char text[32];
-    const auto [end, error] = std::to_chars(text, text + sizeof text, value);
-    return error == std::errc() ? std::string(text, end) : number.dump();
+    return shortestDecimal(value);
 }
 
 // The members of an object in the order they are written.
@@ -489,7 +487,7 @@ void JsonText::changes(const Node& at, const nlohmann::json& old, const nlohmann
         for (const auto& [key, item] : value.items()) {
             if (old.contains(key)) {
                 auto child = std::find_if(at.children.rbegin(), at.children.rend(),
-                                          [&](const Node& c) { return c.key == key; });
+                                          [&name = key](const Node& c) { return c.key == name; });
                 path.push_back(key);
                 changes(*child, old[key], item, path, order, inside);
                 path.pop_back();

@@ -29,7 +29,9 @@ public:
     bool boolean(bool value) { return m_builder.boolean(value); }
     bool number_integer(number_integer_t value) { return m_builder.number_integer(value); }
     bool number_unsigned(number_unsigned_t value) { return m_builder.number_unsigned(value); }
-    bool number_float(number_float_t value, const string_t& text) { return m_builder.number_float(value, text); }
+    bool number_float(number_float_t value, const string_t& text) {
+        return m_builder.number_float(value, text);
+    }
     bool string(string_t& value) { return m_builder.string(value); }
     bool binary(binary_t& value) { return m_builder.binary(value); }
     bool start_object(std::size_t elements) { return deeper() && m_builder.start_object(elements); }
@@ -44,7 +46,8 @@ public:
         return m_builder.end_array();
     }
     // Throws the library's own exception, as its parser does.
-    template <class Exception> bool parse_error(std::size_t at, const std::string& token, const Exception& error) {
+    template <class Exception>
+    bool parse_error(std::size_t at, const std::string& token, const Exception& error) {
         return m_builder.parse_error(at, token, error);
     }
 

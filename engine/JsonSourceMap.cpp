@@ -105,7 +105,8 @@ private:
         if (value) {
             const std::size_t offset = start();
             const auto line = std::upper_bound(m_lineStarts.begin(), m_lineStarts.end(), offset) - 1;
-            m_positions[value] = {static_cast<std::size_t>(line - m_lineStarts.begin()) + 1, offset - *line + 1};
+            m_positions[value] = {static_cast<std::size_t>(line - m_lineStarts.begin()) + 1,
+                                  offset - *line + 1};
         }
         m_scanned = consumed();
         return value;

@@ -334,15 +334,11 @@ private:
             return nullptr;
         }
         if (result.objects.size() + m_unbuilt >= m_objectRoom) {
-            if (!std::exchange(m_tooManyObjects, true))
+            if (!std::exchange(result.tooManyObjects, true))
                 fault(origin, parentPath(),
-                      slotted(slot, m_objectRoom < maxSceneObjects
-                                        ? "the scene has room for only " + std::to_string(m_objectRoom) +
-                                              " more objects (a scene may have " +
-                                              std::to_string(maxSceneObjects) + "); none were built"
-                                        : "the scene and its prefabs describe more than " +
-                                              std::to_string(maxSceneObjects) +
-                                              " objects, the most a scene may have; the rest were not built"),
+                      slotted(slot, "the scene and its prefabs describe more than " +
+                                        std::to_string(m_objectRoom) +
+                                        " objects, the most a scene may have; the rest were not built"),
                       &description);
             return nullptr;
         }
@@ -409,7 +405,8 @@ private:
             if (m_components >= maxSceneComponents) {
                 if (!std::exchange(m_tooManyComponents, true))
                     fault(origin, owner.path(),
-                          "components[" + std::to_string(i) + "]: the scene and its prefabs describe more than " +
+                          "components[" + std::to_string(i) +
+                              "]: the scene and its prefabs describe more than " +
                               std::to_string(maxSceneComponents) +
                               " components, the most a scene may have; the rest were not built",
                           &entry);
@@ -442,7 +439,7 @@ private:
 
     // `at` is the instance's "prefab" value, if there is an instance.
     const CachedPrefab* prefab(const std::string& name, const std::string& origin, const std::string& where,
-                                 const nlohmann::json* at) {
+                               const nlohmann::json* at) {
         // Prefabs are named, not addressed: a name never reaches outside content/prefabs/.
         if (name.empty() || name.find_first_of(std::string("/\\\0", 3)) != std::string::npos ||
             name.starts_with(".")) {
@@ -486,8 +483,8 @@ private:
             std::string chain;
             for (const std::string& outer : m_prefabChain)
                 chain += outer + " -> ";
-            fault(origin, placeOfInstance(), "prefab " + quotedExcerpt(name) + " contains itself (" + chain + name + ")",
-                  at);
+            fault(origin, placeOfInstance(),
+                  "prefab " + quotedExcerpt(name) + " contains itself (" + chain + name + ")", at);
             return nullptr;
         }
         if (depth.prefabs >= maxPrefabDepth) {
@@ -822,7 +819,6 @@ private:
     std::size_t m_unbuilt = 0;
     std::size_t m_components = 0;
     std::uintmax_t m_prefabBytes = 0;
-    bool m_tooManyObjects = false;
     bool m_tooManyComponents = false;
     bool m_tooMuchPrefabData = false;
     std::size_t m_unlistedFaults = 0;

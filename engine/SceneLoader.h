@@ -46,6 +46,8 @@ public:
         std::vector<SceneObject*> objects; // parents before their children
         std::vector<SceneObject*> roots;   // in file order
         std::vector<std::string> faults;
+        // More objects were described than a scene may have (or than limitObjects left room for).
+        bool tooManyObjects = false;
         // With reportPositions(): where each object's description (and its tag), each
         // component's entry and each field's value stand in the files
         // ("scenes/Gameplay.json:64:22"). A field never set has none; a value given by --set has

@@ -313,6 +313,7 @@ bool World::replaceScene(SceneLoader::Result built, ActiveScene scene, const nlo
     m_activeScene = std::move(scene);
     m_clock.sceneLoadedAt = m_clock.now;
     m_reportedFaults.clear();
+    m_refusedSpawns.clear();
     for (SceneObject* object : built.objects) {
         LifecycleDriver::setSceneLoad(*object, m_sceneLoads);
         m_objects.push_back(object);
@@ -509,8 +510,23 @@ SceneObject& World::createObject(std::string name) {
 }
 
 SceneObject* World::instantiate(std::string_view prefab, glm::vec3 position, glm::quat rotation) {
+    // What is spawned in play counts against the objects a scene may have, as what it loaded does.
+    const std::size_t room =
+        SceneLoader::maxSceneObjects - std::min(m_objects.size(), SceneLoader::maxSceneObjects);
     SceneLoader loader = sceneLoader();
+    loader.limitObjects(room);
     SceneLoader::Result built = loader.buildPrefab(std::string(prefab));
+    if (built.tooManyObjects) {
+        discard(built.objects);
+        // A spawner goes on asking: one line for each prefab and scene load.
+        if (m_refusedSpawns.emplace(prefab).second)
+            m_log.error("prefab \"" + std::string(prefab) +
+                        "\" not instantiated: it would take the scene past " +
+                        std::to_string(SceneLoader::maxSceneObjects) +
+                        " objects, the most a scene may have (" + std::to_string(m_objects.size()) +
+                        " are in play); it is refused again without a line until the next scene load");
+        return nullptr;
+    }
     if (!built.faults.empty() || built.roots.size() != 1) {
         discard(built.objects);
         for (const std::string& fault : built.faults)

@@ -20,7 +20,7 @@ const ComponentType& ObjectiveVolume::componentType() {
 
 void ObjectiveVolume::onTriggerEntered(SceneObject& other) {
     // Once per scene load, also when a sequence shows the volume again after it was reached.
-    if (m_reached || std::ranges::find(enteredBy, other.tag()) == enteredBy.end()) return;
+    if (m_reached || std::find(enteredBy.begin(), enteredBy.end(), other.tag()) == enteredBy.end()) return;
     m_reached = true;
     if (GamePlay* game = instanceOf(GamePlay::instance)) game->count();
     object().setActive(false);

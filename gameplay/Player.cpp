@@ -77,7 +77,8 @@ constexpr std::array<ChaseStopSteps, 2> chaseStops{{
 }};
 
 template <class Row, std::size_t N> const Row* rowOf(const std::array<Row, N>& rows, std::string_view tag) {
-    const auto found = std::ranges::find(rows, tag, &Row::tag);
+    const auto found =
+        std::find_if(rows.begin(), rows.end(), [tag](const Row& row) { return row.tag == tag; });
     return found == rows.end() ? nullptr : &*found;
 }
 

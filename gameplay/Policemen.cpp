@@ -50,7 +50,8 @@ const ComponentType& Policemen::componentType() {
 }
 
 void Policemen::onTriggerEntered(SceneObject& trigger) {
-    const auto steps = std::ranges::find(getIns, trigger.tag(), &GetInSteps::tag);
+    const auto steps = std::find_if(getIns.begin(), getIns.end(),
+                                    [&](const GetInSteps& s) { return s.tag == trigger.tag(); });
     if (steps != getIns.end()) startSequence(GetIn(*steps, &trigger));
 }
 

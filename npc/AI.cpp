@@ -4,11 +4,7 @@
 #include "kits/firstperson/Health.h"
 #include "kits/firstperson/NpcAttack.h"
 #include "kits/firstperson/NpcRegistry.h"
-#include "kits/firstperson/Walker.h"
-#include "kits/firstperson/Weapon.h"
-#include "kits/firstperson/WeaponHolder.h"
 #include "platform/components/Animator.h"
-#include "platform/components/CapsuleCollider.h"
 #include "platform/components/Collider.h"
 #include "platform/components/NavMeshAgent.h"
 #include "platform/object/Runtime.h"
@@ -24,28 +20,18 @@ namespace {
 // The layers the sight cast hits: 0, 10, 11, 13 and 20.
 constexpr std::int32_t sightLayers = 1059841;
 
+// What the fields a scene sets may hold: distances up to as far as a collider may stand (m), speeds
+// (m/s) and times (s) of the most an NPC could use, and a joke after at most this many uses.
+constexpr double farthest = 10000;
+constexpr double fastest = 100;
+constexpr double longest = 3600;
+constexpr double mostUses = 10000;
+
 void collectColliders(SceneObject& object, std::vector<Handle<Collider>>& into) {
     for (Component* component : object.components())
         if (auto* collider = dynamic_cast<Collider*>(component)) into.emplace_back(collider);
     for (SceneObject* child : object.children())
         collectColliders(*child, into);
-}
-
-// The camera of the on-foot segments: the one shown, else the first, hidden while the officer drives.
-CameraControl* onFootCamera(Runtime& runtime) {
-    if (CameraControl* shown = findFirst<CameraControl>(runtime)) return shown;
-    CameraControl* first = nullptr;
-    runtime.forEachObject([&first](SceneObject& object) {
-        if (!first) first = object.getComponent<CameraControl>();
-    });
-    return first;
-}
-
-WeaponHolder* holderUnder(SceneObject& object) {
-    if (WeaponHolder* holder = object.getComponent<WeaponHolder>()) return holder;
-    for (SceneObject* child : object.children())
-        if (WeaponHolder* holder = holderUnder(*child)) return holder;
-    return nullptr;
 }
 
 } // namespace
@@ -60,15 +46,22 @@ const ComponentType& AI::componentType() {
         sharedFields(builder)
             .field("objectWithAnims", &AI::objectWithAnims)
             .field("randomSpawnChance", &AI::randomSpawnChance)
+            .within(0, 1)
             .field("runSpeed", &AI::runSpeed)
+            .within(0, fastest)
             .field("walkSpeed", &AI::walkSpeed)
+            .within(0, fastest)
             .field("idleYaw", &AI::idleYaw)
+            .within(-360, 360)
             .field("movingYaw", &AI::movingYaw)
+            .within(-360, 360)
             .field("patrolOnce", &AI::patrolOnce)
             .field("followPlayer", &AI::followPlayer)
             .field("followOnUse", &AI::followOnUse)
             .field("pickNextDestDist", &AI::pickNextDestDist)
+            .within(0, farthest)
             .field("vocalVol", &AI::vocalVol)
+            .within(0, 1)
             .field("stayFx1", &AI::stayFx1)
             .field("stayFx2", &AI::stayFx2)
             .field("followFx1", &AI::followFx1)
@@ -76,23 +69,37 @@ const ComponentType& AI::componentType() {
             .field("jokeFx", &AI::jokeFx)
             .field("jokeFx2", &AI::jokeFx2)
             .field("jokeActivate", &AI::jokeActivate)
+            .within(0, mostUses)
             .field("tauntSnds", &AI::tauntSnds)
             .field("cancelAttackTaunt", &AI::cancelAttackTaunt)
             .field("tauntDelay", &AI::tauntDelay)
+            .within(0, longest)
             .field("tauntChance", &AI::tauntChance)
+            .within(0, 1)
             .field("tauntVol", &AI::tauntVol)
+            .within(0, 1)
             .field("alertSnds", &AI::alertSnds)
             .field("alertVol", &AI::alertVol)
+            .within(0, 1)
             .field("footSteps", &AI::footSteps)
             .field("footStepVol", &AI::footStepVol)
+            .within(0, 1)
             .field("walkStepTime", &AI::walkStepTime)
+            .within(0, longest)
             .field("runStepTime", &AI::runStepTime)
+            .within(0, longest)
             .field("shootRange", &AI::shootRange)
+            .within(0, farthest)
             .field("attackRange", &AI::attackRange)
+            .within(0, farthest)
             .field("listenRange", &AI::listenRange)
+            .within(0, farthest)
             .field("shotDuration", &AI::shotDuration)
+            .within(0, longest)
             .field("shootAngle", &AI::shootAngle)
+            .within(0, 180)
             .field("delayShootTime", &AI::delayShootTime)
+            .within(0, longest)
             .field("drawDebugGizmos", &AI::drawDebugGizmos)
             .operation("SpawnNPC", &AI::SpawnNPC)
             .operation("CommandNPC", &AI::CommandNPC)
@@ -100,16 +107,6 @@ const ComponentType& AI::componentType() {
         return builder.build();
     }();
     return type;
-}
-
-float AI::now() const {
-    return static_cast<float>(time().now);
-}
-
-AI::Routine AI::routine() const {
-    for (Routine kind : {Routine::Firing, Routine::Attacking, Routine::Patrolling, Routine::Watching})
-        if (m_running[static_cast<std::size_t>(kind)] > 0) return kind;
-    return Routine::Idle;
 }
 
 void AI::addSource(Handle<AudioSource>& source, float volume) {
@@ -125,13 +122,6 @@ void AI::addSource(Handle<AudioSource>& source, float volume) {
     added.linearRolloff = true;
     added.playOnAwake = false;
     source = &added;
-}
-
-void AI::setAnimState(int state) {
-    if (Animator* animator = AnimatorComponent.get())
-        animator->setInteger("AnimState", state);
-    else
-        reportSceneFault("AnimatorComponent (the Animator on objectWithAnims)");
 }
 
 void AI::onEnabled() {
@@ -162,30 +152,6 @@ void AI::onEnabled() {
     if (!spawned) SpawnNPC();
 }
 
-// The officer is the on-foot camera's player; his weapon holder sits among the children of the
-// camera's weapon object, which the camera takes from the player controller only when it starts, so
-// it is looked for again while it is missing.
-void AI::findOfficer() {
-    m_camera = onFootCamera(runtime());
-    const CameraControl* camera = m_camera.get();
-    if (!camera) {
-        reportSceneFault("playerObj (the CameraControl of the main camera)");
-        return;
-    }
-    playerObj = camera->playerObj;
-    playerTransform = camera->playerObj;
-    playerWeaponHolder = {};
-    weaponHolder();
-    playerWalker = requireComponent<Walker>(playerObj.get(), "playerObj");
-}
-
-WeaponHolder* AI::weaponHolder() {
-    if (WeaponHolder* holder = playerWeaponHolder.get()) return holder;
-    if (const CameraControl* camera = m_camera.get())
-        if (SceneObject* weapons = camera->weaponObj.get()) playerWeaponHolder = holderUnder(*weapons);
-    return playerWeaponHolder.get();
-}
-
 void AI::onStarted() {
     NPCMgrObj = runtime().findObject("NPC Manager");
     registryComponent = requireComponent<NpcRegistry>(NPCMgrObj.get(), "NPCMgrObj");
@@ -196,17 +162,10 @@ void AI::onStarted() {
 }
 
 void AI::onDisabled() {
-    // Downed (its damage component disables it) or switched off, it does nothing more.
+    // Downed (its damage component disables it) or switched off, it does nothing more; a downed one
+    // lies where it fell.
     stopAllSequences();
-}
-
-void AI::InitializeAnim() {
-    if (animInit || animInitialized) {
-        animInit = false;
-    } else {
-        animInit = true;
-        animInitialized = true;
-    }
+    if (const Health* health = getComponent<Health>(); health && health->down()) setAnimState(animStateDown);
 }
 
 void AI::SpawnNPC() {
@@ -248,10 +207,6 @@ void AI::SpawnNPC() {
     }
     TravelToPoint(startPosition);
     startSequence("StandWatch", StandWatch());
-}
-
-void AI::use(PlayerController&) {
-    if (isActiveAndEnabled() && factionNum == 1 && followOnUse) CommandNPC();
 }
 
 } // namespace patrol

@@ -1,4 +1,5 @@
-#include "npc/AI.h"
+#include "npc/AICommands.h"
+
 #include "platform/components/NavMeshAgent.h"
 #include "platform/object/Runtime.h"
 #include "platform/object/SceneObject.h"
@@ -19,7 +20,7 @@ constexpr glm::vec4 blue{0.0f, 0.0f, 1.0f, 1.0f};
 
 } // namespace
 
-void AI::CommandNPC() {
+void AICommands::CommandNPC() {
     if (factionNum != 1 || !followOnUse) return;
     const float at = now();
     if (at > commandedTime + 0.5f) {
@@ -62,18 +63,18 @@ void AI::CommandNPC() {
     }
 }
 
-void AI::GoToPosition(glm::vec3 position, bool runToPos) {
+void AICommands::GoToPosition(glm::vec3 position, bool runToPos) {
     startPosition = position;
     orderedMove = runToPos;
     cancelRotate = true;
 }
 
-void AI::ChangeFaction(std::int32_t factionChange) {
+void AICommands::ChangeFaction(std::int32_t factionChange) {
     target = {};
     factionNum = factionChange;
 }
 
-void AI::onDebugDraw() {
+void AICommands::onDebugDraw() {
     if (!drawDebugGizmos) return;
     DebugDraw& draw = runtime().debugDraw();
     const SceneObject& self = object();
@@ -95,6 +96,10 @@ void AI::onDebugDraw() {
     const float radius = legs ? legs->radius : 0.0f;
     draw.sphere(eye + left * radius, 0.2f, blue);
     draw.sphere(eye - left * radius, 0.2f, blue);
+}
+
+void AICommands::use(PlayerController&) {
+    if (isActiveAndEnabled() && factionNum == 1 && followOnUse) CommandNPC();
 }
 
 } // namespace patrol

@@ -1,5 +1,6 @@
+#include "npc/AIMotion.h"
+
 #include "kits/firstperson/Walker.h"
-#include "npc/AI.h"
 #include "platform/components/NavMeshAgent.h"
 #include "platform/object/Runtime.h"
 #include "platform/object/SceneObject.h"
@@ -11,7 +12,7 @@
 
 namespace patrol {
 
-void AI::TravelToPoint(glm::vec3 position) {
+void AIMotion::TravelToPoint(glm::vec3 position) {
     if (!attackFinished) return;
     NavMeshAgent* legs = agent.get();
     if (!legs) return;
@@ -21,7 +22,7 @@ void AI::TravelToPoint(glm::vec3 position) {
     SetSpeed(speedAmt);
 }
 
-void AI::SetSpeed(float speed) {
+void AIMotion::SetSpeed(float speed) {
     const NavMeshAgent* legs = agent.get();
     const bool hasPath = legs && legs->hasPath();
     if (speed > walkSpeed && hasPath) {
@@ -36,26 +37,26 @@ void AI::SetSpeed(float speed) {
     }
 }
 
-void AI::stopAgent() {
+void AIMotion::stopAgent() {
     if (NavMeshAgent* legs = agent.get()) legs->isStopped = true;
 }
 
-void AI::stopInPlace() {
+void AIMotion::stopInPlace() {
     speedAmt = 0.0f;
     stopAgent();
     SetSpeed(0.0f);
 }
 
-void AI::startTurn(glm::vec3 position, float rotationSpeed, bool attacking) {
+void AIMotion::startTurn(glm::vec3 position, float rotationSpeed, bool attacking) {
     stopSequence("RotateTowards");
     startSequence("RotateTowards", RotateTowards(position, rotationSpeed, 2.0f, attacking));
 }
 
-Sequence AI::RotateTowards(glm::vec3 position, float rotationSpeed, float turnTimer, bool attacking) {
+Sequence AIMotion::RotateTowards(glm::vec3 position, float rotationSpeed, float turnTimer, bool attacking) {
     // A turn stopped by its name or by a new spawn ends as one that ran out: callers start a new one
     // only while none turns.
     struct TurnEnd {
-        AI& ai;
+        AIMotion& ai;
         ~TurnEnd() {
             ai.turning = false;
             ai.cancelRotate = false;
@@ -89,7 +90,7 @@ Sequence AI::RotateTowards(glm::vec3 position, float rotationSpeed, float turnTi
     }
 }
 
-Sequence AI::UpdateModelYaw() {
+Sequence AIMotion::UpdateModelYaw() {
     for (;;) {
         const float wanted = stepInterval > 0.0f ? movingYaw : idleYaw;
         const float step = 180.0f * time().deltaTime;
@@ -100,7 +101,7 @@ Sequence AI::UpdateModelYaw() {
     }
 }
 
-Sequence AI::PlayFootSteps() {
+Sequence AIMotion::PlayFootSteps() {
     for (;;) {
         if (!footSteps.empty() && stepInterval > 0.0f) {
             if (AudioSource* steps = footstepsFx.get()) {
@@ -114,7 +115,7 @@ Sequence AI::PlayFootSteps() {
     }
 }
 
-void AI::voiceLine(const AudioClip& clip) {
+void AIMotion::voiceLine(const AudioClip& clip) {
     AudioSource* voice = vocalFx.get();
     if (!voice) return;
     voice->clip = clip;

@@ -1,7 +1,8 @@
+#include "npc/AIPerception.h"
+
 #include "kits/firstperson/Walker.h"
 #include "kits/firstperson/Weapon.h"
 #include "kits/firstperson/WeaponHolder.h"
-#include "npc/AI.h"
 #include "platform/components/CapsuleCollider.h"
 #include "platform/components/Collider.h"
 #include "platform/object/Runtime.h"
@@ -24,31 +25,12 @@ bool belongsTo(const SceneObject& object, const SceneObject& owner) {
 
 } // namespace
 
-AI::Officer AI::officer() {
-    Officer body;
-    body.body = playerTransform.get();
-    body.walker = playerWalker.get();
-    if (body.walker) {
-        if (const auto* capsule = body.walker->getComponent<CapsuleCollider>()) {
-            body.capsule = capsule;
-            body.capsuleHeight = capsule->height;
-        }
-        body.leanPoint = body.walker->leanObject.get();
-        body.leanCollider = body.walker->leanCollider.get();
-        body.lean = body.walker->leanAmount();
-        body.dropTime = body.walker->dropTime;
-        body.sprinting = body.walker->sprinting();
-    }
-    if (WeaponHolder* holder = weaponHolder()) body.weapon = holder->currentWeapon();
-    return body;
-}
-
-bool AI::targetIsOfficer(const Officer& body) const {
+bool AIPerception::targetIsOfficer(const Officer& body) const {
     const SceneObject* aimed = target.get();
     return aimed && (aimed == body.body || aimed == body.leanPoint);
 }
 
-void AI::CanSeeTarget() {
+void AIPerception::CanSeeTarget() {
     const float at = now();
     if (at < spawnTime + 1.0f) return;
 
@@ -99,7 +81,7 @@ void AI::CanSeeTarget() {
 
 // Whether the target is in sight from the eye point: within range, not behind an unwary NPC, and
 // nothing but the target and the NPC's own colliders on the ray, nearest first.
-bool AI::sightTest(const Officer& body) {
+bool AIPerception::sightTest(const Officer& body) {
     const SceneObject* aimed = target.get();
     const Npc* targetAi = TargetAIComponent.get();
     if (!aimed || !(targetIsOfficer(body) || (targetAi && targetAi->enabled()))) return false;
@@ -163,7 +145,7 @@ bool AI::sightTest(const Officer& body) {
     return false;
 }
 
-void AI::SearchTarget() {
+void AIPerception::SearchTarget() {
     if (!attackFinished) return;
     const SceneObject* aimed = target.get();
     const Npc* targetAi = TargetAIComponent.get();

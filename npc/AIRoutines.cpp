@@ -1,7 +1,8 @@
+#include "npc/AIRoutines.h"
+
 #include "kits/firstperson/NpcAttack.h"
 #include "kits/firstperson/NpcRegistry.h"
 #include "kits/firstperson/WaypointGroup.h"
-#include "npc/AI.h"
 #include "platform/components/Animator.h"
 #include "platform/components/Collider.h"
 #include "platform/components/NavMeshAgent.h"
@@ -15,9 +16,9 @@
 
 namespace patrol {
 
-class AI::RoutineMark {
+class AIRoutines::RoutineMark {
 public:
-    RoutineMark(AI& ai, Routine routine) : m_ai(ai), m_index(static_cast<std::size_t>(routine)) {
+    RoutineMark(AIRoutines& ai, Routine routine) : m_ai(ai), m_index(static_cast<std::size_t>(routine)) {
         ++m_ai.m_running[m_index];
     }
     ~RoutineMark() { --m_ai.m_running[m_index]; }
@@ -25,7 +26,7 @@ public:
     RoutineMark& operator=(const RoutineMark&) = delete;
 
 private:
-    AI& m_ai;
+    AIRoutines& m_ai;
     std::size_t m_index;
 };
 
@@ -40,11 +41,26 @@ float angleBetween(glm::vec3 a, glm::vec3 b) {
 
 } // namespace
 
-void AI::rangeStep() {
+AIRoutines::Routine AIRoutines::routine() const {
+    for (Routine kind : {Routine::Firing, Routine::Attacking, Routine::Patrolling, Routine::Watching})
+        if (m_running[static_cast<std::size_t>(kind)] > 0) return kind;
+    return Routine::Idle;
+}
+
+void AIRoutines::InitializeAnim() {
+    if (animInit || animInitialized) {
+        animInit = false;
+    } else {
+        animInit = true;
+        animInitialized = true;
+    }
+}
+
+void AIRoutines::rangeStep() {
     attackRangeAmt = now() < attackedTime + 6.0f ? 6.0f * attackRange : attackRange;
 }
 
-void AI::collisionStep() {
+void AIRoutines::collisionStep() {
     const SceneObject* player = playerObj.get();
     if (!player || !player->activeInHierarchy() || collisionState) return;
     Collider* capsule = const_cast<Collider*>(officer().capsule);
@@ -55,16 +71,16 @@ void AI::collisionStep() {
     collisionState = true;
 }
 
-bool AI::engages() const {
+bool AIRoutines::engages() const {
     return (target && targetVisible) || heardPlayer || heardTarget;
 }
 
-void AI::targetSearch() {
+void AIRoutines::targetSearch() {
     if (NpcRegistry* registry = registryComponent.get())
         registry->findClosestTarget(*this, object().position(), attackRangeAmt, factionNum);
 }
 
-void AI::followStep(bool initializeAnim) {
+void AIRoutines::followStep(bool initializeAnim) {
     const SceneObject* player = playerTransform.get();
     if (!player) return;
     const float distance = glm::distance(object().position(), player->position());
@@ -82,7 +98,7 @@ void AI::followStep(bool initializeAnim) {
     TravelToPoint(player->position());
 }
 
-Sequence AI::StandWatch() {
+Sequence AIRoutines::StandWatch() {
     const RoutineMark mark(*this, Routine::Watching);
     for (;;) {
         if (huntPlayer) {
@@ -117,7 +133,7 @@ Sequence AI::StandWatch() {
     }
 }
 
-Sequence AI::Patrol() {
+Sequence AIRoutines::Patrol() {
     const RoutineMark mark(*this, Routine::Patrolling);
     for (;;) {
         if (huntPlayer) {
@@ -189,7 +205,7 @@ Sequence AI::Patrol() {
     }
 }
 
-SceneObject* AI::PickNextWaypoint(int current) {
+SceneObject* AIRoutines::PickNextWaypoint(int current) {
     WaypointGroup* group = waypointGroup.get();
     if (!group) return nullptr;
     const int last = static_cast<int>(group->waypoints.size()) - 1;
@@ -207,13 +223,13 @@ SceneObject* AI::PickNextWaypoint(int current) {
     return at(group->waypoints, current + 1, "waypointGroup.waypoints");
 }
 
-void AI::taunt(const std::vector<AudioClip>& clips, float volume) {
+void AIRoutines::taunt(const std::vector<AudioClip>& clips, float volume) {
     if (AudioSource* voice = vocalFx.get()) voice->volume = volume;
     voiceLine(clips[static_cast<std::size_t>(runtime().random().range(0, static_cast<int>(clips.size())))]);
     lastTauntTime = now();
 }
 
-Sequence AI::AttackTarget() {
+Sequence AIRoutines::AttackTarget() {
     const RoutineMark mark(*this, Routine::Attacking);
     for (;;) {
         if (time().timeSinceSceneLoad() < 1.0) co_await waitSeconds(1.0);
@@ -312,12 +328,12 @@ Sequence AI::AttackTarget() {
     }
 }
 
-Sequence AI::Shoot() {
+Sequence AIRoutines::Shoot() {
     const RoutineMark mark(*this, Routine::Firing);
     // A cycle cut short (its NPC spawned again, or switched off) is over: it would otherwise hold
     // every later travel order and shot.
     struct CycleEnd {
-        AI& ai;
+        AIRoutines& ai;
         ~CycleEnd() { ai.attackFinished = true; }
     } const cycleEnd{*this};
 

@@ -127,7 +127,9 @@ void BulletPhysics::Scene::colliderEnabled(Collider& collider) {
     auto record = std::make_unique<ColliderRecord>();
     record->serial = m_nextSerial++;
     record->collider = &collider;
-    record->params = readParams(collider);
+    record->scale = worldScale(collider.object());
+    record->scaleVersion = collider.object().transformVersion();
+    record->params = readParams(collider, record->scale);
     record->shape = buildShape(*record, m_log);
     m_colliderIndex.emplace(&collider, record.get());
     m_colliders.push_back(std::move(record));
@@ -354,7 +356,12 @@ void BulletPhysics::Scene::ignore(Collider& a, Collider& b, bool ignore) {
 
 void BulletPhysics::Scene::refreshShapes() {
     for (const auto& record : m_colliders) {
-        ShapeParams params = readParams(*record->collider);
+        const SceneObject& object = record->collider->object();
+        if (const std::uint64_t version = object.transformVersion(); version != record->scaleVersion) {
+            record->scale = worldScale(object);
+            record->scaleVersion = version;
+        }
+        ShapeParams params = readParams(*record->collider, record->scale);
         if (params == record->params) continue;
         removeStandalone(*record);
         retireShape(*record);

@@ -55,7 +55,10 @@ struct ShapeParams {
     bool operator==(const ShapeParams&) const = default;
 };
 
-ShapeParams readParams(const Collider& collider);
+// The collider's params, its object's world scale given (worldScale: the product of the local scales
+// up its parents, which a record keeps until the object's transform changes).
+ShapeParams readParams(const Collider& collider, glm::vec3 scale);
+glm::vec3 worldScale(const SceneObject& object);
 
 // A transform version no object has yet: the placement is taken at the next step.
 inline constexpr std::uint64_t unread = ~std::uint64_t{0};
@@ -73,6 +76,8 @@ struct ColliderRecord {
     std::unique_ptr<btCollisionObject> standalone; // static colliders, trigger volumes
     Pose pose; // of the shape: in the world when standalone, in the owner's frame in the compound
     std::uint64_t poseVersion = unread; // the object's transform version `pose` was taken at
+    glm::vec3 scale{1.0f};               // the object's world scale,
+    std::uint64_t scaleVersion = unread; // as it was at this transform version
     bool reportedMeshOnBody = false;
     std::vector<std::uint64_t> ignored; // serials, sorted
 

@@ -19,13 +19,14 @@ float extent(float value) {
     return std::isfinite(value) ? std::max(std::fabs(value), smallest) : smallest;
 }
 
+} // namespace
+
 glm::vec3 worldScale(const SceneObject& object) {
     glm::vec3 scale = object.localScale();
     for (const SceneObject* at = object.parent(); at; at = at->parent())
         scale *= at->localScale();
     return {extent(scale.x), extent(scale.y), extent(scale.z)};
 }
-} // namespace
 
 Pose poseOf(const SceneObject& object) {
     return {object.position(), object.rotation()};
@@ -48,11 +49,11 @@ bool ColliderRecord::ignores(const ColliderRecord& other) const {
     return std::binary_search(ignored.begin(), ignored.end(), other.serial);
 }
 
-ShapeParams readParams(const Collider& collider) {
+ShapeParams readParams(const Collider& collider, glm::vec3 scale) {
     ShapeParams params;
     params.shape = collider.shape();
     params.trigger = collider.isTrigger;
-    params.scale = worldScale(collider.object());
+    params.scale = scale;
     switch (params.shape) {
     case Collider::Shape::Box: {
         const auto& box = static_cast<const BoxCollider&>(collider);

@@ -130,6 +130,7 @@ public:
     void geometryChanged(const Collider& collider) {
         if (shapesNavigation(collider)) m_geometryChanged = true;
     }
+    void areasChanged() { m_geometryChanged = true; }
 
     void agentEnabled(NavMeshAgent& agent) {
         if (m_agentIndex.contains(&agent)) return;
@@ -210,7 +211,7 @@ private:
     // Brings the mesh up to date with the geometry; false when there is none.
     bool ensureMesh() {
         if (std::exchange(m_geometryChanged, false)) {
-            WalkableGeometry geometry = gatherGeometry(navigationColliders(m_runtime));
+            WalkableGeometry geometry = gatherGeometry(m_runtime);
             if (!m_meshFrom || geometry != *m_meshFrom) {
                 std::optional<NavMeshData> kept = m_cache ? m_cache->load(geometry) : std::nullopt;
                 if (kept) ++stats.loads;
@@ -461,6 +462,10 @@ void DetourNavigation::colliderEnabled(Collider& collider) {
 
 void DetourNavigation::colliderDisabled(Collider& collider) {
     m_scene->geometryChanged(collider);
+}
+
+void DetourNavigation::walkableAreaChanged(WalkableArea&) {
+    m_scene->areasChanged();
 }
 
 void DetourNavigation::agentEnabled(NavMeshAgent& agent) {

@@ -16,9 +16,10 @@ class Runtime;
 //
 // The mesh is built when an agent or a query first needs it after the geometry changed, so a scene
 // without agents never builds one; geometry that comes back unchanged (the same scene loaded again,
-// a level shown again) keeps the mesh it had. Building a level's mesh takes a good part of a second,
-// far more than the level's other set-up, so each mesh built is also kept in a cache folder, when
-// there is one, and loaded from there by later runs on the same geometry. Agents join the crowd when they are
+// a level shown again) keeps the mesh it had. Building a mesh takes about 1.5 ms a tile of 32 m, more
+// than the rest of a level's set-up even where walkable areas keep it to a few tiles, so each mesh
+// built is also kept in a cache folder, when there is one, and loaded from there by later runs on the
+// same geometry. Agents join the crowd when they are
 // enabled on the mesh, in that order, and move in it once a frame; nothing here reads a clock or starts a
 // thread, so the same frames give the same positions.
 class DetourNavigation final : public NavigationBackend {
@@ -46,6 +47,7 @@ public:
 protected:
     void colliderEnabled(Collider& collider) override;
     void colliderDisabled(Collider& collider) override;
+    void walkableAreaChanged(WalkableArea& area) override;
     void agentEnabled(NavMeshAgent& agent) override;
     void agentDisabled(NavMeshAgent& agent) override;
     bool onMesh(const NavMeshAgent& agent) override;

@@ -95,6 +95,18 @@ rcConfig configFor(const TileGrid& grid, int tileX, int tileZ) {
     return config;
 }
 
+// Whether the tile reaches into a walkable area (one that only touches its edge does not), or the
+// geometry names none.
+bool whereAgentsGo(const WalkableGeometry& geometry, const TileGrid& grid, int tileX, int tileZ) {
+    if (geometry.areas.empty()) return true;
+    const float minX = grid.origin.x + static_cast<float>(tileX) * grid.tileWidth;
+    const float minZ = grid.origin.z + static_cast<float>(tileZ) * grid.tileWidth;
+    return std::any_of(geometry.areas.begin(), geometry.areas.end(), [&](const WalkableRectangle& area) {
+        return area.minX < minX + grid.tileWidth && area.maxX > minX && area.minZ < minZ + grid.tileWidth &&
+               area.maxZ > minZ;
+    });
+}
+
 // The triangles reaching into the tile, and whether any of them is ground.
 bool trianglesIn(const Input& input, const rcConfig& config, std::vector<int>& triangles,
                  std::vector<unsigned char>& areas) {
@@ -242,6 +254,7 @@ NavMeshData buildNavMesh(const WalkableGeometry& geometry, Log& log) {
     int mostPolygons = 1;
     for (int z = 0; z < grid.tilesZ; ++z)
         for (int x = 0; x < grid.tilesX; ++x) {
+            if (!whereAgentsGo(geometry, grid, x, z)) continue;
             const rcConfig config = configFor(grid, x, z);
             if (!trianglesIn(input, config, triangles, areas)) continue;
             std::string failed;

@@ -52,8 +52,8 @@ int polygonRoom(int mostPolygons);
 int tileRoom(int polygonRoom);
 
 // Builds the mesh of the geometry, tile by tile over its extent; tiles with no ground are left
-// out. The same geometry always gives the same data. A tile that cannot be made is logged and left
-// out.
+// out, and so are those that reach into none of its walkable areas, when it has any. The same
+// geometry always gives the same data. A tile that cannot be made is logged and left out.
 NavMeshData buildNavMesh(const WalkableGeometry& geometry, Log& log);
 
 } // namespace patrol

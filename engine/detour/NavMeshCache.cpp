@@ -20,7 +20,7 @@ namespace patrol {
 namespace {
 
 // Raise when the layout below changes.
-constexpr std::uint32_t formatVersion = 1;
+constexpr std::uint32_t formatVersion = 2;
 constexpr std::array<char, 8> magic{'P', 'A', 'T', 'R', 'O', 'L', 'N', 'M'};
 // Far above any level's mesh: a bigger file is not one of ours.
 constexpr std::uintmax_t largestFile = std::uintmax_t{1} << 30;
@@ -89,6 +89,7 @@ std::vector<unsigned char> keyOf(const WalkableGeometry& geometry) {
     key.putArray(geometry.vertices);
     key.putArray(geometry.triangles);
     key.putArray(geometry.obstacle);
+    key.putArray(geometry.areas);
     return std::move(key.bytes());
 }
 

@@ -6,12 +6,14 @@
 #include "platform/components/NavMeshAgent.h"
 #include "platform/components/Rigidbody.h"
 #include "platform/components/SphereCollider.h"
+#include "platform/components/WalkableArea.h"
 #include "platform/object/Runtime.h"
 #include "platform/object/SceneObject.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <glm/common.hpp>
 #include <numbers>
 
 namespace patrol {
@@ -120,19 +122,23 @@ bool shapesNavigation(const Collider& collider) {
     return !collider.isTrigger && !moves(collider.object());
 }
 
-std::vector<const Collider*> navigationColliders(Runtime& runtime) {
-    std::vector<const Collider*> found;
-    runtime.forEachObject([&found](SceneObject& object) {
-        if (!shown(object)) return;
-        for (const auto& component : object.components())
-            if (const auto* collider = dynamic_cast<const Collider*>(component))
-                if (collider->enabled() && shapesNavigation(*collider)) found.push_back(collider);
-    });
-    return found;
-}
-
-WalkableGeometry gatherGeometry(const std::vector<const Collider*>& colliders) {
+WalkableGeometry gatherGeometry(Runtime& runtime) {
     WalkableGeometry geometry;
+    std::vector<const Collider*> colliders;
+    runtime.forEachObject([&](SceneObject& object) {
+        if (!shown(object)) return;
+        for (const auto& component : object.components()) {
+            if (const auto* collider = dynamic_cast<const Collider*>(component)) {
+                if (collider->enabled() && shapesNavigation(*collider)) colliders.push_back(collider);
+            } else if (const auto* area = dynamic_cast<const WalkableArea*>(component);
+                       area && area->enabled()) {
+                const glm::vec3 centre = object.position();
+                const glm::vec2 half = glm::max(area->size, glm::vec2(0.0f)) * 0.5f;
+                geometry.areas.push_back(
+                    {centre.x - half.x, centre.z - half.y, centre.x + half.x, centre.z + half.y});
+            }
+        }
+    });
     Collector collect(geometry);
     for (const Collider* collider : colliders) {
         switch (collider->shape()) {

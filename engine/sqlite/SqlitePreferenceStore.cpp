@@ -1,9 +1,9 @@
 #include "engine/sqlite/SqlitePreferenceStore.h"
 
+#include "platform/object/StandardLibrary.h"
 #include "platform/object/Text.h"
 
 #include <algorithm>
-#include <bit>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -54,8 +54,7 @@ constexpr std::string_view tableSql =
 bool sameBits(const PreferenceStore::Value& a, const PreferenceStore::Value& b) {
     if (a.index() != b.index()) return false;
     if (const auto* ai = std::get_if<std::int32_t>(&a)) return *ai == std::get<std::int32_t>(b);
-    return std::bit_cast<std::uint32_t>(std::get<float>(a)) ==
-           std::bit_cast<std::uint32_t>(std::get<float>(b));
+    return bitCast<std::uint32_t>(std::get<float>(a)) == bitCast<std::uint32_t>(std::get<float>(b));
 }
 
 std::filesystem::path withSuffix(const std::filesystem::path& file, std::string_view suffix) {

@@ -2,6 +2,8 @@
 
 #include "kits/firstperson/MouseLook.h"
 #include "kits/firstperson/PlayerController.h"
+#include "kits/firstperson/Walker.h"
+#include "platform/components/Animator.h"
 #include "platform/components/Renderer.h"
 #include "platform/object/TypeBuilder.h"
 
@@ -24,6 +26,7 @@ void CharacterModel::onLateFrameUpdate() {
     if (!look) return;
     const bool thirdPerson = look->thirdPerson;
     if (Renderer* body = figure.get(); body && body->enabled() != thirdPerson) body->setEnabled(thirdPerson);
+    if (Renderer* body = figure.get(); body && thirdPerson) animate(*body);
     const bool armsUp = !thirdPerson && time().now >= switchTime + armsDelay;
     if (Renderer* hands = arms.get(); hands && hands->enabled() != armsUp) hands->setEnabled(armsUp);
     const Renderer* body = figure.get();
@@ -38,6 +41,14 @@ void CharacterModel::drawWeapons(SceneObject& object, bool drawn) {
         renderer->setEnabled(drawn);
     for (SceneObject* child : object.children())
         drawWeapons(*child, drawn);
+}
+
+void CharacterModel::animate(const Renderer& body) {
+    Animator* animator = body.getComponent<Animator>();
+    if (!m_walker) m_walker = getComponent<Walker>();
+    const Walker* walker = m_walker.get();
+    if (!animator || !walker) return;
+    animator->setInteger("AnimState", !walker->moving() ? 0 : walker->sprinting() ? 2 : 1);
 }
 
 } // namespace patrol

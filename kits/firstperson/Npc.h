@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <glm/vec3.hpp>
+#include <limits>
 
 namespace patrol {
 
@@ -76,9 +77,12 @@ protected:
             .field("huntPlayer", static_cast<bool T::*>(&Npc::huntPlayer))
             .field("ignoreFriendlyFire", static_cast<bool T::*>(&Npc::ignoreFriendlyFire))
             .field("eyeHeight", static_cast<float T::*>(&Npc::eyeHeight))
+            .within(0, 10)
             .field("sneakRangeMod", static_cast<float T::*>(&Npc::sneakRangeMod))
+            .within(0, 1)
             .field("waypointGroup", static_cast<Handle<WaypointGroup> T::*>(&Npc::waypointGroup))
             .field("firstWaypoint", static_cast<std::int32_t T::*>(&Npc::firstWaypoint))
+            .within(1, std::numeric_limits<std::int32_t>::max())
             .field("walkOnPatrol", static_cast<bool T::*>(&Npc::walkOnPatrol))
             .field("standWatch", static_cast<bool T::*>(&Npc::standWatch));
     }

@@ -9,9 +9,19 @@
 #include "platform/object/TypeBuilder.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace patrol {
+
+namespace {
+
+// A spawner makes at most this many NPCs, far beyond what a level meets; its delays are at most an
+// hour (s).
+constexpr double mostNpcs = 10000;
+constexpr double longest = 3600;
+
+} // namespace
 
 const ComponentType& NpcSpawner::componentType() {
     static const ComponentType type =
@@ -19,15 +29,21 @@ const ComponentType& NpcSpawner::componentType() {
             .summary("Brings copies of an NPC prefab into play at its spawn points, "
                      "patrolling its waypoint groups or hunting the officer.")
             .field("npcPrefab", &NpcSpawner::npcPrefab)
+            .namesPrefab()
             .field("spawnPoints", &NpcSpawner::spawnPoints)
             .atLeast(1)
             .field("waypointGroups", &NpcSpawner::waypointGroups)
             .field("firstWaypoint", &NpcSpawner::firstWaypoint)
+            .within(1, std::numeric_limits<std::int32_t>::max())
             .field("huntPlayer", &NpcSpawner::huntPlayer)
             .field("npcCount", &NpcSpawner::npcCount)
+            .within(0, mostNpcs)
             .field("maxAlive", &NpcSpawner::maxAlive)
+            .within(0, mostNpcs)
             .field("startDelay", &NpcSpawner::startDelay)
+            .within(0, longest)
             .field("spawnInterval", &NpcSpawner::spawnInterval)
+            .within(0, longest)
             .field("waitForOfficer", &NpcSpawner::waitForOfficer)
             .operation("spawn", &NpcSpawner::spawn)
             .build();

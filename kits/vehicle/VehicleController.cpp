@@ -1,6 +1,7 @@
 #include "kits/vehicle/VehicleController.h"
 
 #include "kits/vehicle/DrivingControls.h"
+#include "platform/components/Animator.h"
 #include "platform/components/AudioSource.h"
 #include "platform/components/Rigidbody.h"
 #include "platform/object/Runtime.h"
@@ -48,6 +49,8 @@ const ComponentType& VehicleController::componentType() {
             .field("corneringGrip", &VehicleController::corneringGrip)
             .field("lateralGrip", &VehicleController::lateralGrip)
             .field("wheels", &VehicleController::wheels)
+            .field("wheelRadius", &VehicleController::wheelRadius)
+            .within(0.0, 10.0)
             .field("suspensionLength", &VehicleController::suspensionLength)
             .field("suspensionStiffness", &VehicleController::suspensionStiffness)
             .field("suspensionDamping", &VehicleController::suspensionDamping)
@@ -62,6 +65,7 @@ const ComponentType& VehicleController::componentType() {
 void VehicleController::onDisabled() {
     m_wheelsOnGround = 0;
     if (AudioSource* sound = engineSound.get()) sound->stop();
+    showWheels();
 }
 
 void VehicleController::followEngineSound() {
@@ -77,6 +81,29 @@ void VehicleController::followEngineSound() {
 }
 
 void VehicleController::onFrameUpdate() {
+    drive();
+    showWheels();
+}
+
+void VehicleController::showWheels() {
+    if (!m_animator) m_animator = getComponent<Animator>();
+    Animator* animator = m_animator.get();
+    if (!animator) return;
+    const float seconds = time().deltaTime;
+    if (wheelRadius > 0.0f && std::isfinite(m_forwardSpeed))
+        m_wheelRoll = std::fmod(m_wheelRoll + glm::degrees(m_forwardSpeed * seconds / wheelRadius), 360.0f);
+    const DrivingControls* controls = enabled() ? m_controls.get() : nullptr;
+    const WheelLook now{static_cast<int>(std::lround(m_wheelRoll)),
+                        controls ? static_cast<int>(std::lround(controls->steer() * maxSteerAngle)) : 0,
+                        controls && controls->brake() > 0.0f ? 1 : 0};
+    // Told only what changed: a parked car costs its animator nothing.
+    if (now.roll != m_shown.roll) animator->setInteger("WheelRoll", now.roll);
+    if (now.steer != m_shown.steer) animator->setInteger("WheelSteer", now.steer);
+    if (now.braking != m_shown.braking) animator->setInteger("Braking", now.braking);
+    m_shown = now;
+}
+
+void VehicleController::drive() {
     if (!m_controlsLookedUp) {
         m_controls = getComponent<DrivingControls>();
         m_controlsLookedUp = true;

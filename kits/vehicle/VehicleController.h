@@ -11,6 +11,7 @@
 
 namespace patrol {
 
+class Animator;
 class AudioSource;
 class DrivingControls;
 class Rigidbody;
@@ -38,6 +39,11 @@ class Rigidbody;
 // the car settles on its body, which holds it where it stands. A kinematic body (a car a scene
 // holds) is not driven either. The throttle pulls only while the engine runs; the driver's first
 // throttle while the controller is enabled starts it, so a car the officer gets back into drives on.
+//
+// An Animator beside it is told how the wheels look, for the car's model: "WheelRoll", the degrees
+// (0 to 359) the wheels have rolled through at `wheelRadius`; "WheelSteer", the degrees the front
+// wheels are turned (positive to the right); "Braking", 1 while the brake is held. A disabled
+// controller's wheels point ahead and its brake lights are off.
 class VehicleController : public Component {
 public:
     static const ComponentType& componentType();
@@ -58,6 +64,7 @@ public:
     // that a car resting on its body still finds the ground and lifts itself onto its wheels.
     std::vector<glm::vec3> wheels{
         {-0.8f, 0.3f, 1.3f}, {0.8f, 0.3f, 1.3f}, {-0.8f, 0.3f, -1.3f}, {0.8f, 0.3f, -1.3f}};
+    float wheelRadius = 0.35f;         // m, 0 to 10: how far the wheels roll a turn
     float suspensionLength = 0.9f;     // m from a mount point to the ground at full extension
     float suspensionStiffness = 60.0f; // m/s² of lift per metre of compression, averaged over the wheels
     float suspensionDamping = 15.0f;   // per second, on the car's speed along the ground normal
@@ -79,9 +86,16 @@ protected:
     void onDisabled() override;
 
 private:
+    void drive();
+    void showWheels();
     void followEngineSound();
 
     Handle<Rigidbody> m_body; // looked up once, not every frame
+    Handle<Animator> m_animator;
+    float m_wheelRoll = 0.0f; // degrees
+    struct WheelLook {
+        int roll = 0, steer = 0, braking = 0;
+    } m_shown; // what the animator was last told
     Handle<DrivingControls> m_controls;
     bool m_controlsLookedUp = false;
     float m_forwardSpeed = 0.0f;

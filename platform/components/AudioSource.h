@@ -3,6 +3,8 @@
 #include "platform/object/Component.h"
 #include "platform/object/FieldCodec.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -25,18 +27,26 @@ public:
     struct OneShot {
         std::string clip;
         float volumeScale;
-        double at; // scaled time
+        double at;            // scaled time it began
+        double until;         // scaled time its clip ends, at its pitch
+        std::uint64_t serial; // the source's one-shots begun up to it, itself included
     };
+    // One-shots playing at once; a new one past them ends the oldest, as a sound card's voices do.
+    static constexpr std::size_t mostOneShots = 16;
 
     void play();
     void pause();
     void unPause();
     void stop();
+    // Plays `clip` once, over whatever the source plays. Those that have played are dropped as the
+    // next begins.
     void playOneShot(const AudioClip& clip, float volumeScale = 1.0f);
     // Playing, not paused, and (unless looping) not past the clip's length.
     bool isPlaying() const;
     bool isPaused() const { return m_paused; }
+    // The one-shots still playing when the last began, oldest first, and how many were begun in all.
     const std::vector<OneShot>& oneShots() const { return m_oneShots; }
+    std::uint64_t oneShotsBegun() const { return m_oneShotsBegun; }
 
     AudioClip clip;
     float volume = 1.0f; // 0 to 1
@@ -62,6 +72,7 @@ private:
     double m_playedFrom = 0; // unscaled time the current play began, shifted by pauses
     double m_pausedAt = 0;
     std::vector<OneShot> m_oneShots;
+    std::uint64_t m_oneShotsBegun = 0;
 };
 
 } // namespace patrol

@@ -13,6 +13,7 @@
 #include "platform/components/Light.h"
 #include "platform/components/MeshCollider.h"
 #include "platform/components/NavMeshAgent.h"
+#include "platform/components/WalkableArea.h"
 #include "platform/components/Renderer.h"
 #include "platform/components/Rigidbody.h"
 #include "platform/components/Slider.h"
@@ -38,6 +39,7 @@ void registerBuiltinComponents(ComponentRegistry& registry) {
     registry.add<CapsuleCollider>();
     registry.add<MeshCollider>();
     registry.add<NavMeshAgent>();
+    registry.add<WalkableArea>();
     registry.add<Canvas>();
     registry.add<Layout>();
     registry.add<Camera>();
@@ -232,7 +234,11 @@ void AudioSource::stop() {
 }
 
 void AudioSource::playOneShot(const AudioClip& shot, float volumeScale) {
-    m_oneShots.push_back({shot.name, volumeScale, time().now});
+    const double now = time().now;
+    std::erase_if(m_oneShots, [now](const OneShot& playing) { return playing.until <= now; });
+    if (m_oneShots.size() >= mostOneShots) m_oneShots.erase(m_oneShots.begin());
+    const double length = std::max(shot.length, 0.0f) / std::max(pitch, 0.01f);
+    m_oneShots.push_back({shot.name, volumeScale, now, now + length, ++m_oneShotsBegun});
 }
 
 bool AudioSource::isPlaying() const {

@@ -1,29 +1,20 @@
 #include "platform/object/ComponentType.h"
 
 #include "platform/object/Component.h"
+#include "platform/object/Text.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
 namespace patrol {
 
-namespace {
-
-std::string shortest(double number) {
-    char text[32];
-    const auto [end, error] = std::to_chars(text, text + sizeof text, number);
-    return error == std::errc() ? std::string(text, end) : std::string("?");
-}
-
-} // namespace
-
 std::string ComponentType::NumberRange::outside(const nlohmann::json& value) const {
     if (value.is_number()) {
         const double number = value.get<double>();
         if (number >= lowest && number <= highest) return {};
-        return shortest(number) + " is outside the range " + shortest(lowest) + " to " + shortest(highest);
+        return shortestText(number) + " is outside the range " + shortestText(lowest) + " to " +
+               shortestText(highest);
     }
     if (value.is_array() || value.is_object())
         for (const auto& item : value)

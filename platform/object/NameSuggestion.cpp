@@ -33,10 +33,15 @@ std::size_t editDistance(std::string_view a, std::string_view b) {
 } // namespace
 
 std::string closestName(std::string_view wanted, const std::vector<std::string>& known) {
+    if (wanted.size() > maxSuggestedLength) return {};
     const std::size_t allowed = wanted.size() / 3;
     std::string best;
     std::size_t bestDistance = allowed + 1;
     for (const std::string& name : known) {
+        // Each letter more or fewer is an edit: a name that much longer or shorter is too far.
+        const std::size_t apart =
+            name.size() > wanted.size() ? name.size() - wanted.size() : wanted.size() - name.size();
+        if (apart > allowed) continue;
         const std::size_t distance = editDistance(wanted, name);
         if (distance < bestDistance && distance < std::max(wanted.size(), name.size())) {
             best = name;

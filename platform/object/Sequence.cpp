@@ -147,9 +147,10 @@ void SequenceScheduler::wait(Sequence::promise_type& waiting, double seconds) {
 
 std::uint32_t SequenceScheduler::queueFor(double seconds) {
     // The queue of that length, else one left empty, else a new one.
-    auto found =
-        std::ranges::find_if(m_queues, [seconds](const WaitQueue& q) { return q.seconds() == seconds; });
-    if (found == m_queues.end()) found = std::ranges::find_if(m_queues, &WaitQueue::empty);
+    auto found = std::find_if(m_queues.begin(), m_queues.end(),
+                              [seconds](const WaitQueue& q) { return q.seconds() == seconds; });
+    if (found == m_queues.end())
+        found = std::find_if(m_queues.begin(), m_queues.end(), [](const WaitQueue& q) { return q.empty(); });
     if (found == m_queues.end())
         found = m_queues.emplace(found, seconds);
     else

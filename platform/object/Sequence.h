@@ -1,6 +1,7 @@
 #pragma once
 
-#include <coroutine>
+#include "platform/object/StandardLibrary.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -27,7 +28,7 @@ struct SequenceRecord;
 class [[nodiscard]] Sequence {
 public:
     struct promise_type;
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     struct FinalAwaiter {
         bool await_ready() const noexcept { return false; }
@@ -44,7 +45,7 @@ public:
         std::uint64_t waitPosition = 0;         // the wait's position in that queue
 
         Sequence get_return_object() noexcept { return Sequence(Handle::from_promise(*this)); }
-        std::suspend_always initial_suspend() const noexcept { return {}; }
+        coro::suspend_always initial_suspend() const noexcept { return {}; }
         FinalAwaiter final_suspend() const noexcept { return {}; }
         void return_void() const noexcept {}
         // The game's paths never throw; an exception escaping a sequence is a programming error.

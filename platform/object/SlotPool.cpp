@@ -10,7 +10,19 @@ namespace patrol {
 namespace {
 constexpr std::size_t sizeUnit = 8;
 constexpr std::size_t chunkBytes = 64 * 1024;
-static_assert(__STDCPP_DEFAULT_NEW_ALIGNMENT__ >= SlotPool::maxAlignment);
+
+// Chunks are asked of the heap at the pool's alignment: plain operator new aligns to only 8 bytes
+// on 32-bit targets (the browser, older phones).
+struct ChunkRelease {
+    void operator()(std::byte* chunk) const noexcept {
+        ::operator delete (chunk, std::align_val_t{SlotPool::maxAlignment});
+    }
+};
+using Chunk = std::unique_ptr<std::byte[], ChunkRelease>;
+
+Chunk newChunk(std::size_t bytes) {
+    return Chunk(static_cast<std::byte*>(::operator new (bytes, std::align_val_t{SlotPool::maxAlignment})));
+}
 
 // A freed slot holds the link to the slot freed before it. Under the address sanitizer a freed slot
 // is poisoned, so that touching a destroyed component is still caught.
@@ -36,7 +48,7 @@ public:
             return slot;
         }
         if (m_unused == m_end) {
-            m_unused = m_chunks.emplace_back(std::make_unique_for_overwrite<std::byte[]>(chunkSize())).get();
+            m_unused = m_chunks.emplace_back(newChunk(chunkSize())).get();
             m_end = m_unused + chunkSize();
         }
         return std::exchange(m_unused, m_unused + m_slotSize);
@@ -51,7 +63,7 @@ private:
     std::size_t chunkSize() const { return std::max<std::size_t>(chunkBytes / m_slotSize, 1) * m_slotSize; }
 
     std::size_t m_slotSize;
-    std::vector<std::unique_ptr<std::byte[]>> m_chunks;
+    std::vector<Chunk> m_chunks;
     std::byte* m_unused = nullptr; // the first slot of the last chunk that was never handed out
     std::byte* m_end = nullptr;
     FreeSlot* m_free = nullptr; // the slot freed last

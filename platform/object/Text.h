@@ -1,6 +1,7 @@
 #pragma once
 
-#include <charconv>
+#include "platform/object/Decimal.h"
+
 #include <string>
 #include <string_view>
 
@@ -19,10 +20,8 @@ inline std::string inQuotes(std::string_view text) {
 }
 
 // The shortest text that reads back as the same float: 0.1f shows as "0.1", not "0.100000001".
-inline std::string shortestText(float value) {
-    char text[32]; // the longest float, "-1.17549435e-38", needs 15
-    const auto [end, error] = std::to_chars(text, text + sizeof text, value);
-    return error == std::errc() ? std::string(text, end) : std::string("?");
-}
+inline std::string shortestText(float value) { return shortestDecimal(value); }
+// The same for a double: 1e300 shows as "1e+300".
+inline std::string shortestText(double value) { return shortestDecimal(value); }
 
 } // namespace patrol

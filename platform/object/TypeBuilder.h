@@ -8,6 +8,7 @@
 #include <concepts>
 #include <new>
 #include <string>
+#include <type_traits>
 
 namespace patrol {
 
@@ -58,6 +59,12 @@ public:
         };
         m_type.addField(std::move(field));
         return *this;
+    }
+    // A field declared in one of the classes T is made of (the parts of an NPC).
+    template <class M, class Part>
+    requires(std::is_base_of_v<Part, T> && !std::is_same_v<Part, T>) TypeBuilder& field(std::string name,
+                                                                                        M Part::*member) {
+        return field(std::move(name), static_cast<M T::*>(member));
     }
     // The last field is an array whose positions up to `length` - 1 the operations use.
     TypeBuilder& atLeast(std::size_t length) {

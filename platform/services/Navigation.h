@@ -7,16 +7,18 @@ namespace patrol {
 
 class Collider;
 class NavMeshAgent;
+class WalkableArea;
 
 // The navigation mesh and the agents that walk on it. Distances are in metres, times in seconds.
 //
 // The mesh is made from the walkable geometry of what is loaded: the triangles of every mesh
 // collider enabled in an active object are ground where they slope by at most 45 degrees, and every
 // other solid collider that belongs to no rigid body and no agent (on its object or a parent, enabled
-// or not) is an obstacle. It is made for agents 0.5 m wide of centre and 2 m tall that step up at
+// or not) is an obstacle. Where the scene shows walkable areas, it is made only over the tiles that
+// reach into one of them. It is made for agents 0.5 m wide of centre and 2 m tall that step up at
 // most 0.4 m, so it keeps 0.5 m clear of obstacles and of its own edges. It is brought up to date
-// when an agent or a query needs it after colliders were enabled or disabled; colliders moved later
-// do not change it. The same geometry always gives the same mesh.
+// when an agent or a query needs it after colliders or walkable areas were enabled or disabled;
+// those moved later do not change it. The same geometry always gives the same mesh.
 //
 // Agents are moved once a frame, after the timed sequences and delayed calls: along their paths,
 // around each other, at most at their speed, and turned towards where they go.
@@ -29,11 +31,14 @@ public:
     virtual std::optional<glm::vec3> nearestPoint(glm::vec3 point, float range) = 0;
 
 protected:
-    // Colliders and agents announce themselves while they are enabled in an active object.
+    // Colliders, walkable areas and agents announce themselves while they are enabled in an active
+    // object.
     friend class Collider;
     friend class NavMeshAgent;
+    friend class WalkableArea;
     virtual void colliderEnabled(Collider& collider) = 0;
     virtual void colliderDisabled(Collider& collider) = 0;
+    virtual void walkableAreaChanged(WalkableArea& area) = 0;
     virtual void agentEnabled(NavMeshAgent& agent) = 0;
     virtual void agentDisabled(NavMeshAgent& agent) = 0;
 

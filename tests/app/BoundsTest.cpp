@@ -37,9 +37,8 @@ std::string patrol(const std::string& arguments, const std::filesystem::path& co
     TempDir folder;
     const std::filesystem::path out = folder.path() / "out.txt";
     const std::string command = PATROL_BINARY_DIR "/patrol " + arguments + (quiet ? " --quiet" : "") +
-                                " --content " +
-                                content.string() + " --data-dir " + (folder.path() / "data").string() + " >" +
-                                out.string() + " 2>&1";
+                                " --content " + content.string() + " --data-dir " +
+                                (folder.path() / "data").string() + " >" + out.string() + " 2>&1";
     const int status = std::system(command.c_str());
     return "exit " + std::to_string(WIFEXITED(status) ? WEXITSTATUS(status) : -1) + ": " + readFile(out);
 }
@@ -118,8 +117,9 @@ std::filesystem::path seventeenNestedPrefabs() {
 // A prefab of 20 KB whose label's text is arrays nested 10,000 deep.
 std::filesystem::path deeplyNestedPrefab() {
     const std::string deep = std::string(10000, '[') + std::string(10000, ']');
-    return contentFolder("deep", R"({"objects": [{"prefab": "Deep"}]})",
-                         {{"Deep", R"({"name": "Deep", "components": [{"type": "Label", "text": )" + deep + "}]}"}});
+    return contentFolder(
+        "deep", R"({"objects": [{"prefab": "Deep"}]})",
+        {{"Deep", R"({"name": "Deep", "components": [{"type": "Label", "text": )" + deep + "}]}"}});
 }
 
 // What `patrol check` says of a content folder.
@@ -127,6 +127,28 @@ std::string checked(const std::filesystem::path& content) {
     std::ostringstream out;
     const int faults = checkContent(content, out);
     return std::to_string(faults) + " faults: " + out.str();
+}
+
+// A content folder whose scene "Boot" holds one object "Thing" with `component`.
+std::filesystem::path oneComponent(const std::string& name, const nlohmann::json& component) {
+    return contentFolder(
+        name, nlohmann::json{{"objects", {{{"name", "Thing"}, {"components", {component}}}}}}.dump(), {});
+}
+
+// A spawner that never stops making NPCs, one a frame, with no limit on those up at once.
+std::filesystem::path unboundedSpawner() {
+    return contentFolder("spawner",
+                         nlohmann::json{{"objects",
+                                         {{{"name", "Point"}},
+                                          {{"name", "Flood"},
+                                           {"components",
+                                            {{{"type", "NpcSpawner"},
+                                              {"npcPrefab", "Npc"},
+                                              {"spawnPoints", {"Point"}},
+                                              {"npcCount", 2147483647},
+                                              {"spawnInterval", 0}}}}}}}}
+                             .dump(),
+                         {{"Npc", R"({"name": "Npc", "components": [{"type": "AI"}]})"}});
 }
 
 // A scene of `instances` copies of prefab "Many" made of `prefab`, built.
@@ -264,7 +286,8 @@ TEST(Bounds, EveryInputOutsideItsRangeIsRefusedOrHeldWithAClearWord) {
          "scene \"Boot\" not loaded: 2 fault(s) in its data"},
         {"a prefab nested 10,000 deep, checked", [] { return checked(deeplyNestedPrefab()); },
          "prefabs/Deep.json:1:568: JSON nests more than 512 arrays and objects deep\n"},
-        {"a prefab nested 10,000 deep, run", [] { return patrol("run --seconds 1", deeplyNestedPrefab(), false); },
+        {"a prefab nested 10,000 deep, run",
+         [] { return patrol("run --seconds 1", deeplyNestedPrefab(), false); },
          "prefabs/Deep.json:1:568: JSON nests more than 512 arrays and objects deep\n"},
         {"a prefab of a thousand components used two hundred times",
          [] {
@@ -277,21 +300,44 @@ TEST(Bounds, EveryInputOutsideItsRangeIsRefusedOrHeldWithAClearWord) {
          "the scene and its prefabs describe more than 100000 components, the most a scene may have"},
         {"a prefab of a text of a megabyte used twenty times",
          [] {
-             return manyInstancesOf(nlohmann::json{{"name", "Talk"},
-                                                   {"components", {{{"type", "Label"},
-                                                                    {"text", std::string(1 << 20, 'x')}}}}}
-                                        .dump(),
-                                    20);
+             return manyInstancesOf(
+                 nlohmann::json{{"name", "Talk"},
+                                {"components", {{{"type", "Label"}, {"text", std::string(1 << 20, 'x')}}}}}
+                     .dump(),
+                 20);
          },
          "prefab \"Many\": the scene's prefab instances read more than 16 MB of prefab files"},
-        {"a prefab of three hundred unknown keys",
-         threeHundredUnknownKeys,
-         "201 lines\n"},
-        {"a prefab of three hundred unknown keys: the rest counted",
-         threeHundredUnknownKeys,
+        {"a prefab of three hundred unknown keys", threeHundredUnknownKeys, "201 lines\n"},
+        {"a prefab of three hundred unknown keys: the rest counted", threeHundredUnknownKeys,
          "\n... and 100 more fault lines not listed"},
         {"a broken prefab of a megabyte used a thousand times", brokenPrefabUsedOften,
          "1 line(s), all short: "},
+        {"an NPC's first waypoint at -2147483648",
+         [] {
+             return checked(oneComponent("npc", {{"type", "AI"}, {"firstWaypoint", -2147483648LL}}));
+         },
+         "object \"Thing\": AI.firstWaypoint: -2147483648 is outside the range 1 to 2147483647"},
+        {"a spawner's first waypoint at -2147483648",
+         [] {
+             return checked(
+                 oneComponent("first", {{"type", "NpcSpawner"}, {"firstWaypoint", -2147483648LL}}));
+         },
+         "NpcSpawner.firstWaypoint: -2147483648 is outside the range 1 to 2147483647"},
+        {"an NPC running at -6 m/s",
+         [] {
+             return checked(oneComponent("run", {{"type", "AI"}, {"runSpeed", -6}}));
+         },
+         "AI.runSpeed: -6 is outside the range 0 to 100"},
+        {"an on-foot camera looking 100 degrees up",
+         [] {
+             return checked(oneComponent("camera", {{"type", "CameraControl"}, {"verticalMax", 100}}));
+         },
+         "CameraControl.verticalMax: 100 is outside the range -90 to 90"},
+        {"a spawner of unbounded NPCs, checked", [] { return checked(unboundedSpawner()); },
+         "object \"Flood\": NpcSpawner.npcCount: 2147483647 is outside the range 0 to 10000"},
+        {"a spawner of unbounded NPCs, run",
+         [] { return patrol("run --seconds 1", unboundedSpawner(), false); },
+         "NpcSpawner.npcCount: 2147483647 is outside the range 0 to 10000"},
         {"a capsule 20 km tall", tallCapsuleChecked,
          "Tall.json:1:85: object \"Tower\": CapsuleCollider.height: 20000 is outside the range 0 to 1000\n"
          "1 scenes, 0 prefabs checked: 1 fault\n"},

@@ -194,6 +194,13 @@ INSTANTIATE_TEST_SUITE_P(
                 R"("call": "Maimenu.Ply")",
                 {{"scenes/MainMenu.json", R"("call": "Maimenu.Ply")",
                   R"(Maimenu has no operation "Ply" that controls may call (did you mean "Play"?))"}}},
+        Mistake{"ASpawnerOfAPrefabThatIsNotThere",
+                "scenes/Range.json",
+                R"("npcPrefab": "Npc")",
+                R"("npcPrefab": "NoSuchPrefab")",
+                {{"scenes/Range.json", "NoSuchPrefab",
+                  R"(object "HunterGate": NpcSpawner.npcPrefab: "NoSuchPrefab" names no prefab of the )"
+                  R"(content's prefabs/ folder)"}}},
         Mistake{"AMaterialWithoutAColour",
                 "scenes/Range.json",
                 R"("materials": ["Gravel"])",

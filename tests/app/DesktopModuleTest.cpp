@@ -105,11 +105,12 @@ TEST(WindowModule, AModuleOfAnotherBuildIsRefusedBeforeItIsUsed) {
     std::filesystem::copy_file(built, bin / "patrol");
     std::filesystem::copy_file(PATROL_OTHER_BUILD_MODULE, bin / "patrol-desktop.so");
     const std::string alone = (bin / "patrol").string();
-    const std::string refused = "the window module " + (bin / "patrol-desktop.so").string() +
-                                " comes from another build of patrol (build 0123456789abcdef, this patrol is build ";
+    const std::string refused =
+        "the window module " + (bin / "patrol-desktop.so").string() +
+        " comes from another build of patrol (build 0123456789abcdef, this patrol is build ";
 
-    const Ran shot = run(folder, "SDL_VIDEODRIVER=offscreen " + alone + " run --fresh --quiet --shot end=" +
-                                     (folder.path() / "x.png").string());
+    const Ran shot = run(folder, "SDL_VIDEODRIVER=offscreen " + alone +
+                                     " run --fresh --quiet --shot end=" + (folder.path() / "x.png").string());
     EXPECT_EQ(shot.exitCode, 2);
     EXPECT_THAT(shot.err, HasSubstr("run: cannot take shots: " + refused));
     const Ran play =

@@ -61,8 +61,8 @@ TEST(Shot, LevelThreeAtTheWheelHasTheCarInTheLowerMiddle) {
     const glm::dvec2 centre = sum / double(count);
     EXPECT_THAT(centre.x, ::testing::AllOf(::testing::Gt(0.4 * screen.x), ::testing::Lt(0.6 * screen.x)));
     EXPECT_THAT(centre.y, ::testing::AllOf(::testing::Gt(0.5 * screen.y), ::testing::Lt(0.85 * screen.y)));
-    // The sky is above the road ahead (the top right holds the pause and music buttons).
-    EXPECT_GT(picture.shareNear({{0, 0}, {800, 80}}, glm::vec4(0.55f, 0.7f, 0.9f, 1), 0.2f, 0), 0.95f);
+    // The sky is over the avenue ahead, between the buildings either side of it.
+    EXPECT_GT(picture.shareNear({{500, 0}, {780, 60}}, glm::vec4(0.55f, 0.7f, 0.9f, 1), 0.2f, 0), 0.9f);
 }
 
 // The NPCs' debug shapes are outlines over the view, drawn only for the NPCs that draw them: on the

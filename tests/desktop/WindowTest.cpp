@@ -7,6 +7,7 @@
 #include "desktop/TouchControls.h"
 #include "kits/firstperson/Walker.h"
 #include "kits/vehicle/MobileControllerType.h"
+#include "kits/vehicle/VehicleController.h"
 #include "desktop/WindowDevice.h"
 #include "platform/components/Button.h"
 
@@ -105,12 +106,13 @@ TEST(Window, TwoFingersWorkTwoControlsAtOnce) {
         ShippedGame game(bootAt("Gameplay", 3), {{"privacy", 1}}, window.get());
         PlaySession session(game.world(), game.headless(), *game.game->timeline, nullptr, "");
         SceneObject& car = game.object("Vehicle0");
-        glm::vec3 start{0.0f};
+        glm::vec3 start{0.0f}, heading{0.0f};
         RobotPlayer robot(game);
         robot.then(RobotPlayer::shown("SkipButtons/Skip3"), RobotPlayer::clickOn("SkipButtons/Skip3"))
             .then([](ShippedGame& g) { return controlsOf(g).set() == TouchControls::Set::Driving; },
                   [&](ShippedGame& g) {
                       start = car.position();
+                      heading = car.forward();
                       RobotPlayer::finger(SDL_FINGERDOWN, 1, centreOf(g, TouchControl::Kind::Accelerator));
                       RobotPlayer::finger(SDL_FINGERDOWN, 2, centreOf(g, TouchControl::Kind::SteerRight));
                   })
@@ -121,7 +123,7 @@ TEST(Window, TwoFingersWorkTwoControlsAtOnce) {
         playWhile(*window, game, session, std::ref(robot));
         ASSERT_EQ(robot.stepsDone(), 3u);
         EXPECT_GT(glm::length(car.position() - start), 10.0f) << "the car drove";
-        EXPECT_GT(car.forward().x, 0.2f) << "and turned right as it went";
+        EXPECT_GT(glm::cross(heading, car.forward()).y, 0.2f) << "and turned right as it went";
     }
     {
         const std::unique_ptr<GameWindow> window = openWindow(4);
@@ -220,14 +222,17 @@ public:
                 ++m_step;
             }
             break;
-        case 3: // to the market, until the car stops there and the officer gets out
+        case 3: // out of the yard to the street, the first turn of the way
+            if (driveTo(controls, "Town/Routes/Drive0/1", 8.0f)) ++m_step;
+            break;
+        case 4: // to the market, until the car stops there and the officer gets out
             if (driveTo(controls, "Level0/Markers/Parking")) ++m_step;
             break;
-        case 4: // the two stalls on foot
+        case 5: // the two stalls on foot
             if (walkTo(controls, "Level0/Content/FruitStall") && walkTo(controls, "Level0/Content/FishStall"))
                 ++m_step;
             break;
-        case 5:
+        case 6:
             if (world.preferences().getInt("Level0") == 1) ++m_step;
             break;
         default:
@@ -265,8 +270,9 @@ private:
         return false;
     }
 
-    // GO held and the car steered at the marker by the buttons, until the game takes the car over.
-    bool driveTo(const TouchControls& controls, const std::string& path) {
+    // GO held and the car steered at the marker by the buttons, until the game takes the car over, or
+    // (with `near`) until the car is that near the marker.
+    bool driveTo(const TouchControls& controls, const std::string& path, float near = 0.0f) {
         if (controls.set() != TouchControls::Set::Driving) {
             lift(1);
             lift(2);
@@ -278,6 +284,19 @@ private:
         hold(1, go->centre());
         const SceneObject& car = m_game.object("Vehicle0");
         const glm::vec3 local = glm::inverse(car.rotation()) * (m_game.object(path).position() - car.position());
+        if (near > 0.0f && glm::length(glm::vec2(local.x, local.z)) < near) {
+            // There: off GO and on the brake until the car stands, to turn from standing.
+            lift(1);
+            lift(2);
+            const TouchControl* brake = controls.find(TouchControl::Kind::Brake);
+            const VehicleController* driven = car.getComponent<VehicleController>();
+            if (brake && driven && std::fabs(driven->forwardSpeed()) > 0.5f) {
+                hold(3, brake->centre());
+                return false;
+            }
+            lift(3);
+            return true;
+        }
         const float bearing = glm::degrees(std::atan2(local.x, local.z));
         const TouchControl* turn = controls.find(bearing > 0 ? TouchControl::Kind::SteerRight
                                                              : TouchControl::Kind::SteerLeft);
@@ -327,7 +346,7 @@ TEST(Window, LevelZeroIsPlayedToItsEndThroughTheWindowsPointersOnly) {
     PlaySession session(game.world(), game.headless(), *game.game->timeline, &record, "");
     TouchPlayer player(game);
     playWhile(*window, game, session, std::ref(player));
-    EXPECT_EQ(player.step(), 6) << "the step it stopped at";
+    EXPECT_EQ(player.step(), 7) << "the step it stopped at";
     EXPECT_EQ(game.world().preferences().getInt("Level0"), 1);
     EXPECT_TRUE(game.object("Panels/Complete").activeInHierarchy());
     // Nothing but the window's input path played it: no line of the recording names the car or the

@@ -14,10 +14,14 @@
 namespace patrol::test {
 namespace {
 
-nlohmann::json yard(float crateX, float shiftX = 0) {
+// A yard of 30 m with a crate; with `areaSide`, a walkable area of that side round the yard.
+nlohmann::json yard(float crateX, float shiftX = 0, float areaSide = 0) {
+    nlohmann::json parts = {ground(30), thing("Crate", {crateX, 1, 0}, {boxCollider({2, 2, 6})})};
+    if (areaSide > 0)
+        parts.push_back(
+            thing("Area", {0, 0, 0}, {{{"type", "WalkableArea"}, {"size", {areaSide, areaSide}}}}));
     return {{"objects",
-             {thing("Yard", {shiftX, 0, 0}, nlohmann::json::array(),
-                    {ground(30), thing("Crate", {crateX, 1, 0}, {boxCollider({2, 2, 6})})}),
+             {thing("Yard", {shiftX, 0, 0}, nlohmann::json::array(), parts),
               walker("Guard", {shiftX - 8, 0, 0})}}};
 }
 
@@ -31,7 +35,7 @@ Log& unread() {
 WalkableGeometry geometryOf(float shiftX) {
     TestWorld tw;
     tw.load(yard(0, shiftX));
-    return gatherGeometry(navigationColliders(tw.world));
+    return gatherGeometry(tw.world);
 }
 
 struct Walk {
@@ -41,11 +45,11 @@ struct Walk {
 };
 
 // The guard walking round the crate for three seconds, in a world keeping meshes in `cache`.
-Walk walkRound(const std::filesystem::path& cache, float crateX = 0) {
+Walk walkRound(const std::filesystem::path& cache, float crateX = 0, float areaSide = 0) {
     HeadlessHost::Settings headless;
     headless.navigationCache = cache;
     TestWorld tw({}, std::move(headless));
-    tw.load(yard(crateX));
+    tw.load(yard(crateX, 0, areaSide));
     NavMeshAgent& guard = *tw.object("Guard").getComponent<NavMeshAgent>();
     guard.setDestination({8, 0, 0});
     Walk run;
@@ -81,10 +85,14 @@ TEST(NavMeshCache, AMeshKeptByOneRunIsLoadedByTheNextAndWalksTheSame) {
     EXPECT_GT(glm::length(loaded.positions.back() - loaded.positions.front()), 5.0f);
     EXPECT_TRUE(loaded.log.empty()) << loaded.log;
 
-    // The crate moved is another geometry: built, and kept beside the first.
+    // The crate moved is another geometry, and so is a walkable area over the yard: each built, and
+    // kept beside the first.
     const Walk moved = walkRound(cache.path(), 1.0f);
     EXPECT_EQ(moved.stats.builds, 1u);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(cache.path()), {}), 2);
+    EXPECT_EQ(walkRound(cache.path(), 0, 8).stats.builds, 1u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(cache.path()), {}), 3);
+    EXPECT_EQ(walkRound(cache.path(), 0, 8).stats.loads, 1u);
 }
 
 struct Damage {

@@ -137,5 +137,24 @@ TEST_F(NavigationScene, TheMeshIsKeptWhileTheGeometryIsUnchangedAndRebuiltWhenIt
     EXPECT_EQ(navigation().stats().builds, 3u);
 }
 
+// Ground 192 m square: its mesh would have 36 tiles of 32 m. A walkable area 20 m square in one
+// corner tile keeps the mesh to that tile; hidden, the mesh covers the ground again.
+TEST_F(NavigationScene, AWalkableAreaKeepsTheMeshToTheTilesReachingIntoIt) {
+    nlohmann::json area = thing("Yard", {-80, 0, -80}, {{{"type", "WalkableArea"}, {"size", {20, 20}}}});
+    load({ground(192), area, walker("Guard", {-80, 0, -80})});
+    NavMeshAgent& guard = agent("Guard");
+    EXPECT_TRUE(guard.isOnNavMesh());
+    EXPECT_TRUE(guard.setDestination({-70, 0, -90})) << "the whole tile is walkable, past the area";
+    EXPECT_FALSE(guard.setDestination({0, 0, 0})) << "outside its tile there is no mesh";
+    EXPECT_FALSE(navigation().nearestPoint({80, 0, 80}, 1).has_value());
+    ASSERT_TRUE(stepUntil(10, [&] { return !guard.hasPath(); }));
+    EXPECT_LT(across(object("Guard").position(), {-70, 0, -90}), 0.1f);
+
+    object("Yard").setActive(false);
+    EXPECT_TRUE(navigation().nearestPoint({80, 0, 80}, 1).has_value()) << "without an area, all the ground";
+    EXPECT_EQ(navigation().stats().builds, 2u);
+    EXPECT_EQ(tw.errorLines(), 0) << tw.faults();
+}
+
 } // namespace
 } // namespace patrol::test

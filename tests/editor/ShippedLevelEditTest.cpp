@@ -34,14 +34,14 @@ TEST(ShippedLevelEdit, AMovedObjectiveIsOneLineOfTheFileThatChecksCleanAndTheLev
         ASSERT_TRUE(test.world.readSceneList());
         ASSERT_TRUE(test.world.loadSceneNow("Gameplay")) << test.faults();
         test.world.stepFrames(30);
-        // A metre nearer the station: the level's script times the get-in from the way the officer
-        // comes to it, which a move along his way keeps.
-        ASSERT_EQ(editor.setProperty(test.object("Level0/Content/Briefing"), "position", {-11, 0, -4}), "");
-        EXPECT_EQ(test.object("Level0/Content/Briefing").position(), glm::vec3(-11, 0, -4));
+        // A metre further into the station: the level's script times the get-in from the way the
+        // officer comes to it, which a move along his way keeps.
+        ASSERT_EQ(editor.setProperty(test.object("Level0/Content/Briefing"), "position", {-24, 0, 53}), "");
+        EXPECT_EQ(test.object("Level0/Content/Briefing").position(), glm::vec3(-24, 0, 53));
         ASSERT_EQ(editor.save(), "");
     }
     EXPECT_EQ(differingLines(original, fileText(scene)),
-              std::vector<std::string>{"              \"position\": [-12, 0, -4] ->               \"position\": [-11, 0, -4]"});
+              std::vector<std::string>{"              \"position\": [-24, 0, 52] ->               \"position\": [-24, 0, 53]"});
     std::ostringstream report;
     EXPECT_EQ(checkContent(content.path(), report), 0) << report.str();
 

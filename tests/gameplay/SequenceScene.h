@@ -233,7 +233,8 @@ struct GameplayWorld : TestWorld {
         for (const Probe& probe : probes)
             expected.emplace_back(probe.name, probe.read());
         for (const Change& change : changes)
-            ASSERT_TRUE(std::ranges::any_of(probes, [&](const Probe& p) { return p.name == change.probe; }))
+            ASSERT_TRUE(std::any_of(probes.begin(), probes.end(),
+                                    [&](const Probe& p) { return p.name == change.probe; }))
                 << "no probe " << change.probe;
         const double fps = world.settings().framesPerSecond;
         const long last = changes.empty() ? 0 : std::lround(changes.back().at * fps);
@@ -242,8 +243,9 @@ struct GameplayWorld : TestWorld {
         for (long frame = 0; frame <= last + static_cast<long>(fps); ++frame) {
             world.step();
             for (; next != changes.end() && std::lround(next->at * fps) <= frame; ++next)
-                std::ranges::find(expected, next->probe, &std::pair<std::string, double>::first)->second =
-                    next->value;
+                std::find_if(expected.begin(), expected.end(), [&](const auto& probe) {
+                    return probe.first == next->probe;
+                })->second = next->value;
             bool held = true;
             for (std::size_t i = 0; i < probes.size(); ++i) {
                 const double now = probes[i].read();
@@ -268,7 +270,8 @@ struct GameplayWorld : TestWorld {
         world.collide(*car, other);
     }
     int linesWith(std::string_view text) const {
-        return static_cast<int>(std::ranges::count_if(world.logHub().captured(), [&](const auto& line) {
+        const auto& captured = world.logHub().captured();
+        return static_cast<int>(std::count_if(captured.begin(), captured.end(), [&](const auto& line) {
             return line.text.find(text) != std::string::npos;
         }));
     }

@@ -58,28 +58,31 @@ TEST_F(NpcYard, TheThirtyFourthRapidUseTellsAJokeAndLinesWaitTillItEnds) {
     EXPECT_EQ(buddy.jokeCount, 0);
 
     // While the 5 s joke runs, uses still toggle following but say nothing.
-    const int spoken = static_cast<int>(voice.oneShots().size());
+    const std::uint64_t spoken = voice.oneShotsBegun();
     const bool following = buddy.followPlayer;
     advance(0.6);
     buddy.CommandNPC();
     EXPECT_NE(buddy.followPlayer, following);
-    EXPECT_EQ(static_cast<int>(voice.oneShots().size()), spoken);
+    EXPECT_EQ(voice.oneShotsBegun(), spoken);
     advance(5.0);
     buddy.CommandNPC();
-    EXPECT_EQ(static_cast<int>(voice.oneShots().size()), spoken + 1) << "the joke is over";
+    EXPECT_EQ(voice.oneShotsBegun(), spoken + 1) << "the joke is over";
 }
 
 TEST_F(NpcYard, WithOnlyTheFirstStayLineTheStayCommandSpeaksAboutHalfTheTime) {
     open({partner({0, 0, 0}, {{"stayFx2", clip("")}, {"jokeFx", clip("")}})}, {0, 0, 10});
     AI& buddy = ai("Partner");
     advance(1.0);
+    const AudioSource& voice = *buddy.vocalFx.get();
+    int said = 0;
     for (int round = 0; round < 40; ++round) {
         buddy.CommandNPC(); // follow
         advance(0.6);
+        const std::uint64_t before = voice.oneShotsBegun();
         buddy.CommandNPC(); // stay
+        said += voice.oneShotsBegun() > before && voice.oneShots().back().clip.starts_with("Stay");
         advance(0.6);
     }
-    const int said = linesOf(*buddy.vocalFx.get(), "Stay");
     EXPECT_GT(said, 10);
     EXPECT_LT(said, 30);
 }

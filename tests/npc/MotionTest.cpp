@@ -135,12 +135,13 @@ TEST_F(NpcYard, FootstepsSoundWhileItMovesAndNeverWhileItStands) {
               {"footSteps", {{{"name", "StepA"}, {"length", 0.2}}, {{"name", "StepB"}, {"length", 0.2}}}}})});
     AudioSource& steps = *ai("Guard").footstepsFx.get();
     advance(3.0);
-    EXPECT_TRUE(steps.oneShots().empty());
+    EXPECT_EQ(steps.oneShotsBegun(), 0u);
     object("Guard").setPosition({8, 0, 0});
-    advance(4.0);
-    ASSERT_GE(steps.oneShots().size(), 6u);
-    for (std::size_t i = 1; i < steps.oneShots().size(); ++i)
-        EXPECT_NEAR(steps.oneShots()[i].at - steps.oneShots()[i - 1].at, 0.5, 1.5 / 60) << i;
+    const std::vector<AudioSource::OneShot> footfalls = heard(steps, 4.0);
+    ASSERT_GE(footfalls.size(), 6u);
+    for (std::size_t i = 1; i < footfalls.size(); ++i)
+        EXPECT_NEAR(footfalls[i].at - footfalls[i - 1].at, 0.5, 1.5 / 60) << i;
+    EXPECT_LE(steps.oneShots().size(), 1u) << "a step of 0.2 s has played before the next";
     EXPECT_FLOAT_EQ(steps.volume, 0.5f);
 }
 

@@ -11,6 +11,7 @@
 #include "platform/components/AudioSource.h"
 #include "platform/components/NavMeshAgent.h"
 
+#include <cstdint>
 #include <functional>
 #include <glm/geometric.hpp>
 #include <memory>
@@ -108,6 +109,18 @@ protected:
             if (done()) return true;
         }
         return false;
+    }
+    // What a listener hears of `source` over `seconds` of frames: each one-shot it begins.
+    std::vector<AudioSource::OneShot> heard(const AudioSource& source, double seconds) {
+        std::vector<AudioSource::OneShot> begun;
+        std::uint64_t known = source.oneShotsBegun();
+        stepUntil(seconds, [&] {
+            for (const AudioSource::OneShot& shot : source.oneShots())
+                if (shot.serial > known) begun.push_back(shot);
+            known = source.oneShotsBegun();
+            return false;
+        });
+        return begun;
     }
     float across(std::string_view a, glm::vec3 b) { return levelDistance(object(a).position(), b); }
     int linesWith(std::string_view text) const {

@@ -240,8 +240,7 @@ TEST_F(NpcYard, OneAlertOpensAnEngagementAndTauntsFollowAtMostEveryTwoSeconds) {
                {"alertSnds", {{{"name", "Alert"}, {"length", 1.0}}}},
                {"tauntSnds", {{{"name", "Taunt"}, {"length", 1.0}}}}})},
          {0, 0, 10});
-    advance(12.0);
-    const auto& lines = ai("Shooter").vocalFx.get()->oneShots();
+    const std::vector<AudioSource::OneShot> lines = heard(*ai("Shooter").vocalFx.get(), 12.0);
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines[0].clip, "Alert");
     for (std::size_t i = 1; i < lines.size(); ++i) {

@@ -1,4 +1,5 @@
 #include "Probe.h"
+#include "engine/SceneLoader.h"
 #include "support/TestWorld.h"
 
 #include <fstream>
@@ -253,6 +254,36 @@ TEST_F(StructuralChange, APrefabIsInstantiatedWholeWithItsReferencesToItsOwnCopy
     EXPECT_TRUE(tw->world.logHub().contains("prefab \"Broken\" not instantiated: 1 fault(s) in its data"));
     EXPECT_TRUE(tw->world.logHub().contains("prefab \"Nowhere\" not instantiated"));
     EXPECT_EQ(count("Broken"), 0);
+}
+
+TEST_F(StructuralChange, SpawnsInPlayStopAtTheObjectsASceneMayHaveWithOneLine) {
+    // A scene three objects short of the most it may have, and a prefab of two.
+    write("prefabs/Pair.json", {{"name", "Pair"}, {"children", {{{"name", "Half"}}}}});
+    const std::size_t most = SceneLoader::maxSceneObjects;
+    write("scenes/First.json", {{"objects", std::vector<nlohmann::json>(most - 3, {{"name", "Block"}})}});
+    ASSERT_TRUE(tw->world.loadSceneNow("First"));
+    const glm::quat still(1, 0, 0, 0);
+    EXPECT_NE(tw->world.instantiate("Pair", {}, still), nullptr);
+    EXPECT_EQ(tw->world.instantiate("Pair", {}, still), nullptr) << "two more would make 50001";
+    EXPECT_EQ(tw->world.instantiate("Pair", {}, still), nullptr);
+    EXPECT_EQ(tw->world.objectCount(), most - 1);
+    const auto refusals = [&] {
+        int lines = 0;
+        for (const auto& line : tw->world.logHub().captured())
+            lines +=
+                line.text.starts_with("prefab \"Pair\" not instantiated: it would take the scene past 50000 "
+                                      "objects, the most a scene may have (49999 are in play)");
+        return lines;
+    };
+    EXPECT_EQ(refusals(), 1) << tw->faults();
+    // Room made in play is room to spawn in; a scene load says it again.
+    tw->world.destroy(*tw->world.findObject("Block"));
+    tw->world.step();
+    EXPECT_NE(tw->world.instantiate("Pair", {}, still), nullptr);
+    ASSERT_TRUE(tw->world.loadSceneNow("First"));
+    for (int i = 0; i < 3; ++i)
+        tw->world.instantiate("Pair", {}, still);
+    EXPECT_EQ(refusals(), 2) << tw->faults();
 }
 
 } // namespace

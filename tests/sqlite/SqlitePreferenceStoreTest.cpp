@@ -1,9 +1,9 @@
 #include "engine/sqlite/SqlitePreferenceStore.h"
 
+#include "platform/object/StandardLibrary.h"
 #include "platform/object/Text.h"
 #include "tests/sqlite/TestSupport.h"
 
-#include <bit>
 #include <cmath>
 #include <functional>
 #include <gmock/gmock.h>
@@ -41,7 +41,7 @@ bool sameValue(const PreferenceStore::Value& a, const PreferenceStore::Value& b)
     const float x = std::get<float>(a);
     const float y = std::get<float>(b);
     if (std::isnan(x) || std::isnan(y)) return std::isnan(x) && std::isnan(y);
-    return std::bit_cast<std::uint32_t>(x) == std::bit_cast<std::uint32_t>(y);
+    return bitCast<std::uint32_t>(x) == bitCast<std::uint32_t>(y);
 }
 
 std::string describe(const PreferenceStore::Value& value) {
@@ -54,7 +54,7 @@ void expectHolds(const PreferenceStore& store, const Entry& entry) {
     SCOPED_TRACE("key \"" + entry.key + "\" expected " + describe(entry.value));
     if (const auto* number = std::get_if<std::int32_t>(&entry.value)) {
         EXPECT_EQ(store.getInt(entry.key), *number);
-        EXPECT_EQ(std::bit_cast<std::uint32_t>(store.getFloat(entry.key)), 0u);
+        EXPECT_EQ(bitCast<std::uint32_t>(store.getFloat(entry.key)), 0u);
     } else {
         EXPECT_TRUE(sameValue(store.getFloat(entry.key), entry.value))
             << "read " << store.getFloat(entry.key);
@@ -98,7 +98,7 @@ TEST_F(PreferenceStoreTest, FreshStoreIsCreatedOnDiskAndEveryKeyReadsZero) {
     EXPECT_TRUE(store->isPersistent());
     EXPECT_TRUE(std::filesystem::is_regular_file(file()));
     EXPECT_EQ(store->getInt("Level1"), 0);
-    EXPECT_EQ(std::bit_cast<std::uint32_t>(store->getFloat("Level1")), 0u);
+    EXPECT_EQ(bitCast<std::uint32_t>(store->getFloat("Level1")), 0u);
     EXPECT_EQ(store->getInt(""), 0);
     EXPECT_THAT(store->entries(), IsEmpty());
 }

@@ -2,6 +2,7 @@
 #include "kits/vehicle/ChaseCamera.h"
 #include "kits/vehicle/MobileControllerType.h"
 #include "kits/vehicle/VehicleController.h"
+#include "platform/components/Animator.h"
 #include "platform/components/Rigidbody.h"
 
 #include <cmath>
@@ -49,6 +50,38 @@ TEST_F(Driving, ThrottleDrivesTheCarThroughThePhysicsIntoATriggerVolume) {
     EXPECT_NEAR(body->position().x, 0.0f, 0.01f) << "straight ahead";
     dw.world.advance(1.0);
     EXPECT_EQ(dw.entries().size(), 1u) << "one entry for one pass";
+}
+
+// The car's animator is told how its wheels look: they roll through the distance driven at their
+// radius, the front ones turn with the wheel, and the brake lights show while the brake is held.
+TEST_F(Driving, TheAnimatorShowsTheWheelsRollingAndSteeringAndTheBrakeLights) {
+    nlohmann::json animated = car({0, 0.45f, 0}, {{"maxSteerAngle", 30}, {"wheelRadius", 0.35}});
+    animated["components"].push_back({{"type", "Animator"}});
+    dw.loadObjects({ground(), animated});
+    body = &dw.object("Car");
+    controller = body->getComponent<VehicleController>();
+    const Animator& animator = *body->getComponent<Animator>();
+    dw.world.advance(0.5);
+    pedal(dw.headless, Input::Names::throttle, 1.0f);
+    pedal(dw.headless, Input::Names::steer, -0.5f);
+    const float rolled = [&] {
+        float degrees = 0.0f;
+        for (int frame = 0; frame < 30; ++frame) {
+            dw.world.step();
+            degrees += glm::degrees(controller->forwardSpeed() * dw.world.clock().deltaTime / 0.35f);
+        }
+        return std::fmod(degrees, 360.0f);
+    }();
+    EXPECT_NEAR(animator.integer("WheelRoll"), rolled, 1.0f);
+    EXPECT_GT(rolled, 10.0f) << "half a second of throttle rolls them some way";
+    EXPECT_EQ(animator.integer("WheelSteer"), -15) << "half left of 30 degrees";
+    EXPECT_EQ(animator.integer("Braking"), 0);
+    pedal(dw.headless, Input::Names::brake, 1.0f);
+    dw.world.step();
+    EXPECT_EQ(animator.integer("Braking"), 1);
+    controller->setEnabled(false);
+    EXPECT_EQ(animator.integer("WheelSteer"), 0) << "a car nobody drives has its wheels straight";
+    EXPECT_EQ(animator.integer("Braking"), 0);
 }
 
 struct SpeedCase {
