@@ -900,17 +900,7 @@ void EditorMode::drawOverView() {
         for (const SceneObject* child : object->children())
             open.push_back(child);
         for (const DrawnSolid& solid : drawnSolids(*object, m_looks, true)) {
-            glm::mat4 placement = solid.placement;
-            if (solid.kind == DrawnSolid::Kind::Mesh) {
-                // A ground mesh: the box round its points.
-                glm::vec3 low(1e30f), high(-1e30f);
-                for (const glm::vec3& point : solid.mesh->vertices) {
-                    low = glm::min(low, point);
-                    high = glm::max(high, point);
-                }
-                if (solid.mesh->vertices.empty()) continue;
-                placement = glm::scale(glm::translate(placement, (low + high) * 0.5f), glm::max(high - low, glm::vec3(0.01f)));
-            }
+            const glm::mat4 placement = boxAround(solid);
             const ImU32 colour = !object->activeInHierarchy() ? hiddenColour
                                  : solid.trigger              ? triggerColour
                                                               : outlineColour;

@@ -57,6 +57,8 @@ public:
     // The last edit's refusal, or the last save's outcome, as the status line shows it.
     const std::string& status() const { return m_status; }
     const std::vector<std::string>& faults() const { return m_faults; }
+    // Where the panels were drawn in the last frame: the rest of the window is the view.
+    const std::vector<ScreenRect>& panels() const { return m_panels; }
     // Where the inspector drew the widget of a field ("AudioSource.volume"), or its box that finds
     // fields ("find a field"), in the last frame.
     std::optional<ScreenRect> fieldPlace(const std::string& site) const;

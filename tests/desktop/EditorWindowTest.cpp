@@ -4,6 +4,8 @@
 #include "app/PlaySession.h"
 #include "desktop/EditorMode.h"
 #include "desktop/LiveCamera.h"
+#include "editor/JsonText.h"
+#include "editor/Picking.h"
 #include "editor/TransformHandle.h"
 #include "platform/components/AudioSource.h"
 
@@ -86,6 +88,40 @@ glm::vec2 centreOf(const ScreenRect& rect) {
     return (rect.min + rect.max) * 0.5f;
 }
 
+// A pixel of the view, clear of the editor's panels, where a click meets `object`: the level's
+// opening camera decides where it is on the screen.
+std::optional<glm::vec2> whereToClick(World& world, const EditorMode& editor, const SceneObject& object) {
+    const ScreenView view = windowView(world);
+    // Over the screen's box round the object's solids, clear of the panels.
+    glm::vec2 low(view.size), high(0.0f);
+    for (const DrawnSolid& solid : drawnSolids(object, shippedLooks()))
+        for (int corner = 0; corner < 8; ++corner) {
+            const glm::vec3 unit((corner & 1) ? 0.5f : -0.5f, (corner & 2) ? 0.5f : -0.5f, (corner & 4) ? 0.5f : -0.5f);
+            if (const std::optional<glm::vec2> at = view.project(glm::vec3(boxAround(solid) * glm::vec4(unit, 1.0f)))) {
+                low = glm::min(low, *at);
+                high = glm::max(high, *at);
+            }
+        }
+    low = glm::floor(glm::max(low, glm::vec2(0.0f)));
+    high = glm::min(high, view.size - 1.0f);
+    const auto& panels = editor.panels();
+    std::vector<glm::vec2> hits;
+    for (float y = low.y; y <= high.y; y += 6)
+        for (float x = low.x; x <= high.x; x += 6) {
+            if (std::any_of(panels.begin(), panels.end(), [&](const ScreenRect& panel) {
+                    return x >= panel.min.x && x < panel.max.x && y >= panel.min.y && y < panel.max.y;
+                }))
+                continue;
+            glm::vec3 origin, direction;
+            view.ray({x, y}, origin, direction);
+            const std::optional<Pick> pick = pickAlong(world, shippedLooks(), origin, direction);
+            if (pick && pick->object == &object) hits.emplace_back(x, y);
+        }
+    // The middle one of them, away from the object's edges.
+    if (hits.empty()) return std::nullopt;
+    return hits[hits.size() / 2];
+}
+
 // A designer's session in the window, by its mouse and keys only: level 0's car picked by a click,
 // moved 2 m with the handle, its engine's volume typed in, both undone and redone, saved.
 TEST(EditorWindow, APickedObjectMovedByItsHandleAndAFieldTypedInAreSavedAsThoseValuesAlone) {
@@ -113,16 +149,28 @@ TEST(EditorWindow, APickedObjectMovedByItsHandleAndAFieldTypedInAreSavedAsThoseV
         .then(afterDisplayFrames(3),
               [&](ShippedGame&) {
                   startPosition = car.localPosition();
-                  mouse(SDL_MOUSEMOTION, *windowView(world).project(car.position() + glm::vec3(0, 0.7f, 0)));
-                  RobotPlayer::click(*windowView(world).project(car.position() + glm::vec3(0, 0.7f, 0)));
+                  const std::optional<glm::vec2> onTheCar = whereToClick(world, *window->editor(), car);
+                  ASSERT_TRUE(onTheCar) << "the car is nowhere in the view";
+                  mouse(SDL_MOUSEMOTION, *onTheCar);
+                  RobotPlayer::click(*onTheCar);
               })
         .then([&](ShippedGame&) { return editor.selected() == &car; },
               [&](ShippedGame&) {
-                  // Along the move handle's x arrow, 2 m worth of the view.
+                  // A point of the move handle's x arrow clear of the panels, dragged 2 m along it.
                   const ScreenView view = windowView(world);
-                  const auto arrow = TransformHandle::lines(TransformHandle::Mode::Move, car, startPosition, view)[0];
-                  const glm::vec2 grip = 0.25f * arrow[0] + 0.75f * arrow[1];
-                  const glm::vec2 way = *view.project(car.position() + glm::vec3(2, 0, 0)) - *view.project(car.position());
+                  const float length = TransformHandle::screenLength / view.pixelsPerMetre(car.position());
+                  glm::vec3 held = car.position();
+                  glm::vec2 grip{0.0f};
+                  for (float along = 0.9f; along > 0.3f; along -= 0.05f) {
+                      held = car.position() + glm::vec3(along * length, 0, 0);
+                      grip = *view.project(held);
+                      const auto& panels = window->editor()->panels();
+                      if (std::none_of(panels.begin(), panels.end(), [&](const ScreenRect& p) {
+                              return grip.x >= p.min.x && grip.x < p.max.x && grip.y >= p.min.y && grip.y < p.max.y;
+                          }))
+                          break;
+                  }
+                  const glm::vec2 way = *view.project(held + glm::vec3(2, 0, 0)) - grip;
                   mouse(SDL_MOUSEMOTION, grip);
                   mouse(SDL_MOUSEBUTTONDOWN, grip);
                   mouse(SDL_MOUSEMOTION, grip + 0.5f * way);
@@ -208,10 +256,18 @@ TEST(EditorWindow, ASceneFileChangedOnDiskWhileTheWindowRunsIsInTheLevelWithinAS
     World& world = game.world();
     PlaySession session(world, game.headless(), *game.game->timeline, nullptr, "", game.game->editor.get());
     window->allowEditing({game.game->editor.get(), game.game->watch.get(), {}, false});
-    const std::string moved = "\"name\": \"Briefing\",\n              \"position\": [-12, 0, -4]";
+    // A text editor's change of one number: the briefing's place, found where the file gives it.
+    SceneObject& briefing = game.object("Level0/Content/Briefing");
+    std::string error;
+    const JsonText::Path place = game.game->editor->placeOf(briefing, "", "position", error);
+    ASSERT_FALSE(place.empty()) << error;
+    const std::string written = game.game->editor->text()->source(place);
+    const glm::vec3 before = briefing.localPosition();
     std::string text = fileText(content.scene());
-    ASSERT_NE(text.find(moved), std::string::npos);
-    text.replace(text.find(moved), moved.size(), "\"name\": \"Briefing\",\n              \"position\": [-12, 0, -7.5]");
+    ASSERT_EQ(text.find(written), text.rfind(written)) << written << " stands for one place only";
+    const float movedZ = before.z + 3.5f;
+    text.replace(text.find(written), written.size(),
+                 JsonText::compact({before.x, before.y, movedZ}));
     std::uint64_t savedAt = 0;
     RobotPlayer robot(game);
     robot
@@ -220,7 +276,7 @@ TEST(EditorWindow, ASceneFileChangedOnDiskWhileTheWindowRunsIsInTheLevelWithinAS
                   writeText(content.scene(), text);
                   savedAt = world.clock().frameCount;
               })
-        .then([&](ShippedGame& g) { return g.object("Level0/Content/Briefing").localPosition().z == -7.5f; },
+        .then([&](ShippedGame& g) { return g.object("Level0/Content/Briefing").localPosition().z == movedZ; },
               [](ShippedGame&) {});
     playWhile(*window, game, session, std::ref(robot));
     ASSERT_EQ(robot.stepsDone(), 2u);
