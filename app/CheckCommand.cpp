@@ -9,6 +9,7 @@
 #include "engine/SceneLoader.h"
 #include "engine/World.h"
 #include "engine/sqlite/SqlitePreferenceStore.h"
+#include "game/GameComponents.h"
 #include "platform/components/Button.h"
 #include "platform/components/Canvas.h"
 #include "platform/components/Label.h"

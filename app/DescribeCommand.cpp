@@ -1,12 +1,12 @@
 #include "app/DescribeCommand.h"
 
-#include "app/FieldValue.h"
-#include "app/GameContent.h"
+#include "game/GameComponents.h"
 #include "platform/components/BuiltinComponents.h"
 #include "platform/object/Component.h"
 #include "platform/object/ComponentType.h"
 #include "platform/object/NameSuggestion.h"
 #include "platform/object/Text.h"
+#include "scenario/FieldValue.h"
 
 #include <CLI/CLI.hpp>
 #include <iostream>

@@ -1,26 +1,8 @@
 #include "app/GameContent.h"
 
-#include "ads/AdsComponents.h"
-#include "camera/CameraComponents.h"
-#include "coursemode/CourseModeComponents.h"
-#include "frontend/FrontendComponents.h"
-#include "gameplay/GameplayComponents.h"
-#include "kits/KitComponents.h"
-#include "npc/NpcComponents.h"
-
 #include <system_error>
 
 namespace patrol {
-
-void registerGameComponents(ComponentRegistry& registry) {
-    registerKitComponents(registry);
-    registerGameplayComponents(registry);
-    registerCameraComponents(registry);
-    registerNpcComponents(registry);
-    registerFrontendComponents(registry);
-    registerCourseModeComponents(registry);
-    registerAdsComponents(registry);
-}
 
 std::filesystem::path defaultContentDir() {
     // An installed command has its content beside it (bin/../share/patrol/content); a build has

@@ -4,12 +4,6 @@
 
 namespace patrol {
 
-class ComponentRegistry;
-
-// Every component type the game's scene files may name beyond the built-in ones: the kits' and
-// the game's own.
-void registerGameComponents(ComponentRegistry& registry);
-
 // The content folder shipped with this build (scene list, scenes, prefabs).
 std::filesystem::path defaultContentDir();
 

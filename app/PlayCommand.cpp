@@ -3,7 +3,6 @@
 #include "app/CheckCommand.h"
 #include "app/DesktopLoader.h"
 #include "app/GameContent.h"
-#include "app/PlaySession.h"
 #include "engine/HeadlessHost.h"
 #include "engine/Looks.h"
 #include "engine/Timeline.h"
@@ -11,6 +10,7 @@
 #include "engine/sqlite/DataDirectory.h"
 #include "platform/object/Text.h"
 #include "platform/services/PreferenceStore.h"
+#include "scenario/PlaySession.h"
 
 #include <CLI/CLI.hpp>
 #include <fstream>

@@ -2,7 +2,6 @@
 
 #include "app/DesktopLoader.h"
 #include "app/GameContent.h"
-#include "app/Scenario.h"
 #include "desktop/DesktopModule.h"
 #include "engine/HeadlessHost.h"
 #include "engine/Looks.h"
@@ -12,10 +11,12 @@
 #include "engine/sqlite/SqlitePreferenceStore.h"
 #include "frontend/LevelSelection.h"
 #include "frontend/VehicleSelectionN.h"
+#include "game/GameComponents.h"
 #include "platform/components/BuiltinComponents.h"
 #include "platform/object/Decimal.h"
 #include "platform/object/NameSuggestion.h"
 #include "platform/object/ProcessState.h"
+#include "scenario/Scenario.h"
 
 #include <CLI/CLI.hpp>
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include "editor/SceneEditor.h"
 #include "editor/SceneFileWatch.h"
 
-#include "app/Scenario.h"
+#include "scenario/Scenario.h"
 
 #include <cstdint>
 #include <filesystem>

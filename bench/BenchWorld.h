@@ -5,6 +5,7 @@
 #include "engine/ScratchFolder.h"
 #include "engine/World.h"
 #include "engine/sqlite/SqlitePreferenceStore.h"
+#include "game/GameComponents.h"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>

@@ -2,7 +2,6 @@
 // played by their scenarios from the scene load to the stored progress key.
 
 #include "app/GameContent.h"
-#include "app/Scenario.h"
 #include "bench/BenchWorld.h"
 #include "camera/CameraControl.h"
 #include "engine/InputState.h"
@@ -21,6 +20,7 @@
 #include "kits/vehicle/MobileControllerType.h"
 #include "kits/vehicle/VehicleController.h"
 #include "platform/object/ProcessState.h"
+#include "scenario/Scenario.h"
 
 #include <array>
 #include <benchmark/benchmark.h>

@@ -1,6 +1,5 @@
 #include "desktop/EditorMode.h"
 
-#include "desktop/PlayerActions.h"
 #include "editor/JsonText.h"
 #include "editor/Picking.h"
 #include "editor/SceneEditor.h"
@@ -12,6 +11,8 @@
 #include "platform/object/ComponentType.h"
 #include "platform/object/SceneObject.h"
 #include "platform/object/Text.h"
+#include "scenario/PlayerActions.h"
+#include "scenario/PlaySession.h"
 
 #include <SDL.h>
 #include <algorithm>
@@ -41,20 +42,8 @@ constexpr float frameDistance = 9.0f, frameHeight = 5.0f;
 // The inspector's box that keeps to the fields whose names hold what is typed in it.
 const std::string fieldFilter = "find a field";
 
-
 ImVec2 im(glm::vec2 v) {
     return {v.x, v.y};
-}
-
-// A path or text as one word of a line: quoted when it holds a space, a quote or a #.
-std::string word(const std::string& text) {
-    if (!text.empty() && text.find_first_of(" \t\"#\\") == std::string::npos) return text;
-    std::string quoted = "\"";
-    for (char c : text) {
-        if (c == '"' || c == '\\') quoted += '\\';
-        quoted += c;
-    }
-    return quoted + "\"";
 }
 
 // A value as the lines give it: JSON, but a text as itself unless it reads as JSON of another kind.
@@ -62,10 +51,10 @@ std::string valueWord(const nlohmann::json& value) {
     if (value.is_string()) {
         const std::string& text = value.get_ref<const std::string&>();
         const nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
-        if (text.empty() || (!parsed.is_discarded() && !parsed.is_string())) return word(value.dump());
-        return word(text);
+        if (text.empty() || (!parsed.is_discarded() && !parsed.is_string())) return scenarioWord(value.dump());
+        return scenarioWord(text);
     }
-    return word(JsonText::compact(value));
+    return scenarioWord(JsonText::compact(value));
 }
 
 std::string vectorWords(glm::vec3 v) {
@@ -183,7 +172,7 @@ void EditorMode::select(PlayerActions& actions, SceneObject* object) {
         m_status = "object \"" + object->path() + "\" was made in play: the scene file does not hold it";
         return;
     }
-    edit(actions, "select " + word(object->path()));
+    edit(actions, "select " + scenarioWord(object->path()));
 }
 
 glm::vec3 EditorMode::valueOf(const SceneObject& object, TransformHandle::Mode mode) const {
@@ -279,11 +268,11 @@ bool EditorMode::handle(const SDL_Event& event, World& world, PlayerActions& act
             if (ctrl && code == SDL_SCANCODE_S) return save(actions), true;
             SceneObject* selected = m_editor.selected();
             if (ctrl && code == SDL_SCANCODE_D && selected) {
-                edit(actions, "duplicate " + word(selected->path()) + " " +
-                                  word(m_editor.freeName(selected->parent(), selected->name())));
+                edit(actions, "duplicate " + scenarioWord(selected->path()) + " " +
+                                  scenarioWord(m_editor.freeName(selected->parent(), selected->name())));
                 return true;
             }
-            if (code == SDL_SCANCODE_DELETE && selected) return edit(actions, "delete " + word(selected->path())), true;
+            if (code == SDL_SCANCODE_DELETE && selected) return edit(actions, "delete " + scenarioWord(selected->path())), true;
             if (code == SDL_SCANCODE_1) return m_mode = TransformHandle::Mode::Move, true;
             if (code == SDL_SCANCODE_2) return m_mode = TransformHandle::Mode::Rotate, true;
             if (code == SDL_SCANCODE_3) return m_mode = TransformHandle::Mode::Scale, true;
@@ -345,7 +334,7 @@ void EditorMode::pointerUp(PlayerActions& actions, glm::vec2 at) {
     object->setLocalScale(drag.startScale);
     if (value == drag.handle.startValue()) return;
     static const char* const verbs[] = {"move", "rotate", "scale"};
-    edit(actions, std::string(verbs[static_cast<int>(drag.handle.mode())]) + " " + word(object->path()) + " " +
+    edit(actions, std::string(verbs[static_cast<int>(drag.handle.mode())]) + " " + scenarioWord(object->path()) + " " +
                       vectorWords(value));
 }
 
@@ -471,16 +460,16 @@ void EditorMode::drawToolbar(World& world, PlayerActions& actions, const View& v
         if (m_snap && m_snapMetres > 0)
             point = glm::round(point / m_snapMetres) * m_snapMetres;
         const std::string name = m_editor.freeName(parent, m_prefab);
-        edit(actions, "spawn " + word(m_prefab) + " " + word(parent ? parent->path() + "/" + name : name) + " " +
+        edit(actions, "spawn " + scenarioWord(m_prefab) + " " + scenarioWord(parent ? parent->path() + "/" + name : name) + " " +
                           vectorWords(point));
     }
     ImGui::SameLine();
     ImGui::BeginDisabled(!selected);
     if (ImGui::Button("Duplicate (Ctrl+D)") && selected)
-        edit(actions, "duplicate " + word(selected->path()) + " " +
-                          word(m_editor.freeName(selected->parent(), selected->name())));
+        edit(actions, "duplicate " + scenarioWord(selected->path()) + " " +
+                          scenarioWord(m_editor.freeName(selected->parent(), selected->name())));
     ImGui::SameLine();
-    if (ImGui::Button("Delete (Del)") && selected) edit(actions, "delete " + word(selected->path()));
+    if (ImGui::Button("Delete (Del)") && selected) edit(actions, "delete " + scenarioWord(selected->path()));
     ImGui::EndDisabled();
 
     const std::string file =
@@ -535,7 +524,7 @@ void EditorMode::drawTree(World& world, PlayerActions& actions) {
     if (ImGui::BeginDragDropTarget()) {
         if (const ImGuiPayload* payload = ImGui::AcceptDragDropPayload("patrol-object"))
             if (SceneObject* dragged = objectAtPath(world, std::string(static_cast<const char*>(payload->Data))))
-                edit(actions, "reparent " + word(dragged->path()) + " /");
+                edit(actions, "reparent " + scenarioWord(dragged->path()) + " /");
         ImGui::EndDragDropTarget();
     }
     ImGui::EndChild();
@@ -553,7 +542,7 @@ void EditorMode::drawTreeNode(SceneObject& object, PlayerActions& actions) {
     bool shown = object.activeSelf();
     ImGui::BeginDisabled(!source);
     if (ImGui::Checkbox("##shown", &shown))
-        edit(actions, "set " + word(object.path()) + " active " + (shown ? "true" : "false"));
+        edit(actions, "set " + scenarioWord(object.path()) + " active " + (shown ? "true" : "false"));
     ImGui::EndDisabled();
     if (ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenDisabled)) ImGui::SetTooltip(shown ? "shown" : "hidden");
     ImGui::SameLine();
@@ -577,7 +566,7 @@ void EditorMode::drawTreeNode(SceneObject& object, PlayerActions& actions) {
     if (ImGui::BeginDragDropTarget()) {
         if (const ImGuiPayload* payload = ImGui::AcceptDragDropPayload("patrol-object")) {
             const std::string dragged(static_cast<const char*>(payload->Data));
-            if (dragged != object.path()) edit(actions, "reparent " + word(dragged) + " " + word(object.path()));
+            if (dragged != object.path()) edit(actions, "reparent " + scenarioWord(dragged) + " " + scenarioWord(object.path()));
         }
         ImGui::EndDragDropTarget();
     }
@@ -622,15 +611,15 @@ void EditorMode::drawInspector(World& world, PlayerActions& actions) {
     ImGui::BeginDisabled(!source);
     std::string name = object->name(), tag = object->tag();
     if (ImGui::InputText("name", &name, ImGuiInputTextFlags_EnterReturnsTrue) && name != object->name())
-        edit(actions, "set " + word(path) + " name " + valueWord(name));
+        edit(actions, "set " + scenarioWord(path) + " name " + valueWord(name));
     if (ImGui::InputText("tag", &tag, ImGuiInputTextFlags_EnterReturnsTrue) && tag != object->tag())
-        edit(actions, "set " + word(path) + " tag " + valueWord(tag));
+        edit(actions, "set " + scenarioWord(path) + " tag " + valueWord(tag));
     int layer = object->layer();
     ImGui::InputInt("layer", &layer);
-    if (ImGui::IsItemDeactivatedAfterEdit()) edit(actions, "set " + word(path) + " layer " + std::to_string(layer));
+    if (ImGui::IsItemDeactivatedAfterEdit()) edit(actions, "set " + scenarioWord(path) + " layer " + std::to_string(layer));
     bool active = object->activeSelf();
     if (ImGui::Checkbox("shown", &active))
-        edit(actions, "set " + word(path) + " active " + (active ? "true" : "false"));
+        edit(actions, "set " + scenarioWord(path) + " active " + (active ? "true" : "false"));
     static const char* const verbs[] = {"move", "rotate", "scale"};
     static const char* const labels[] = {"position", "rotation", "scale"};
     for (int i = 0; i < 3; ++i) {
@@ -638,7 +627,7 @@ void EditorMode::drawInspector(World& world, PlayerActions& actions) {
         glm::vec3 value = valueOf(*object, mode);
         ImGui::InputFloat3(labels[i], &value.x, "%g");
         if (ImGui::IsItemDeactivatedAfterEdit())
-            edit(actions, std::string(verbs[i]) + " " + word(path) + " " + vectorWords(value));
+            edit(actions, std::string(verbs[i]) + " " + scenarioWord(path) + " " + vectorWords(value));
     }
     ImGui::EndDisabled();
     ImGui::Separator();
@@ -675,7 +664,7 @@ void EditorMode::drawComponent(World& world, PlayerActions& actions, SceneObject
     const std::string path = object.path();
     bool enabled = component.enabled();
     if (ImGui::Checkbox("enabled", &enabled))
-        edit(actions, "set " + word(path) + " " + type.name() + ".enabled " + (enabled ? "true" : "false"));
+        edit(actions, "set " + scenarioWord(path) + " " + type.name() + ".enabled " + (enabled ? "true" : "false"));
     for (const ComponentType::Field& field : type.fields()) {
         if (!m_fieldFilter.empty() && !contains(type.name() + "." + field.name, m_fieldFilter)) continue;
         const nlohmann::json value = field.write(component);
@@ -695,7 +684,7 @@ void EditorMode::drawComponent(World& world, PlayerActions& actions, SceneObject
             ImGui::SetTooltip("%s, %g to %g", field.typeName.c_str(), field.range->lowest, field.range->highest);
         m_fieldPlaces[site] = {glm::vec2(ImGui::GetItemRectMin().x, ImGui::GetItemRectMin().y),
                                glm::vec2(ImGui::GetItemRectMax().x, ImGui::GetItemRectMax().y)};
-        if (edited) edit(actions, "set " + word(path) + " " + site + " " + valueWord(changed));
+        if (edited) edit(actions, "set " + scenarioWord(path) + " " + site + " " + valueWord(changed));
     }
 }
 

@@ -4,7 +4,6 @@
 #include "desktop/EditorMode.h"
 #include "desktop/GlWindow.h"
 #include "desktop/LiveCamera.h"
-#include "desktop/PlayerActions.h"
 #include "desktop/PlayerInput.h"
 #include "desktop/WindowAudio.h"
 #include "desktop/WindowDevice.h"
@@ -12,6 +11,7 @@
 #include "editor/SceneFileWatch.h"
 #include "engine/World.h"
 #include "platform/components/Camera.h"
+#include "scenario/PlayerActions.h"
 
 #include <SDL.h>
 #include <algorithm>

@@ -1,6 +1,5 @@
 #include "desktop/PlayerInput.h"
 
-#include "desktop/PlayerActions.h"
 #include "engine/HeadlessHost.h"
 #include "engine/InputState.h"
 #include "engine/World.h"
@@ -9,6 +8,7 @@
 #include "platform/components/Button.h"
 #include "platform/components/Slider.h"
 #include "platform/services/Input.h"
+#include "scenario/PlayerActions.h"
 
 #include <SDL.h>
 #include <algorithm>

@@ -9,69 +9,69 @@ bool countsPerFrame(std::string_view axis) {
 }
 } // namespace
 
+InputState::Control& InputState::control(std::string_view name) const {
+    auto found = m_controls.find(name);
+    if (found == m_controls.end()) {
+        found = m_controls.emplace(std::string(name), Control{}).first;
+        found->second.perFrame = countsPerFrame(name);
+    }
+    return found->second;
+}
+
+const InputState::Control& InputState::read(std::string_view name) const {
+    Control& read = control(name);
+    read.lastRead = m_frame;
+    return read;
+}
+
 void InputState::setAxis(std::string_view name, float value) {
-    auto found = m_axes.find(name);
-    if (found == m_axes.end()) found = m_axes.emplace(std::string(name), Axis{}).first;
-    if (countsPerFrame(name))
-        found->second.set += value;
+    Control& set = control(name);
+    if (set.perFrame)
+        set.axis.set += value;
     else
-        found->second.set = value;
+        set.axis.set = value;
 }
 
 void InputState::setHeld(std::string_view button, bool held) {
-    auto found = m_buttons.find(button);
-    if (found == m_buttons.end()) found = m_buttons.emplace(std::string(button), Button{}).first;
-    if (held && !found->second.set) found->second.wentDown = true;
-    found->second.set = held;
-}
-
-void InputState::noteRead(std::string_view name) const {
-    auto found = m_lastRead.find(name);
-    if (found == m_lastRead.end()) found = m_lastRead.emplace(std::string(name), 0).first;
-    found->second = m_frame;
+    Button& set = control(button).button;
+    if (held && !set.set) set.wentDown = true;
+    set.set = held;
 }
 
 bool InputState::readLastFrame(std::string_view name) const {
-    auto found = m_lastRead.find(name);
-    return found != m_lastRead.end() && found->second == m_frame && m_frame > 0;
+    auto found = m_controls.find(name);
+    return found != m_controls.end() && found->second.lastRead == m_frame && m_frame > 0;
 }
 
 bool InputState::everRead(std::string_view name) const {
-    auto found = m_lastRead.find(name);
-    return found != m_lastRead.end() && found->second > 0;
+    auto found = m_controls.find(name);
+    return found != m_controls.end() && found->second.lastRead > 0;
 }
 
 float InputState::axis(std::string_view name) const {
-    noteRead(name);
-    auto found = m_axes.find(name);
-    return found == m_axes.end() ? 0.0f : found->second.read;
+    return read(name).axis.read;
 }
 
 bool InputState::held(std::string_view button) const {
-    noteRead(button);
-    auto found = m_buttons.find(button);
-    return found != m_buttons.end() && found->second.held;
+    return read(button).button.held;
 }
 
 bool InputState::pressed(std::string_view button) const {
-    noteRead(button);
-    auto found = m_buttons.find(button);
-    return found != m_buttons.end() && found->second.held && !found->second.was;
+    const Button& state = read(button).button;
+    return state.held && !state.was;
 }
 
 bool InputState::released(std::string_view button) const {
-    noteRead(button);
-    auto found = m_buttons.find(button);
-    return found != m_buttons.end() && !found->second.held && found->second.was;
+    const Button& state = read(button).button;
+    return !state.held && state.was;
 }
 
 void InputState::beforeFrame() {
     ++m_frame;
-    for (auto& [name, axis] : m_axes) {
-        axis.read = axis.set;
-        if (countsPerFrame(name)) axis.set = 0;
-    }
-    for (auto& [name, button] : m_buttons) {
+    for (auto& [name, control] : m_controls) {
+        control.axis.read = control.axis.set;
+        if (control.perFrame) control.axis.set = 0;
+        Button& button = control.button;
         button.was = button.held;
         button.held = button.set || button.wentDown;
         button.wentDown = false;

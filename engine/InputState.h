@@ -4,8 +4,10 @@
 #include "platform/services/Input.h"
 
 #include <cstdint>
-#include <map>
+#include <functional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace patrol {
 
@@ -44,12 +46,25 @@ private:
         float set = 0;  // accumulated or held since the last frame
         float read = 0; // as this frame reads it
     };
-    // When each name was last read: the number of the frame (counted by `beforeFrame`), 0 never.
-    void noteRead(std::string_view name) const;
+    // Everything about one name, so that a read looks it up once: the game reads some forty controls
+    // a frame.
+    struct Control {
+        Axis axis;
+        Button button;
+        bool perFrame = false;      // an axis that counts what happened since the last frame
+        std::uint64_t lastRead = 0; // the number of the frame (counted by `beforeFrame`), 0 never
+    };
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const noexcept {
+            return std::hash<std::string_view>{}(name);
+        }
+    };
+    Control& control(std::string_view name) const;
+    // The control, noted as read by this frame.
+    const Control& read(std::string_view name) const;
 
-    std::map<std::string, Axis, std::less<>> m_axes;
-    std::map<std::string, Button, std::less<>> m_buttons;
-    mutable std::map<std::string, std::uint64_t, std::less<>> m_lastRead;
+    mutable std::unordered_map<std::string, Control, NameHash, std::equal_to<>> m_controls;
     std::uint64_t m_frame = 0;
 };
 

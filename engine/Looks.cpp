@@ -59,7 +59,8 @@ std::optional<Looks> Looks::read(const std::filesystem::path& contentDir, std::s
             error = where + "colors: expected an object of colour names";
             return std::nullopt;
         }
-        for (const auto& [name, value] : json["colors"].items()) {
+        for (const auto& [name, entry] : json["colors"].items()) {
+            const nlohmann::json& value = entry;  // clang 14 cannot capture a structured binding in a lambda
             Colour colour;
             const nlohmann::json& hex = value.is_object() ? value.value("color", nlohmann::json()) : value;
             std::optional<glm::vec4> rgba = hex.is_string() ? parseHexColour(hex.get<std::string>()) : std::nullopt;

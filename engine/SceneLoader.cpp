@@ -170,7 +170,7 @@ public:
     void sceneObjects(const nlohmann::json& scene, const std::string& origin,
                       const JsonSourceMap* positions) {
         if (positions) m_positions[origin] = positions;
-        m_dataOrigin = origin;
+        m_dataOrigin = &origin;
         if (!scene.is_object() || !scene.contains("objects") || !scene["objects"].is_array()) {
             fault(origin, "", "expected an object with an \"objects\" array", &scene);
             return;
@@ -192,9 +192,10 @@ public:
 
     void entry(const nlohmann::json& description, const std::string& origin,
                const std::vector<SceneObject*>& sceneRoots) {
-        m_dataOrigin = origin;
+        m_dataOrigin = &origin;
         const Scope* scope = &m_scopes.emplace_back(&sceneRoots, nullptr);
-        if (SceneObject* root = object(description, nullptr, *scope, origin, {}, "")) result.roots.push_back(root);
+        if (SceneObject* root = object(description, nullptr, *scope, origin, {}, ""))
+            result.roots.push_back(root);
         finish();
     }
 
@@ -215,11 +216,17 @@ private:
         const nlohmann::json* fields; // lives in the scene data or the prefab cache
         bool componentEntry;          // a "components" entry, whose "type" key names the type
         const Scope* scope;
-        std::string origin;
+        const std::string* origin; // the scene's own or a prefab file's, which outlive the build
     };
     using FieldSite = std::pair<const Component*, const ComponentType::Field*>;
-    // Where a value came from: its file, and the value itself for its line (null for --set).
+    // Where a value came from: its file (the scene's own or a prefab file's, which outlive the build)
+    // and the value itself for its line.
     struct Source {
+        const std::string* origin;
+        const nlohmann::json* at;
+    };
+    // The same for a field's value, which a --set option may give: then its option and no value.
+    struct FieldSource {
         std::string origin;
         const nlohmann::json* at;
     };
@@ -280,7 +287,7 @@ private:
         } else if (key == "tag") {
             if (value.is_string()) {
                 object.setTag(value.get<std::string>());
-                m_tagSources[&object] = {origin, &value};
+                m_tagSources[&object] = {&origin, &value};
             } else
                 fault(origin, object.path(), "\"tag\": expected a text", &value);
         } else if (key == "layer") {
@@ -362,7 +369,7 @@ private:
                 fault(origin, childPath(parent, name), problem, &description["name"]);
         }
         SceneObject* built = newObject(name, parent);
-        m_objectSources[built] = {origin, &description};
+        m_objectSources[built] = {&origin, &description};
         for (const auto& [key, value] : description.items()) {
             if (key == "name" || key == "components" || key == "children" ||
                 placement(*built, key, value, origin))
@@ -424,7 +431,7 @@ private:
             }
             Component& component = owner.addComponent(*type);
             enabled(component, entry, origin);
-            m_pending.push_back({&component, &entry, true, &scope, origin});
+            m_pending.push_back({&component, &entry, true, &scope, &origin});
         }
     }
 
@@ -548,7 +555,7 @@ private:
         SceneObject* root = prefabInstance(description["prefab"].get<std::string>(), parent, instanceName,
                                            origin, depth, &description["prefab"]);
         if (!root) return nullptr;
-        m_objectSources[root] = {origin, &description};
+        m_objectSources[root] = {&origin, &description};
         for (const auto& [key, value] : description.items()) {
             if (key == "prefab" || key == "overrides" || (key == "name" && nameGiven)) continue;
             if (placement(*root, key, value, origin)) continue;
@@ -627,7 +634,7 @@ private:
                 continue;
             }
             enabled(*component, fields, origin);
-            m_pending.push_back({component, &fields, false, &scope, origin});
+            m_pending.push_back({component, &fields, false, &scope, &origin});
         }
     }
 
@@ -674,7 +681,7 @@ private:
             Component& component = *pending.component;
             const ComponentType& type = component.type();
             if (!pending.fields->is_object()) {
-                fault(pending.origin, component.object().path(),
+                fault(*pending.origin, component.object().path(),
                       type.name() + ": expected an object of fields, found " + pending.fields->type_name(),
                       pending.fields);
                 continue;
@@ -682,14 +689,14 @@ private:
             forEachFieldValue(pending, [&](const std::string& key, const nlohmann::json& value,
                                            const ComponentType::Field* field) {
                 if (field) {
-                    assign(component, *field, value, *pending.scope, pending.origin);
+                    assign(component, *field, value, *pending.scope, *pending.origin);
                     return;
                 }
                 const std::string closest = closestName(key, type.fieldNames());
                 std::string known;
                 for (const auto& f : type.fields())
                     known += (known.empty() ? "" : ", ") + f.name;
-                fault(pending.origin, component.object().path(),
+                fault(*pending.origin, component.object().path(),
                       type.name() + "." + excerpt(key) + ": unknown field " +
                           (!closest.empty()
                                ? "(did you mean \"" + closest + "\"?)"
@@ -718,16 +725,16 @@ private:
     // noted as the scene builds, since a load asks for none of it.
     void notePlaces() {
         for (const auto& [object, source] : m_objectSources)
-            result.objectPlaces[object] = place(source.origin, source.at);
+            result.objectPlaces[object] = place(*source.origin, source.at);
         for (const auto& [object, source] : m_tagSources)
-            result.tagPlaces[object] = place(source.origin, source.at);
+            result.tagPlaces[object] = place(*source.origin, source.at);
         for (const PendingFields& pending : m_pending) {
             if (pending.componentEntry)
-                result.componentPlaces[pending.component] = place(pending.origin, pending.fields);
+                result.componentPlaces[pending.component] = place(*pending.origin, pending.fields);
             if (!pending.fields->is_object()) continue;
             forEachFieldValue(pending, [&](const std::string& key, const nlohmann::json& value,
                                            const ComponentType::Field* field) {
-                if (field) result.fieldPlaces[{pending.component, key}] = place(pending.origin, &value);
+                if (field) result.fieldPlaces[{pending.component, key}] = place(*pending.origin, &value);
             });
         }
         forEachRunOverride([&](Component& component, const ComponentType::Field& field, const nlohmann::json&,
@@ -749,7 +756,7 @@ private:
                     if (!field.required && field.minLength == 0 && field.sameLengthAs.empty()) continue;
                     if (refused(component, &field)) continue;
                     auto report = [&](const std::string& message) {
-                        const Source source = sourceOf(*component, field);
+                        const FieldSource source = sourceOf(*component, field);
                         fault(source.origin, object->path(), type.name() + "." + field.name + ": " + message,
                               source.at);
                     };
@@ -784,24 +791,24 @@ private:
 
     // The file and value that last set the field: a --set option, else the last of the component's
     // field values in the scene data that gives it, else the component's entry that declared it.
-    Source sourceOf(const Component& component, const ComponentType::Field& field) const {
-        std::optional<Source> last;
+    FieldSource sourceOf(const Component& component, const ComponentType::Field& field) const {
+        std::optional<FieldSource> last;
         forEachRunOverride([&](const Component& set, const ComponentType::Field& setField,
                                const nlohmann::json&, const std::string& origin) {
-            if (&set == &component && &setField == &field) last = Source{origin, nullptr};
+            if (&set == &component && &setField == &field) last = FieldSource{origin, nullptr};
         });
         if (last) return *last;
         for (auto pending = m_pending.rbegin(); pending != m_pending.rend(); ++pending) {
             if (pending->component != &component || !pending->fields->is_object()) continue;
             forEachFieldValue(*pending, [&](const std::string&, const nlohmann::json& value,
                                             const ComponentType::Field* set) {
-                if (set == &field) last = Source{pending->origin, &value};
+                if (set == &field) last = FieldSource{*pending->origin, &value};
             });
             if (last) return *last;
         }
         for (const PendingFields& pending : m_pending)
             if (pending.component == &component && pending.componentEntry)
-                return {pending.origin, pending.fields};
+                return {*pending.origin, pending.fields};
         return {"(scene)", nullptr};
     }
 
@@ -823,7 +830,7 @@ private:
     bool m_tooMuchPrefabData = false;
     std::size_t m_unlistedFaults = 0;
     std::map<const SceneObject*, Source> m_objectSources;
-    std::string m_dataOrigin; // the scene data's own origin, beside its prefab files
+    const std::string* m_dataOrigin = nullptr; // the scene data's own origin, beside its prefab files
     std::map<const SceneObject*, Source> m_tagSources;
     std::set<FieldSite> m_failedReads;
 };

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/GameContent.h"
 #include "engine/HeadlessHost.h"
 #include "engine/World.h"
 #include "engine/sqlite/SqlitePreferenceStore.h"
+#include "game/GameComponents.h"
 
 #include <filesystem>
 

@@ -1,8 +1,8 @@
 // A scenario made of any bytes: the parser refuses it with error lines or reads it, and a script it
 // reads runs on the test content for at most a second of frames, never with a memory fault or
 // undefined behaviour.
-#include "app/Scenario.h"
 #include "fuzz/FuzzWorld.h"
+#include "scenario/Scenario.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -37,6 +37,9 @@ constexpr float arrivalDistance = 0.1f;
 constexpr float turningSpeed = 0.1f;
 constexpr int queryNodes = 2048;
 constexpr int firstCrowdCapacity = 64;
+// The crowd finds an agent's neighbours in a grid of cells three times this across. Sized as the
+// agents (0.5 m), a walker's search for neighbours 12 radii round it looks at 49 cells; at 1.6 m, 9.
+constexpr float neighbourGridRadius = 1.6f;
 constexpr int longestStraightPath = 256;
 
 struct DetourDeleter {
@@ -83,10 +86,10 @@ dtCrowdAgentParams crowdParams(const Walk& walk) {
     params.obstacleAvoidanceType = 0;
     params.queryFilterType = 0;
     if (walk.standing) {
-        // A standing agent plans no steps: it brakes to a stand and stays there, and the crowd only
-        // keeps it clear of those who walk into it, who steer round it. Most NPCs stand most of the
-        // time, and steering is most of what the crowd costs.
-        params.collisionQueryRange = walk.radius * 2.5f;
+        // A standing agent plans no steps and looks for no neighbours: it brakes to a stand and holds
+        // its place, and those who walk steer round it and keep clear of it. Many NPCs stand much of
+        // the time, and steering and the search for neighbours are most of what the crowd costs.
+        params.collisionQueryRange = 0.0f;
         params.updateFlags = 0;
     } else {
         params.collisionQueryRange = walk.radius * 12.0f;
@@ -281,7 +284,7 @@ private:
 
     bool makeCrowd(int capacity) {
         Owned<dtCrowd> crowd(dtAllocCrowd());
-        if (!crowd || !crowd->init(capacity, bake::agentRadius, m_mesh.get())) {
+        if (!crowd || !crowd->init(capacity, neighbourGridRadius, m_mesh.get())) {
             m_log.error("navigation: the crowd of " + std::to_string(capacity) +
                         " agents could not be set up");
             return false;

@@ -1,4 +1,3 @@
-#include "ScenarioFixture.h"
 #include "app/CheckCommand.h"
 #include "app/RunCommand.h"
 #include "engine/InputState.h"
@@ -6,6 +5,7 @@
 #include "platform/components/CapsuleCollider.h"
 #include "platform/components/MeshCollider.h"
 #include "platform/services/Physics.h"
+#include "scenario/ScenarioFixture.h"
 
 #include <cmath>
 #include <cstdlib>

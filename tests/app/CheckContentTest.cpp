@@ -1,8 +1,8 @@
 // `patrol check` over a copy of the shipped content with one mistake made at a time: each is
 // caught by a line naming the file, the line and column of the value, the object and the field.
 #include "app/CheckCommand.h"
-#include "app/GameContent.h"
 #include "engine/ScratchFolder.h"
+#include "game/GameComponents.h"
 #include "platform/components/BuiltinComponents.h"
 #include "platform/object/ComponentType.h"
 

@@ -1,7 +1,7 @@
-#include "ScenarioFixture.h"
 #include "app/RunCommand.h"
 #include "frontend/LevelSelection.h"
 #include "frontend/VehicleSelectionN.h"
+#include "scenario/ScenarioFixture.h"
 
 #include <cstdlib>
 #include <fstream>

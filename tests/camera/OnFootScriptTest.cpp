@@ -1,6 +1,6 @@
-#include "app/Scenario.h"
 #include "camera/CameraControl.h"
 #include "firstperson/OnFootScene.h"
+#include "scenario/Scenario.h"
 #include "support/ScenarioReports.h"
 
 #include <sstream>

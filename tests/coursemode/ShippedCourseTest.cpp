@@ -1,7 +1,7 @@
-#include "app/Scenario.h"
 #include "coursemode/Gamemanager.h"
 #include "frontend/LevelSelection.h"
 #include "frontend/VehicleSelectionN.h"
+#include "scenario/Scenario.h"
 #include "support/TestWorld.h"
 
 #include <sstream>

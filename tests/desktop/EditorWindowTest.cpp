@@ -1,13 +1,13 @@
 #include "DesktopFixture.h"
 #include "WindowRobot.h"
 #include "app/CheckCommand.h"
-#include "app/PlaySession.h"
 #include "desktop/EditorMode.h"
 #include "desktop/LiveCamera.h"
 #include "editor/JsonText.h"
 #include "editor/Picking.h"
 #include "editor/TransformHandle.h"
 #include "platform/components/AudioSource.h"
+#include "scenario/PlaySession.h"
 
 #include <fstream>
 #include <gmock/gmock.h>
@@ -143,12 +143,16 @@ TEST(EditorWindow, APickedObjectMovedByItsHandleAndAFieldTypedInAreSavedAsThoseV
         EXPECT_TRUE(place) << "the inspector shows no " << site;
         return centreOf(place.value_or(ScreenRect{}));
     };
+    // The level puts the car at its start, away from where the file places it: a drag on the handle
+    // starts from the file's numbers, and an undo puts the car back where the level had it.
     glm::vec3 startPosition;
+    float writtenX = 0.0f;
+    for (const nlohmann::json& object : nlohmann::json::parse(original)["objects"])
+        if (object.value("name", "") == "Vehicle0") writtenX = object["position"][0];
     RobotPlayer robot(game);
     robot
         .then(afterDisplayFrames(3),
               [&](ShippedGame&) {
-                  startPosition = car.localPosition();
                   const std::optional<glm::vec2> onTheCar = whereToClick(world, *window->editor(), car);
                   ASSERT_TRUE(onTheCar) << "the car is nowhere in the view";
                   mouse(SDL_MOUSEMOTION, *onTheCar);
@@ -157,6 +161,7 @@ TEST(EditorWindow, APickedObjectMovedByItsHandleAndAFieldTypedInAreSavedAsThoseV
         .then([&](ShippedGame&) { return editor.selected() == &car; },
               [&](ShippedGame&) {
                   // A point of the move handle's x arrow clear of the panels, dragged 2 m along it.
+                  startPosition = car.localPosition();
                   const ScreenView view = windowView(world);
                   const float length = TransformHandle::screenLength / view.pixelsPerMetre(car.position());
                   glm::vec3 held = car.position();
@@ -177,7 +182,7 @@ TEST(EditorWindow, APickedObjectMovedByItsHandleAndAFieldTypedInAreSavedAsThoseV
                   mouse(SDL_MOUSEMOTION, grip + way);
                   mouse(SDL_MOUSEBUTTONUP, grip + way);
               })
-        .then([&](ShippedGame&) { return car.localPosition().x == startPosition.x + 2; },
+        .then([&](ShippedGame&) { return car.localPosition().x == writtenX + 2; },
               [&](ShippedGame&) { RobotPlayer::click(field("find a field")); })
         .then(afterDisplayFrames(2), [&](ShippedGame&) { typed("volume"); })
         .then(afterDisplayFrames(2), [&](ShippedGame&) { RobotPlayer::click(field("AudioSource.volume")); })
@@ -189,7 +194,7 @@ TEST(EditorWindow, APickedObjectMovedByItsHandleAndAFieldTypedInAreSavedAsThoseV
         .then([&](ShippedGame&) { return volume() == 0.5f; }, [&](ShippedGame&) { keys(SDL_SCANCODE_Z, KMOD_LCTRL); })
         .then([&](ShippedGame&) { return car.localPosition() == startPosition; },
               [&](ShippedGame&) { keys(SDL_SCANCODE_Y, KMOD_LCTRL); })
-        .then([&](ShippedGame&) { return car.localPosition().x == startPosition.x + 2; },
+        .then([&](ShippedGame&) { return car.localPosition().x == writtenX + 2; },
               [&](ShippedGame&) { keys(SDL_SCANCODE_Y, KMOD_LCTRL); })
         .then([&](ShippedGame&) { return volume() == 0.35f; }, [&](ShippedGame&) { keys(SDL_SCANCODE_S, KMOD_LCTRL); })
         .then([&](ShippedGame&) { return !editor.unsaved(); }, [](ShippedGame&) {});
@@ -203,7 +208,7 @@ TEST(EditorWindow, APickedObjectMovedByItsHandleAndAFieldTypedInAreSavedAsThoseV
     nlohmann::json edited = nlohmann::json::parse(original);
     for (nlohmann::json& object : edited["objects"])
         if (object.value("name", "") == "Vehicle0") {
-            object["position"][0] = startPosition.x + 2;
+            object["position"][0] = writtenX + 2;
             object["overrides"][""]["components"]["AudioSource"]["volume"] = 0.35;
         }
     EXPECT_EQ(nlohmann::json::parse(saved), edited);

@@ -2,6 +2,7 @@
 #include "desktop/Offscreen.h"
 #include "engine/adsim/AdSimulation.h"
 #include "gameplay/GamePlay.h"
+#include "kits/firstperson/Health.h"
 #include "support/TestWorld.h"
 
 #include <gmock/gmock.h>
@@ -126,6 +127,32 @@ TEST(Shot, GlyphsAreDrawnInTheirShapesAndTheArrowPointsItsWay) {
           Point{"the cross's open centre", 800, 200, false}, Point{"its upper stroke", 800, 120, true},
           Point{"its right stroke", 880, 200, true}, Point{"between its strokes", 870, 130, false}})
         EXPECT_EQ(filled(p.x, p.y), p.filled) << p.where;
+}
+
+// A hit on the officer tints the whole view red for a moment.
+TEST(Shot, AHitOnTheOfficerFlashesTheScreenRed) {
+    ShippedGame game(bootAt("Gameplay", 1));
+    World& world = game.world();
+    world.step();
+    game.object("GameController").getComponent<GamePlay>()->Skip();
+    world.advance(1);
+    auto redness = [](const Picture& picture) {
+        double sum = 0;
+        for (int y = 0; y < screen.y; y += 8)
+            for (int x = 0; x < screen.x; x += 8) {
+                const glm::vec4 c = picture.at(x, y);
+                sum += c.r - (c.g + c.b) * 0.5f;
+            }
+        return sum / ((screen.x / 8) * (screen.y / 8));
+    };
+    const double before = redness(pictureOf(game));
+    game.object("Posman").getComponent<Health>()->takeHit(10, nullptr);
+    world.step();
+    const double hit = redness(pictureOf(game));
+    world.advance(0.5);
+    const double after = redness(pictureOf(game));
+    EXPECT_GT(hit, before + 0.15) << "before " << before << ", hit " << hit;
+    EXPECT_LT(after, before + 0.02) << "gone 0.3 s after the hit";
 }
 
 // The overlay the get-in and get-out sequences show is a short dip to black that clears while it

@@ -1,6 +1,6 @@
 #include "DesktopFixture.h"
 #include "WindowRobot.h"
-#include "app/PlaySession.h"
+#include "scenario/PlaySession.h"
 #include "desktop/AudioOut.h"
 #include "desktop/GameWindow.h"
 #include "desktop/InterfaceRenderer.h"

@@ -1,5 +1,5 @@
 #include "NpcYard.h"
-#include "app/Scenario.h"
+#include "scenario/Scenario.h"
 
 #include <gmock/gmock.h>
 #include <sstream>

@@ -5,6 +5,7 @@
 #include "engine/ScratchFolder.h"
 #include "engine/World.h"
 #include "engine/sqlite/SqlitePreferenceStore.h"
+#include "game/GameComponents.h"
 #include "platform/object/ProcessState.h"
 #include "platform/object/SceneObject.h"
 

@@ -1,8 +1,8 @@
 #include "DrivingScene.h"
-#include "app/Scenario.h"
 #include "kits/firstperson/Walker.h"
 #include "kits/vehicle/MobileControllerType.h"
 #include "kits/vehicle/VehicleController.h"
+#include "scenario/Scenario.h"
 #include "support/ScenarioReports.h"
 
 #include <cmath>

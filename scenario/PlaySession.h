@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/Scenario.h"
-#include "desktop/PlayerActions.h"
+#include "scenario/PlayerActions.h"
+#include "scenario/Scenario.h"
 
 #include <fstream>
 #include <iosfwd>

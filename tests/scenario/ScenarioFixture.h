@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/Scenario.h"
 #include "platform/object/Component.h"
 #include "platform/object/Runtime.h"
 #include "platform/object/TypeBuilder.h"
+#include "scenario/Scenario.h"
 #include "support/TestWorld.h"
 
 #include <gtest/gtest.h>

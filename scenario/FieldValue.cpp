@@ -1,4 +1,4 @@
-#include "app/FieldValue.h"
+#include "scenario/FieldValue.h"
 
 #include "platform/object/Text.h"
 

@@ -1,4 +1,4 @@
-#include "app/Scenario.h"
+#include "scenario/Scenario.h"
 
 #include "engine/Timeline.h"
 #include "engine/World.h"

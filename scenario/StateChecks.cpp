@@ -1,7 +1,6 @@
 // The checks of `expect` and `until`: the state of objects, controls, the preference store, the
 // log and the device. Each reports the value the script states as expected, and what is there.
 
-#include "app/Scenario.h"
 #include "engine/HeadlessHost.h"
 #include "engine/World.h"
 #include "platform/components/AudioSource.h"
@@ -12,6 +11,7 @@
 #include "platform/object/Decimal.h"
 #include "platform/object/SceneObject.h"
 #include "platform/services/PreferenceStore.h"
+#include "scenario/Scenario.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "app/PlaySession.h"
+#include "scenario/PlaySession.h"
 
 #include "engine/Timeline.h"
 #include "engine/World.h"

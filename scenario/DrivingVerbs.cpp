@@ -2,7 +2,6 @@
 // for a while, or steer either to an object through the physics; and the checks of the vehicle
 // package and the officer's kit.
 
-#include "app/Scenario.h"
 #include "engine/HeadlessHost.h"
 #include "engine/InputState.h"
 #include "engine/World.h"
@@ -14,6 +13,7 @@
 #include "kits/vehicle/MobileControllerType.h"
 #include "kits/vehicle/VehicleController.h"
 #include "platform/object/SceneObject.h"
+#include "scenario/Scenario.h"
 
 #include <algorithm>
 #include <cmath>
@@ -198,7 +198,8 @@ struct Drive {
 
     ScenarioOutcome run(ScenarioContext& context) const {
         std::string found;
-        if (!playerCar(context, path, found)) return ScenarioOutcome::failed("a car at " + inQuotes(path), found);
+        if (!playerCar(context, path, found))
+            return ScenarioOutcome::failed("a car at " + inQuotes(path), found);
         setPedals(context, throttle, brake, steer);
         context.step(context.frames(duration));
         // Feet off the pedals and hands off the wheel once the time is up.
@@ -276,16 +277,17 @@ template <class Mover> struct MoveTo {
                 stopAt(context, *moving);
                 return ScenarioOutcome::done();
             }
-            const std::string away = metres(distance) + " away";
+            // Words only for a failure: a walk of a minute would write them three thousand times.
+            const auto away = [distance] { return metres(distance) + " away"; };
             if (waited >= limitFrames) {
                 release(context, *moving);
-                return ScenarioOutcome::failed(expected, away + " after " + framesText(waited));
+                return ScenarioOutcome::failed(expected, away() + " after " + framesText(waited));
             }
             moveTowards(context, *moving, to->position(), approach.radius, frameTime);
             if (!context.step(1)) {
                 if (Mover* still = mover.get()) release(context, *still);
                 return ScenarioOutcome::failed(expected,
-                                               away + " when the run ended, after " + framesText(waited));
+                                               away() + " when the run ended, after " + framesText(waited));
             }
         }
     }

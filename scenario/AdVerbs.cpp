@@ -3,12 +3,12 @@
 
 #include "ads/AdmobAdsManager.h"
 #include "ads/GDPRController.h"
-#include "app/Scenario.h"
 #include "engine/HeadlessHost.h"
 #include "engine/World.h"
 #include "engine/adsim/AdSimulation.h"
 #include "engine/consentsim/ConsentSimulation.h"
 #include "platform/object/Runtime.h"
+#include "scenario/Scenario.h"
 
 #include <algorithm>
 #include <array>

@@ -2,7 +2,6 @@
 // stances, jumping, using, the camera toggle and the scroll wheel), fed to the same input service
 // a window feeds; and the checks of the on-foot camera's view and of the first-person kit's values.
 
-#include "app/Scenario.h"
 #include "camera/CameraControl.h"
 #include "engine/HeadlessHost.h"
 #include "engine/InputState.h"
@@ -15,6 +14,7 @@
 #include "kits/firstperson/Weapon.h"
 #include "kits/firstperson/WeaponHolder.h"
 #include "platform/math/Angles.h"
+#include "scenario/Scenario.h"
 
 #include <algorithm>
 #include <cmath>

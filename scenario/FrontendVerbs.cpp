@@ -1,10 +1,10 @@
 // The front end's checks: the choices handed from one scene to the next, and whether a button
 // takes presses (a locked level button does not).
 
-#include "app/Scenario.h"
 #include "frontend/LevelSelection.h"
 #include "frontend/VehicleSelectionN.h"
 #include "platform/components/Button.h"
+#include "scenario/Scenario.h"
 
 namespace patrol {
 

@@ -2,12 +2,12 @@
 // verb of their own for each value a test looks at (a body's drag, a camera's distance, a
 // texture's offset, a sound's volume), and the device's graphics quality level beside them.
 
-#include "app/FieldValue.h"
-#include "app/GameContent.h"
-#include "app/Scenario.h"
 #include "engine/World.h"
+#include "game/GameComponents.h"
 #include "platform/components/BuiltinComponents.h"
 #include "platform/object/NameSuggestion.h"
+#include "scenario/FieldValue.h"
+#include "scenario/Scenario.h"
 
 #include <nlohmann/json.hpp>
 

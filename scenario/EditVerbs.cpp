@@ -1,7 +1,7 @@
 // Editing the level as lines, as the window's editor writes them (docs/editor.md): every edit a
 // designer makes in the window is one of these, so an editing session records and replays headless.
 
-#include "app/Scenario.h"
+#include "scenario/Scenario.h"
 #include "editor/SceneEditor.h"
 #include "platform/object/SceneObject.h"
 

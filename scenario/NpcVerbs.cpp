@@ -2,7 +2,6 @@
 // NPC is doing, whom it is after, its faction, animation state, speed and place, and the hits a
 // character has taken.
 
-#include "app/Scenario.h"
 #include "engine/DebugShapes.h"
 #include "engine/HeadlessHost.h"
 #include "engine/InputState.h"
@@ -17,6 +16,7 @@
 #include "platform/components/Animator.h"
 #include "platform/components/CapsuleCollider.h"
 #include "platform/object/SceneObject.h"
+#include "scenario/Scenario.h"
 
 #include <array>
 #include <cmath>

@@ -1,6 +1,5 @@
 // The commands every scenario has: time, the application, the player's controls and the services.
 
-#include "app/Scenario.h"
 #include "engine/HeadlessHost.h"
 #include "engine/World.h"
 #include "platform/components/Button.h"
@@ -8,6 +7,7 @@
 #include "platform/object/Component.h"
 #include "platform/object/Decimal.h"
 #include "platform/object/SceneObject.h"
+#include "scenario/Scenario.h"
 
 #include <algorithm>
 #include <charconv>

@@ -2,7 +2,6 @@
 // and the player's controls held from one frame to the next, by the car or the officer or by name;
 // and objects turned by hand.
 
-#include "app/Scenario.h"
 #include "engine/HeadlessHost.h"
 #include "engine/InputState.h"
 #include "engine/World.h"
@@ -11,6 +10,7 @@
 #include "platform/math/Angles.h"
 #include "platform/object/SceneObject.h"
 #include "platform/object/Text.h"
+#include "scenario/Scenario.h"
 
 #include <cmath>
 
