@@ -59,7 +59,7 @@ std::string recordingHeader(const PlayOptions& options, World& world) {
 
 } // namespace
 
-int playGame(const PlayOptions& options, std::ostream& out, std::ostream& err) {
+int playGame(const PlayOptions& options, std::ostream& out, std::ostream& err, const DesktopModule* module) {
     const std::string command = options.edit ? "edit" : "play";
     // Bad input is told before a window opens.
     if (!bootSettings(options.run, command, err)) return 2;
@@ -70,7 +70,7 @@ int playGame(const PlayOptions& options, std::ostream& out, std::ostream& err) {
         err << command << ": " << error << '\n';
         return 2;
     }
-    const DesktopModule* desktop = loadDesktopModule(error);
+    const DesktopModule* desktop = module ? module : loadDesktopModule(error);
     // The window outlives the world, whose services it gave.
     const std::unique_ptr<PlayWindow> window =
         desktop ? desktop->openWindow(options.window, *looks, error) : nullptr;
@@ -105,12 +105,26 @@ int playGame(const PlayOptions& options, std::ostream& out, std::ostream& err) {
     const std::filesystem::path content = world.settings().contentDir;
     window->allowEditing({game->editor.get(), game->watch.get(), [content] { return checkFaults(content); },
                           options.edit});
-    playUntilClosed(*window, world, headless, session);
+    playUntilClosed(*window, world, headless, session, options.displayFrames);
     finishRun(*game, world.quitRequested() ? "; the game quit" : "; the window was closed", "played");
-    if (!options.record.empty())
-        err << command << ": the session is in " << options.record.string() << " (" << session.lines()
-            << " lines)\n";
-    return 0;
+    // What could not be written is no record of the session: the run fails as `patrol run` does.
+    int exitCode = 0;
+    std::string reason;
+    if (!options.run.trace.empty() && options.run.trace != "-" && !game->timeline->traceWritten(&reason)) {
+        err << command << ": the trace file " << options.run.trace << " could not be written to the end (" << reason
+            << ")\n";
+        exitCode = 2;
+    }
+    if (options.record.empty()) return exitCode;
+    if (session.recorded(reason)) {
+        err << command << ": the session is in " << options.record.string() << " (" << session.lines() << " lines)\n";
+    } else {
+        err << command << ": the recording " << options.record.string() << " could not be written to the end ("
+            << reason << "): it lacks lines of the session's " << session.lines()
+            << ", so it does not replay it\n";
+        exitCode = 2;
+    }
+    return exitCode;
 }
 
 namespace {

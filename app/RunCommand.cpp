@@ -443,8 +443,9 @@ int runGame(const RunOptions& givenOptions, std::ostream& out, std::ostream& err
         if (exitCode == 0) result = "scene data fault";
         exitCode = std::max(exitCode, 1);
     }
-    if (!options.trace.empty() && options.trace != "-" && !game->timeline->traceWritten()) {
-        err << "run: the trace file " << options.trace << " could not be written to the end\n";
+    if (std::string reason; !options.trace.empty() && options.trace != "-" && !game->timeline->traceWritten(&reason)) {
+        err << "run: the trace file " << options.trace << " could not be written to the end (" << reason
+            << ")\n";
         exitCode = 2;
     }
     if (finishRun(*game, ending, result, stop, options.script) > 0) exitCode = std::max(exitCode, 1);

@@ -87,10 +87,12 @@ public:
     virtual void waitForNextFrame() = 0;
 };
 
-// A desktop's loop: the frames of `world` until the window is closed or the game quits.
-inline void playUntilClosed(PlayWindow& window, World& world, HeadlessHost& headless, PlayerActions& actions) {
+// A desktop's loop: the frames of `world` until the window is closed or the game quits, or (when
+// not 0) `displayFrames` have been shown.
+inline void playUntilClosed(PlayWindow& window, World& world, HeadlessHost& headless, PlayerActions& actions,
+                            std::uint64_t displayFrames = 0) {
     window.begin(world, headless, actions);
-    while (window.frame())
+    for (std::uint64_t shown = 1; window.frame() && shown != displayFrames; ++shown)
         window.waitForNextFrame();
 }
 

@@ -6,6 +6,8 @@
 #include "platform/object/SceneObject.h"
 #include "platform/object/Text.h"
 
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 #include <sstream>
 #include <vector>
@@ -28,7 +30,7 @@ PlaySession::PlaySession(World& world, HeadlessHost& headless, Timeline& timelin
     std::istringstream lines(header);
     for (std::string line; std::getline(lines, line);) {
         ++m_lineNumber;
-        if (m_record) *m_record << "# " << line << '\n';
+        write("# " + line + "\n");
     }
     // Full-screen ads and the consent form stay up until the player closes or answers them.
     run("ad close-after never");
@@ -55,7 +57,7 @@ bool PlaySession::run(const std::string& line, std::string* refusal) {
         return false;
     }
     m_lineNumber = number;
-    if (m_record) *m_record << command.source << '\n' << std::flush;
+    write(command.source + "\n");
     return true;
 }
 
@@ -63,6 +65,18 @@ std::string PlaySession::edit(const std::string& line) {
     std::string refusal;
     run(line, &refusal);
     return refusal;
+}
+
+void PlaySession::write(const std::string& text) {
+    if (!m_record || !m_unwritten.empty()) return;
+    *m_record << text << std::flush;
+    // The stream forgets the reason; the system's is still at hand right after the write.
+    if (!*m_record) m_unwritten = std::strerror(errno);
+}
+
+bool PlaySession::recorded(std::string& reason) {
+    reason = m_unwritten;
+    return !m_record || m_unwritten.empty();
 }
 
 void PlaySession::press(SceneObject& button) {

@@ -44,13 +44,19 @@ public:
     // left out of the recording.
     bool run(const std::string& line, std::string* refusal = nullptr);
     int lines() const { return m_lineNumber; }
+    // Whether every line is in the recording (true without one); if not, `reason` says why the
+    // first that is not could not be written.
+    bool recorded(std::string& reason);
 
 private:
+    void write(const std::string& text);
+
     World& m_world;
     Timeline& m_timeline;
     std::ostream* m_record;
     ScenarioContext m_context;
     int m_lineNumber = 0;
+    std::string m_unwritten; // why the recording stopped taking lines, once it did
 };
 
 // A path or text as a scenario word: quoted when it holds a space, a quote or a #.

@@ -11,6 +11,7 @@
 #include <iosfwd>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -144,7 +145,10 @@ public:
     double number(std::string_view what);
     std::int32_t integer(std::string_view what);
     // One of the given bare words; returns its position in `choices`.
-    std::size_t choice(std::string_view what, std::initializer_list<std::string_view> choices);
+    std::size_t choice(std::string_view what, std::span<const std::string_view> choices);
+    std::size_t choice(std::string_view what, std::initializer_list<std::string_view> choices) {
+        return choice(what, std::span<const std::string_view>(choices.begin(), choices.size()));
+    }
     bool boolean(std::string_view what);              // true|false, on|off, yes|no
     ScenarioDuration duration(std::string_view what); // 2.5s, 2.5 s, 30 frames, 1 frame
     // Removes `keyword` and what follows it from the end of the line and returns them, if present.
@@ -213,6 +217,14 @@ ScenarioStep parseStep(ScenarioArguments& arguments, const Bound&... bound) {
     return [verb = std::move(verb)](ScenarioContext& context) { return verb.run(context); };
 }
 
+// One of the commands a verb's next word picks (`device memory 2048`, `device network off`): the word,
+// the rest of its usage ("2048", shown in syntax errors) and the parser of the rest of the line.
+struct ScenarioChoice {
+    std::string_view word;
+    std::string_view usage;
+    ScenarioStep (*parse)(ScenarioArguments& arguments);
+};
+
 // The commands (`press`, `wait`, ...) and the checks (`expect text ...`, `until text ... within 5s`)
 // a scenario may use. Each feature adds its own from its own file, with a function that takes the
 // registry; `ScenarioVerbs::standard()` calls them all.
@@ -240,6 +252,10 @@ public:
     // A parser that makes the step itself, for a verb that reads a word first to pick its type.
     void addCommand(std::string name, std::string usage, ScenarioParser parse);
     void addCheck(std::string name, std::string usage, ScenarioParser parse);
+    // A command of several, each picked by its word; `what` names the word in syntax errors:
+    // `verbs.addCommand("device", "a device setting", {{"memory", "2048", parseStep<DeviceMemory>}, ...})`.
+    // Its usage is every choice's: "device memory 2048 | device network on|off".
+    void addCommand(std::string name, std::string_view what, std::vector<ScenarioChoice> choices);
 
     const Entry* command(std::string_view name) const;
     const Entry* check(std::string_view name) const;
@@ -254,27 +270,18 @@ private:
     std::map<std::string, Entry, std::less<>> m_checks;
 };
 
-// The built-in families, each in its own file.
-void addFlowVerbs(ScenarioVerbs& verbs);    // wait, until, expect, pause, resume, load, timescale
-void addControlVerbs(ScenarioVerbs& verbs); // press, slide, call, enter, hit
-void addServiceVerbs(ScenarioVerbs& verbs); // device, pref
-void addStateChecks(ScenarioVerbs& verbs);  // active, text, value, pref, log, no-log, scene, ...
-void addAdVerbs(ScenarioVerbs& verbs);      // adnet, consent, ad; ad-status, ad-flag, banner, ...
-void addDrivingVerbs(ScenarioVerbs& verbs); // drive, walk, drive-to, walk-to; engine, drivable, near, ...
-void addOnFootVerbs(ScenarioVerbs& verbs);  // look, aim, fire, lean, crouch, ...; view, camera-distance, kit
-
-// The front end's checks: chosen, interactable.
-void addFrontendVerbs(ScenarioVerbs& verbs);
-// The player's held controls of a session recorded in the window: hold, turn.
-void addSessionVerbs(ScenarioVerbs& verbs);
-
-// The NPCs: the officer's use and fire aimed at one, a debug-drawing pass; routine, target, faction,
-// anim-state, speed, distance, hits, down.
-void addNpcVerbs(ScenarioVerbs& verbs);
-
-// Any registered field checked, any component switched off and on, the graphics quality level:
-// field, switch, quality.
-void addFieldVerbs(ScenarioVerbs& verbs);
+// The built-in families, each in its own file, which registers each of its verbs once.
+void addFlowVerbs(ScenarioVerbs& verbs);     // time, the application's pauses, scenes
+void addControlVerbs(ScenarioVerbs& verbs);  // the widgets, operations, triggers and collisions
+void addServiceVerbs(ScenarioVerbs& verbs);  // the device and the preference store
+void addStateChecks(ScenarioVerbs& verbs);   // objects, widgets, the store, the log, the scene
+void addAdVerbs(ScenarioVerbs& verbs);       // the ad network, the consent SDK, the user's dealings with ads
+void addDrivingVerbs(ScenarioVerbs& verbs);  // the car and the officer's walking, and their checks
+void addOnFootVerbs(ScenarioVerbs& verbs);   // the officer's on-foot controls, his camera and kit
+void addFrontendVerbs(ScenarioVerbs& verbs); // the choices handed between scenes, locked buttons
+void addSessionVerbs(ScenarioVerbs& verbs);  // what a session recorded in the window is written in
+void addNpcVerbs(ScenarioVerbs& verbs);      // the NPCs: aimed at, and what they are doing
+void addFieldVerbs(ScenarioVerbs& verbs);    // any registered field, component or quality level
 
 // Editing the level (docs/editor.md): select, set, move, rotate, scale, spawn, duplicate, delete,
 // reparent, undo, redo, save, and the check unsaved.

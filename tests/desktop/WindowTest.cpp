@@ -1,5 +1,6 @@
 #include "DesktopFixture.h"
 #include "WindowRobot.h"
+#include "app/PlayCommand.h"
 #include "scenario/PlaySession.h"
 #include "desktop/AudioOut.h"
 #include "desktop/GameWindow.h"
@@ -521,6 +522,44 @@ std::string events(const std::string& trace) {
             line.find("\"kind\":\"end\"") == std::string::npos)
             kept += line + "\n";
     return kept;
+}
+
+struct Written {
+    const char* name;
+    const char* record; // in the test's folder, or a path of its own
+    const char* trace;
+    int exitCode;
+    const char* says;
+};
+
+// `patrol play` says where the session is only when all of it is there: a full disk fails it, as it
+// fails `patrol run`, with the system's reason.
+TEST(Window, PlayFailsWhenItsRecordingOrTraceCannotBeWrittenToTheEnd) {
+    const Written cases[] = {
+        {"a recording written", "session.scenario", "", 0, "play: the session is in "},
+        {"a recording on a full disk", "/dev/full", "", 2,
+         "play: the recording /dev/full could not be written to the end (No space left on device): it lacks "
+         "lines of the session's "},
+        {"a trace on a full disk", "", "/dev/full", 2,
+         "play: the trace file \"/dev/full\" could not be written to the end (No space left on device)\n"},
+    };
+    for (const Written& given : cases) {
+        SCOPED_TRACE(given.name);
+        ScratchFolder work("patrol-play-test");
+        PlayOptions options;
+        options.run = bootAt("");
+        options.run.contentDir = defaultContentDir();
+        options.run.dataDir = work.path();
+        options.run.quiet = true;
+        options.run.trace = given.trace;
+        options.record = *given.record ? work.path() / given.record : std::filesystem::path();
+        options.window.framesPerDisplayFrame = 1;
+        options.window.sound = false;
+        options.displayFrames = 30;
+        std::ostringstream out, err;
+        EXPECT_EQ(playGame(options, out, err, patrolDesktopModule()), given.exitCode) << err.str();
+        EXPECT_THAT(err.str(), ::testing::HasSubstr(given.says));
+    }
 }
 
 TEST(Window, ASessionRecordedInTheWindowReplaysHeadlessToTheSameTrace) {
