@@ -1,5 +1,6 @@
 #include "app/PlayCommand.h"
 
+#include "app/CheckCommand.h"
 #include "app/DesktopLoader.h"
 #include "app/GameContent.h"
 #include "engine/HeadlessHost.h"
@@ -30,7 +31,8 @@ namespace {
 std::string recordingHeader(const PlayOptions& options, World& world) {
     const RunOptions& run = options.run;
     std::ostringstream header;
-    header << "A session played in the window by `patrol play`. Replay it headless with\n";
+    header << "A session played in the window by `patrol " << (options.edit ? "edit" : "play")
+           << "`. Replay it headless with\n";
     header << "  patrol run";
     if (!run.scene.empty()) header << " --scene " << scenarioWord(run.scene);
     header << " --level " << run.level << " --vehicle " << run.vehicle << " --seed " << run.seed << " --fps "
@@ -54,6 +56,8 @@ std::string recordingHeader(const PlayOptions& options, World& world) {
                       },
                       entry.value)
                << '\n';
+    header << "and, if it edits the level, on the content as it was when the session began (its saves write\n"
+              "the scene file again).\n";
     return header.str();
 }
 
@@ -62,6 +66,7 @@ std::string recordingHeader(const PlayOptions& options, World& world) {
 // first.
 struct PlayedGame {
     PlayOptions options;
+    std::string command; // "play" or "edit", as its messages begin
     std::optional<Looks> looks;
     std::unique_ptr<PlayWindow> window;
     std::ofstream record;
@@ -78,14 +83,15 @@ struct PlayedGame {
         std::string reason;
         const auto& trace = options.run.trace;
         if (!trace.empty() && trace != "-" && !game->timeline->traceWritten(&reason)) {
-            *err << "play: the trace file " << trace << " could not be written to the end (" << reason << ")\n";
+            *err << command << ": the trace file " << trace << " could not be written to the end (" << reason << ")\n";
             exitCode = 2;
         }
         if (options.record.empty()) return exitCode;
         if (session->recorded(reason)) {
-            *err << "play: the session is in " << options.record.string() << " (" << session->lines() << " lines)\n";
+            *err << command << ": the session is in " << options.record.string() << " (" << session->lines()
+                 << " lines)\n";
         } else {
-            *err << "play: the recording " << options.record.string() << " could not be written to the end ("
+            *err << command << ": the recording " << options.record.string() << " could not be written to the end ("
                  << reason << "): it lacks lines of the session's " << session->lines()
                  << ", so it does not replay it\n";
             exitCode = 2;
@@ -123,52 +129,64 @@ int playFrames(std::unique_ptr<PlayedGame> played) {
 } // namespace
 
 int playGame(const PlayOptions& options, std::ostream& out, std::ostream& err, const DesktopModule* module) {
-    // Bad input is told before a window opens.
-    if (!bootSettings(options.run, "play", err)) return 2;
-    std::string error;
     auto played = std::make_unique<PlayedGame>();
     played->options = options;
+    played->command = options.edit ? "edit" : "play";
     played->err = &err;
+    const std::string& command = played->command;
+    // Bad input is told before a window opens.
+    if (!bootSettings(options.run, command, err)) return 2;
+    std::string error;
     played->looks =
         Looks::read(options.run.contentDir.empty() ? defaultContentDir() : options.run.contentDir, error);
     if (!played->looks) {
-        err << "play: " << error << '\n';
+        err << command << ": " << error << '\n';
         return 2;
     }
     const DesktopModule* desktop = module ? module : loadDesktopModule(error);
     played->window = desktop ? desktop->openWindow(options.window, *played->looks, error) : nullptr;
     if (!played->window) {
-        err << "play: " << error << "; `patrol run` plays the game headless\n";
+        err << command << ": " << error << "; `patrol run` plays the game headless\n";
         return 1;
     }
     // Opened once the window is, so that a play that cannot start leaves an earlier recording be.
     if (!options.record.empty()) {
         played->record.open(options.record, std::ios::out | std::ios::trunc);
         if (!played->record) {
-            err << "play: cannot write the recording " << options.record << '\n';
+            err << command << ": cannot write the recording " << options.record << '\n';
             return 2;
         }
     }
-    played->game = bootGame(options.run, "play", out, err,
+    RunOptions run = options.run;
+    run.editing = true;
+    played->game = bootGame(run, command, out, err,
                             [&played](HostContext& host, HeadlessHost& headless, HostServices& services) {
                                 played->window->plugInto(host, headless, services);
                             });
     if (!played->game) return 2;
-    if (!played->game->booted) {
-        finishRun(*played->game, "; the boot scene was not loaded", "not booted");
+    BootedGame& game = *played->game;
+    if (!game.booted) {
+        finishRun(game, "; the boot scene was not loaded", "not booted");
         return 1;
     }
-    World& world = *played->game->world;
-    HeadlessHost& headless = *played->game->headless;
-    played->session = std::make_unique<PlaySession>(world, headless, *played->game->timeline,
+    World& world = *game.world;
+    HeadlessHost& headless = *game.headless;
+    played->session = std::make_unique<PlaySession>(world, headless, *game.timeline,
                                                     options.record.empty() ? nullptr : &played->record,
-                                                    recordingHeader(options, world));
+                                                    recordingHeader(options, world), game.editor.get());
+    const std::filesystem::path content = world.settings().contentDir;
+    played->window->allowEditing({game.editor.get(), game.watch.get(), [content] { return checkFaults(content); },
+                                  options.edit});
     played->window->begin(world, headless, *played->session);
     return playFrames(std::move(played));
 }
 
-void addPlayCommand(CLI::App& app, int& exitCode) {
+namespace {
+
+// `patrol play` and `patrol edit`, which take the same options.
+void addWindowCommand(CLI::App& app, int& exitCode, bool edit) {
     auto options = std::make_shared<PlayOptions>();
+    options->edit = edit;
     auto content = std::make_shared<std::string>(defaultContentDir().string());
     auto data = std::make_shared<std::string>(defaultDataDirectory().string());
     auto record = std::make_shared<std::string>();
@@ -176,12 +194,24 @@ void addPlayCommand(CLI::App& app, int& exitCode) {
     auto size = std::make_shared<std::string>("1280x720");
     auto mute = std::make_shared<bool>(false);
 
-    CLI::App* play = app.add_subcommand("play", "Play the game in a window");
-    play->footer(R"(Keys (docs/desktop.md has them all):
+    CLI::App* play = edit ? app.add_subcommand("edit", "Edit a level while it runs, in a window")
+                          : app.add_subcommand("play", "Play the game in a window");
+    play->footer(edit ? R"(The editor (docs/editor.md):
+  click                 pick an object (a prefab's part: its instance first, then the part)
+  1, 2, 3               move, rotate or scale handles; drag one, snapped unless Snap is off
+  Ctrl+Z, Ctrl+Y        undo, redo
+  Ctrl+S                save the scene file, then patrol check lists its faults
+  Ctrl+D, Delete        duplicate, delete the picked object
+  P, N                  play from here or pause, step a frame
+  F2                    hide the editor and play; F2 again brings it back
+With the free camera: the right mouse button held looks, W/A/S/D and Q/E fly, the wheel sets the pace.
+The tree: drag an object onto another to put it under it, or below the list to the top.)"
+                      : R"(Keys (docs/desktop.md has them all):
   click or tap          press a button, move a slider, answer the consent form, close an ad
   Esc                   pause, and resume from the pause panel (a gamepad's Start too)
   F11, Alt+Enter        fullscreen at the display's own size, and back
   F1                    the developer overlay
+  F2                    the level editor (docs/editor.md)
 At the wheel:
   W/S or Up/Down        throttle and reverse (or the GO pedal)
   A/D or Left/Right     steer (or the chosen steering control; tilt is the keys or a stick)
@@ -227,12 +257,20 @@ Losing the window's focus pauses the game as a phone's leaving does; coming back
         chosen.record = *record;
         chosen.window.sound = !*mute;
         if (!parseSize(*size, chosen.window.size.x, chosen.window.size.y)) {
-            std::cerr << "play: --size " << *size << ": expected WIDTHxHEIGHT, such as 1280x720\n";
+            std::cerr << (edit ? "edit" : "play") << ": --size " << *size
+                      << ": expected WIDTHxHEIGHT, such as 1280x720\n";
             exitCode = 2;
             return;
         }
         exitCode = playGame(chosen, std::cout, std::cerr);
     });
+}
+
+} // namespace
+
+void addPlayCommand(CLI::App& app, int& exitCode) {
+    addWindowCommand(app, exitCode, false);
+    addWindowCommand(app, exitCode, true);
 }
 
 } // namespace patrol
