@@ -107,6 +107,8 @@ public:
     void drawGame(Runtime& runtime, AdSimulation* ads, const ConsentSimulation* consent,
                   const Extras& extras);
     void endFrame();
+    // The OpenGL draws of the last frame ended.
+    std::size_t drawCalls() const { return m_drawCalls; }
 
 private:
     void drawWidget(const ShownWidget& widget, const Extras& extras);
@@ -126,6 +128,7 @@ private:
     ImFont* m_font = nullptr;
     ImDrawList* m_draw = nullptr;
     glm::vec2 m_screen{0.0f};
+    std::size_t m_drawCalls = 0;
 };
 
 } // namespace patrol
