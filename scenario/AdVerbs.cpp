@@ -9,6 +9,7 @@
 #include "engine/consentsim/ConsentSimulation.h"
 #include "platform/object/Runtime.h"
 #include "scenario/Scenario.h"
+#include "scenario/VerbKinds.h"
 
 #include <algorithm>
 #include <array>
@@ -33,6 +34,14 @@ double durationSeconds(ScenarioArguments& arguments, std::string_view what) {
     const ScenarioDuration duration = arguments.duration(what);
     if (arguments.ok() && duration.inFrames) arguments.fail(std::string(what) + " is given in seconds: 0.5s");
     return duration.amount;
+}
+
+// Whether the line's next word is `word` (`never`, `device`), which is then read.
+bool nextWordIs(ScenarioArguments& arguments, std::string_view word) {
+    const ScenarioToken* next = arguments.peek();
+    if (!next || next->quoted || next->text != word) return false;
+    arguments.word(word);
+    return true;
 }
 
 // ---- the ad network -----------------------------------------------------------------------------
@@ -94,24 +103,6 @@ struct UnitLatency {
     }
 };
 
-// `adnet network on|off|device`: the network as the SDK sees it; `device` follows the device's.
-struct NetworkReachability {
-    std::optional<bool> reachable;
-
-    static NetworkReachability parse(ScenarioArguments& arguments) {
-        if (const ScenarioToken* next = arguments.peek(); next && !next->quoted && next->text == "device") {
-            arguments.word("device");
-            return {};
-        }
-        return {arguments.boolean("on, off or device")};
-    }
-
-    ScenarioOutcome run(ScenarioContext& context) const {
-        adNetwork(context).networkReachable = reachable;
-        return ScenarioOutcome::done();
-    }
-};
-
 // `adnet adapter NAME ready|not-ready ["description"]`: one mediation adapter's status.
 struct SetAdapter {
     std::string name;
@@ -137,32 +128,17 @@ struct SetAdapter {
     }
 };
 
+// `adnet network on|off|device`: the network as the SDK sees it; `device` follows the device's.
+std::optional<bool> networkOrDevice(ScenarioArguments& arguments) {
+    if (nextWordIs(arguments, "device")) return std::nullopt;
+    return arguments.boolean("on, off or device");
+}
+
 // `adnet adapters none`
-struct NoAdapters {
-    static NoAdapters parse(ScenarioArguments& arguments) {
-        arguments.choice("none", {"none"});
-        return {};
-    }
-
-    ScenarioOutcome run(ScenarioContext& context) const {
-        adNetwork(context).adapters.clear();
-        return ScenarioOutcome::done();
-    }
-};
-
-// `adnet init-latency 0.2s`
-struct InitializationLatency {
-    double latency;
-
-    static InitializationLatency parse(ScenarioArguments& arguments) {
-        return {durationSeconds(arguments, "a latency")};
-    }
-
-    ScenarioOutcome run(ScenarioContext& context) const {
-        adNetwork(context).initializationLatencySeconds = latency;
-        return ScenarioOutcome::done();
-    }
-};
+decltype(AdSimSettings::adapters) noAdapters(ScenarioArguments& arguments) {
+    arguments.choice("none", {"none"});
+    return {};
+}
 
 // `adnet settings "{...}"` and `consent settings "{...}"`: a simulation's settings as JSON, read over
 // what is set; checked on a probe when the line is read, so that a bad text is a syntax error.
@@ -188,31 +164,6 @@ struct JsonSettings {
     }
 };
 
-ScenarioStep parseAdNetwork(ScenarioArguments& arguments) {
-    const std::size_t setting =
-        arguments.choice("a network setting", {"fill", "fail", "latency", "network", "adapter", "adapters",
-                                               "init-latency", "settings"});
-    if (!arguments.ok()) return {};
-    switch (setting) {
-    case 0:
-        return parseStep<UnitAnswer>(arguments, true);
-    case 1:
-        return parseStep<UnitAnswer>(arguments, false);
-    case 2:
-        return parseStep<UnitLatency>(arguments);
-    case 3:
-        return parseStep<NetworkReachability>(arguments);
-    case 4:
-        return parseStep<SetAdapter>(arguments);
-    case 5:
-        return parseStep<NoAdapters>(arguments);
-    case 6:
-        return parseStep<InitializationLatency>(arguments);
-    default:
-        return parseStep<JsonSettings<AdSimSettings, readAdSimSettings, adNetwork>>(arguments);
-    }
-}
-
 // ---- the consent SDK ----------------------------------------------------------------------------
 
 ConsentSimSettings& consentSdk(ScenarioContext& context) {
@@ -225,36 +176,19 @@ std::string statusText(ConsentStatus status) {
     return std::string(statusNames.begin()[static_cast<std::size_t>(status)]);
 }
 
-// `consent status unknown|not-required|required|obtained`: what the next update answers.
-struct StatusAfterUpdate {
-    ConsentStatus status;
-
-    static StatusAfterUpdate parse(ScenarioArguments& arguments) {
-        return {static_cast<ConsentStatus>(arguments.choice("a consent status", statusNames))};
-    }
-
-    ScenarioOutcome run(ScenarioContext& context) const {
-        consentSdk(context).statusAfterUpdate = status;
-        return ScenarioOutcome::done();
-    }
-};
+// `consent status unknown|not-required|required|obtained`: what the next update answers; and the
+// status a check expects.
+ConsentStatus consentStatus(ScenarioArguments& arguments) {
+    return static_cast<ConsentStatus>(arguments.choice("a consent status", statusNames));
+}
 
 // `consent update ok | update fails ["message"]`
-struct UpdateOutcome {
-    std::optional<FormError> error;
-
-    static UpdateOutcome parse(ScenarioArguments& arguments) {
-        if (arguments.choice("ok or fails", {"ok", "fails"}) == 0) return {};
-        FormError error{1, "Consent information could not be updated."};
-        if (!arguments.empty()) error.message = arguments.text("the error's message");
-        return {error};
-    }
-
-    ScenarioOutcome run(ScenarioContext& context) const {
-        consentSdk(context).updateError = error;
-        return ScenarioOutcome::done();
-    }
-};
+std::optional<FormError> updateOutcome(ScenarioArguments& arguments) {
+    if (arguments.choice("ok or fails", {"ok", "fails"}) == 0) return std::nullopt;
+    FormError error{1, "Consent information could not be updated."};
+    if (!arguments.empty()) error.message = arguments.text("the error's message");
+    return error;
+}
 
 // `consent form available | form unavailable | form load-fails ["message"]`
 struct FormAvailability {
@@ -278,56 +212,26 @@ struct FormAvailability {
 };
 
 // `consent choose consent|dismiss|show-error ...`: one per form shown, the last repeats.
-struct UserChoices {
+std::vector<ConsentChoice> userChoices(ScenarioArguments& arguments) {
     std::vector<ConsentChoice> choices;
+    do
+        choices.push_back(static_cast<ConsentChoice>(
+            arguments.choice("the user's choice", {"consent", "dismiss", "show-error"})));
+    while (arguments.ok() && !arguments.empty());
+    return choices;
+}
 
-    static UserChoices parse(ScenarioArguments& arguments) {
-        std::vector<ConsentChoice> choices;
-        do
-            choices.push_back(static_cast<ConsentChoice>(
-                arguments.choice("the user's choice", {"consent", "dismiss", "show-error"})));
-        while (arguments.ok() && !arguments.empty());
-        return {std::move(choices)};
-    }
-
-    ScenarioOutcome run(ScenarioContext& context) const {
-        consentSdk(context).choices = choices;
-        return ScenarioOutcome::done();
-    }
-};
-
-// `consent latency 0.3s`
-struct ConsentLatency {
-    double latency;
-
-    static ConsentLatency parse(ScenarioArguments& arguments) {
-        return {durationSeconds(arguments, "a latency")};
-    }
-
-    ScenarioOutcome run(ScenarioContext& context) const {
-        consentSdk(context).latencySeconds = latency;
-        return ScenarioOutcome::done();
-    }
-};
+// `consent latency 0.3s` and `adnet init-latency 0.2s`
+double latency(ScenarioArguments& arguments) {
+    return durationSeconds(arguments, "a latency");
+}
 
 // `consent form-time 2s | form-time never`: how long the user looks at the form before the answer
 // the settings give, or never: the form waits for `consent answer`.
-struct FormTime {
-    std::optional<double> seconds;
-
-    static FormTime parse(ScenarioArguments& arguments) {
-        if (const ScenarioToken* next = arguments.peek(); next && !next->quoted && next->text == "never") {
-            arguments.word("never");
-            return {};
-        }
-        return {durationSeconds(arguments, "the time on screen")};
-    }
-
-    ScenarioOutcome run(ScenarioContext& context) const {
-        consentSdk(context).formSecondsOnScreen = seconds;
-        return ScenarioOutcome::done();
-    }
-};
+std::optional<double> timeOnScreen(ScenarioArguments& arguments) {
+    if (nextWordIs(arguments, "never")) return std::nullopt;
+    return durationSeconds(arguments, "the time on screen");
+}
 
 // `consent answer consent|dismiss`: the user answers the form on screen.
 struct AnswerForm {
@@ -342,31 +246,6 @@ struct AnswerForm {
         return ScenarioOutcome::failed("the consent form on screen", "no consent form");
     }
 };
-
-ScenarioStep parseConsent(ScenarioArguments& arguments) {
-    const std::size_t setting =
-        arguments.choice("a consent setting or answer", {"status", "update", "form", "choose", "latency",
-                                                         "form-time", "answer", "settings"});
-    if (!arguments.ok()) return {};
-    switch (setting) {
-    case 0:
-        return parseStep<StatusAfterUpdate>(arguments);
-    case 1:
-        return parseStep<UpdateOutcome>(arguments);
-    case 2:
-        return parseStep<FormAvailability>(arguments);
-    case 3:
-        return parseStep<UserChoices>(arguments);
-    case 4:
-        return parseStep<ConsentLatency>(arguments);
-    case 5:
-        return parseStep<FormTime>(arguments);
-    case 6:
-        return parseStep<AnswerForm>(arguments);
-    default:
-        return parseStep<JsonSettings<ConsentSimSettings, readConsentSimSettings, consentSdk>>(arguments);
-    }
-}
 
 // ---- the user -----------------------------------------------------------------------------------
 
@@ -411,22 +290,14 @@ struct CloseFullScreen {
 };
 
 // `ad close-after 5s | close-after never`: how long the user leaves a full-screen ad up.
-struct CloseAfter {
-    std::optional<double> seconds;
+std::optional<double> timeAdStaysUp(ScenarioArguments& arguments) {
+    if (nextWordIs(arguments, "never")) return std::nullopt;
+    return durationSeconds(arguments, "how long an ad stays up");
+}
 
-    static CloseAfter parse(ScenarioArguments& arguments) {
-        if (const ScenarioToken* next = arguments.peek(); next && !next->quoted && next->text == "never") {
-            arguments.word("never");
-            return {};
-        }
-        return {durationSeconds(arguments, "how long an ad stays up")};
-    }
-
-    ScenarioOutcome run(ScenarioContext& context) const {
-        context.headless().ads().settings().user.closeFullScreenAfterSeconds = seconds;
-        return ScenarioOutcome::done();
-    }
-};
+AdUserBehaviour& adUser(ScenarioContext& context) {
+    return context.headless().ads().settings().user;
+}
 
 // `ad tap UNIT|POSITION [back-after 5s]`: the user taps a banner and comes back to the game.
 struct TapBanner {
@@ -463,25 +334,6 @@ struct TapBanner {
                                                              : "it is hidden");
     }
 };
-
-ScenarioStep parseUser(ScenarioArguments& arguments) {
-    using Way = CloseFullScreen::Way;
-    const std::size_t action =
-        arguments.choice("what the user does", {"close", "watch", "skip", "tap", "close-after"});
-    if (!arguments.ok()) return {};
-    switch (action) {
-    case 0:
-        return parseStep<CloseFullScreen>(arguments, Way::Close);
-    case 1:
-        return parseStep<CloseFullScreen>(arguments, Way::Watch);
-    case 2:
-        return parseStep<CloseFullScreen>(arguments, Way::Skip);
-    case 3:
-        return parseStep<TapBanner>(arguments);
-    default:
-        return parseStep<CloseAfter>(arguments);
-    }
-}
 
 // ---- checks -------------------------------------------------------------------------------------
 
@@ -705,9 +557,7 @@ struct ConsentCallsCheck {
 struct ConsentStatusCheck {
     ConsentStatus expected;
 
-    static ConsentStatusCheck parse(ScenarioArguments& arguments) {
-        return {static_cast<ConsentStatus>(arguments.choice("a consent status", statusNames))};
-    }
+    static ConsentStatusCheck parse(ScenarioArguments& arguments) { return {consentStatus(arguments)}; }
 
     ScenarioOutcome run(ScenarioContext& context) const {
         const ConsentStatus status = context.headless().consent().consentStatus();
@@ -752,23 +602,43 @@ struct ConsentFlowCheck {
 } // namespace
 
 void addAdVerbs(ScenarioVerbs& verbs) {
+    using Way = CloseFullScreen::Way;
     verbs.addCommand(
-        "adnet",
-        "adnet fill UNIT|all | adnet fail UNIT|all [\"message\"] | adnet latency UNIT|all 0.5s | "
-        "adnet network on|off|device | adnet adapter NAME ready|not-ready [\"description\"] | "
-        "adnet adapters none | adnet init-latency 0.2s | adnet settings \"{...}\"",
-        parseAdNetwork);
+        "adnet", "a network setting",
+        {{"fill", "UNIT|all", [](ScenarioArguments& a) { return parseStep<UnitAnswer>(a, true); }},
+         {"fail", "UNIT|all [\"message\"]",
+          [](ScenarioArguments& a) { return parseStep<UnitAnswer>(a, false); }},
+         {"latency", "UNIT|all 0.5s", parseStep<UnitLatency>},
+         {"network", "on|off|device",
+          parseStep<SetSetting<adNetwork, &AdSimSettings::networkReachable, networkOrDevice>>},
+         {"adapter", "NAME ready|not-ready [\"description\"]", parseStep<SetAdapter>},
+         {"adapters", "none", parseStep<SetSetting<adNetwork, &AdSimSettings::adapters, noAdapters>>},
+         {"init-latency", "0.2s",
+          parseStep<SetSetting<adNetwork, &AdSimSettings::initializationLatencySeconds, latency>>},
+         {"settings", "\"{...}\"", parseStep<JsonSettings<AdSimSettings, readAdSimSettings, adNetwork>>}});
     verbs.addCommand(
-        "consent",
-        "consent status unknown|not-required|required|obtained | consent update ok|fails [\"message\"] | "
-        "consent form available|unavailable|load-fails [\"message\"] | "
-        "consent choose consent|dismiss|show-error ... | consent latency 0.3s | "
-        "consent form-time 2s|never | consent answer consent|dismiss | consent settings \"{...}\"",
-        parseConsent);
+        "consent", "a consent setting or answer",
+        {{"status", "unknown|not-required|required|obtained",
+          parseStep<SetSetting<consentSdk, &ConsentSimSettings::statusAfterUpdate, consentStatus>>},
+         {"update", "ok|fails [\"message\"]",
+          parseStep<SetSetting<consentSdk, &ConsentSimSettings::updateError, updateOutcome>>},
+         {"form", "available|unavailable|load-fails [\"message\"]", parseStep<FormAvailability>},
+         {"choose", "consent|dismiss|show-error ...",
+          parseStep<SetSetting<consentSdk, &ConsentSimSettings::choices, userChoices>>},
+         {"latency", "0.3s", parseStep<SetSetting<consentSdk, &ConsentSimSettings::latencySeconds, latency>>},
+         {"form-time", "2s|never",
+          parseStep<SetSetting<consentSdk, &ConsentSimSettings::formSecondsOnScreen, timeOnScreen>>},
+         {"answer", "consent|dismiss", parseStep<AnswerForm>},
+         {"settings", "\"{...}\"",
+          parseStep<JsonSettings<ConsentSimSettings, readConsentSimSettings, consentSdk>>}});
     verbs.addCommand(
-        "ad",
-        "ad close | ad watch | ad skip | ad tap UNIT|POSITION [back-after 5s] | ad close-after 5s|never",
-        parseUser);
+        "ad", "what the user does",
+        {{"close", "", [](ScenarioArguments& a) { return parseStep<CloseFullScreen>(a, Way::Close); }},
+         {"watch", "", [](ScenarioArguments& a) { return parseStep<CloseFullScreen>(a, Way::Watch); }},
+         {"skip", "", [](ScenarioArguments& a) { return parseStep<CloseFullScreen>(a, Way::Skip); }},
+         {"tap", "UNIT|POSITION [back-after 5s]", parseStep<TapBanner>},
+         {"close-after", "5s|never",
+          parseStep<SetSetting<adUser, &AdUserBehaviour::closeFullScreenAfterSeconds, timeAdStaysUp>>}});
     verbs.addCheck<AdStatusCheck>("ad-status",
                                   "ad-status iAdStatus|rAdStatus|... NotLoaded|Loading|Loaded|NoInventory");
     verbs.addCheck<AdFlagCheck>("ad-flag", "ad-flag NAME true|false");

@@ -8,6 +8,7 @@
 #include "platform/object/Decimal.h"
 #include "platform/object/SceneObject.h"
 #include "scenario/Scenario.h"
+#include "scenario/VerbKinds.h"
 
 #include <algorithm>
 #include <charconv>
@@ -305,38 +306,20 @@ struct Touch {
 
 // ---- the services -------------------------------------------------------------------------------
 
-struct DeviceMemory {
-    int megabytes;
+HeadlessDevice::Settings& deviceSettings(ScenarioContext& context) {
+    return context.headless().device().settings();
+}
 
-    static DeviceMemory parse(ScenarioArguments& arguments) {
-        const int megabytes = arguments.integer("the system memory in MB");
-        if (arguments.ok() && megabytes < 0) arguments.fail("the system memory cannot be negative");
-        return {megabytes};
-    }
+// `device memory 2048`
+int systemMemory(ScenarioArguments& arguments) {
+    const int megabytes = arguments.integer("the system memory in MB");
+    if (arguments.ok() && megabytes < 0) arguments.fail("the system memory cannot be negative");
+    return megabytes;
+}
 
-    ScenarioOutcome run(ScenarioContext& context) const {
-        context.headless().device().settings().systemMemoryMB = megabytes;
-        return ScenarioOutcome::done();
-    }
-};
-
-struct DeviceNetwork {
-    bool reachable;
-
-    static DeviceNetwork parse(ScenarioArguments& arguments) {
-        return {arguments.boolean("whether the network is reachable")};
-    }
-
-    ScenarioOutcome run(ScenarioContext& context) const {
-        context.headless().device().settings().networkReachable = reachable;
-        return ScenarioOutcome::done();
-    }
-};
-
-ScenarioStep parseDevice(ScenarioArguments& arguments) {
-    const std::size_t setting = arguments.choice("a device setting", {"memory", "network"});
-    if (!arguments.ok()) return {};
-    return setting == 0 ? parseStep<DeviceMemory>(arguments) : parseStep<DeviceNetwork>(arguments);
+// `device network on|off`
+bool networkReachable(ScenarioArguments& arguments) {
+    return arguments.boolean("whether the network is reachable");
 }
 
 struct SetIntPref {
@@ -382,14 +365,6 @@ struct DeletePref {
     }
 };
 
-ScenarioStep parsePref(ScenarioArguments& arguments) {
-    const std::size_t action = arguments.choice("a preference action", {"set-int", "set-float", "delete"});
-    if (!arguments.ok()) return {};
-    if (action == 0) return parseStep<SetIntPref>(arguments);
-    if (action == 1) return parseStep<SetFloatPref>(arguments);
-    return parseStep<DeletePref>(arguments);
-}
-
 } // namespace
 
 void addFlowVerbs(ScenarioVerbs& verbs) {
@@ -413,8 +388,17 @@ void addControlVerbs(ScenarioVerbs& verbs) {
 }
 
 void addServiceVerbs(ScenarioVerbs& verbs) {
-    verbs.addCommand("device", "device memory 2048 | device network on|off", parseDevice);
-    verbs.addCommand("pref", "pref set-int KEY 3 | pref set-float KEY 0.5 | pref delete KEY", parsePref);
+    verbs.addCommand(
+        "device", "a device setting",
+        {{"memory", "2048",
+          parseStep<SetSetting<deviceSettings, &HeadlessDevice::Settings::systemMemoryMB, systemMemory>>},
+         {"network", "on|off",
+          parseStep<
+              SetSetting<deviceSettings, &HeadlessDevice::Settings::networkReachable, networkReachable>>}});
+    verbs.addCommand("pref", "a preference action",
+                     {{"set-int", "KEY 3", parseStep<SetIntPref>},
+                      {"set-float", "KEY 0.5", parseStep<SetFloatPref>},
+                      {"delete", "KEY", parseStep<DeletePref>}});
 }
 
 } // namespace patrol

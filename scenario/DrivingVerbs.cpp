@@ -14,6 +14,7 @@
 #include "kits/vehicle/VehicleController.h"
 #include "platform/object/SceneObject.h"
 #include "scenario/Scenario.h"
+#include "scenario/VerbKinds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -295,44 +296,6 @@ template <class Mover> struct MoveTo {
 
 // ---- checks -------------------------------------------------------------------------------------
 
-struct EngineCheck {
-    std::string path;
-    bool running;
-
-    static EngineCheck parse(ScenarioArguments& arguments) {
-        return {arguments.text("the path of a car"), arguments.boolean("on or off")};
-    }
-
-    ScenarioOutcome run(ScenarioContext& context) const {
-        const std::string expected = running ? "engine running" : "engine off";
-        std::string found;
-        const VehicleController* car = context.component<VehicleController>(path, found);
-        if (!car) return ScenarioOutcome::failed(expected, found);
-        if (car->engineRunning == running) return ScenarioOutcome::done();
-        return ScenarioOutcome::failed(expected, car->engineRunning ? "engine running" : "engine off");
-    }
-};
-
-// Whether the car's controller takes the driver's input.
-struct DrivableCheck {
-    std::string path;
-    bool enabled;
-
-    static DrivableCheck parse(ScenarioArguments& arguments) {
-        return {arguments.text("the path of a car"), arguments.boolean("true or false")};
-    }
-
-    ScenarioOutcome run(ScenarioContext& context) const {
-        const std::string expected = enabled ? "controller enabled" : "controller disabled";
-        std::string found;
-        const VehicleController* car = context.component<VehicleController>(path, found);
-        if (!car) return ScenarioOutcome::failed(expected, found);
-        if (car->enabled() == enabled) return ScenarioOutcome::done();
-        return ScenarioOutcome::failed(expected,
-                                       car->enabled() ? "controller enabled" : "controller disabled");
-    }
-};
-
 // The phone's way of steering the player chose in the settings.
 struct MobileControlCheck {
     MobileControllerType type;
@@ -406,8 +369,16 @@ void addDrivingVerbs(ScenarioVerbs& verbs) {
                                                 "the path of the object to drive to");
     verbs.addCommand<MoveTo<Walker>>("walk-to", "walk-to PATH TARGET [radius 0.5] within 20s", 0.5f,
                                      "the path of a walker", "the path of the object to walk to");
-    verbs.addCheck<EngineCheck>("engine", "engine PATH on|off");
-    verbs.addCheck<DrivableCheck>("drivable", "drivable PATH true|false");
+    using CarFlag = FlagCheck<VehicleController>;
+    verbs.addCheck<CarFlag>("engine", "engine PATH on|off",
+                            CarFlag::Flag{"the path of a car",
+                                          [](const VehicleController& car) { return car.engineRunning; },
+                                          "engine running", "engine off", "on or off"});
+    // Whether the car's controller takes the driver's input.
+    verbs.addCheck<CarFlag>("drivable", "drivable PATH true|false",
+                            CarFlag::Flag{"the path of a car",
+                                          [](const VehicleController& car) { return car.enabled(); },
+                                          "controller enabled", "controller disabled"});
     verbs.addCheck<MobileControlCheck>("mobile-control", "mobile-control touch-screen|gyro|steering-wheel");
     verbs.addCheck<WeaponCheck>("weapon", "weapon PATH SLOT");
     verbs.addCheck<NearCheck>("near", "near PATH OTHERPATH METRES");

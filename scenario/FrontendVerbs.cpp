@@ -5,6 +5,7 @@
 #include "frontend/VehicleSelectionN.h"
 #include "platform/components/Button.h"
 #include "scenario/Scenario.h"
+#include "scenario/VerbKinds.h"
 
 namespace patrol {
 
@@ -28,29 +29,16 @@ struct ChosenCheck {
     }
 };
 
-struct InteractableCheck {
-    std::string path;
-    bool interactable;
-
-    static InteractableCheck parse(ScenarioArguments& arguments) {
-        return {arguments.text("the path of a button"), arguments.boolean("true or false")};
-    }
-
-    ScenarioOutcome run(ScenarioContext& context) const {
-        const std::string expected = interactable ? "interactable" : "not interactable";
-        std::string found;
-        const Button* button = context.component<Button>(path, found);
-        if (!button) return ScenarioOutcome::failed(expected, found);
-        if (button->interactable == interactable) return ScenarioOutcome::done();
-        return ScenarioOutcome::failed(expected, button->interactable ? "interactable" : "not interactable");
-    }
-};
-
 } // namespace
 
 void addFrontendVerbs(ScenarioVerbs& verbs) {
     verbs.addCheck<ChosenCheck>("chosen", "chosen level|vehicle N");
-    verbs.addCheck<InteractableCheck>("interactable", "interactable PATH true|false");
+    // A locked level's button takes no presses.
+    verbs.addCheck<FlagCheck<Button>>(
+        "interactable", "interactable PATH true|false",
+        FlagCheck<Button>::Flag{"the path of a button",
+                                [](const Button& button) { return button.interactable; }, "interactable",
+                                "not interactable"});
 }
 
 } // namespace patrol

@@ -17,6 +17,7 @@
 #include "platform/components/CapsuleCollider.h"
 #include "platform/object/SceneObject.h"
 #include "scenario/Scenario.h"
+#include "scenario/VerbKinds.h"
 
 #include <array>
 #include <cmath>
@@ -364,25 +365,6 @@ struct HitsCheck {
     }
 };
 
-struct DownCheck {
-    std::string path;
-    bool down;
-
-    static DownCheck parse(ScenarioArguments& arguments) {
-        return {arguments.text("the path of a character"), arguments.boolean("true or false")};
-    }
-
-    ScenarioOutcome run(ScenarioContext& context) const {
-        const std::string expected = down ? "down" : "up";
-        std::string found;
-        const Health* health = context.component<Health>(path, found);
-        if (!health) return ScenarioOutcome::failed(expected, found);
-        if (health->down() == down) return ScenarioOutcome::done();
-        return ScenarioOutcome::failed(expected, std::string(health->down() ? "down" : "up") + " with " +
-                                                     shortestText(health->hitPoints) + " hit points");
-    }
-};
-
 } // namespace
 
 void addNpcVerbs(ScenarioVerbs& verbs) {
@@ -397,7 +379,12 @@ void addNpcVerbs(ScenarioVerbs& verbs) {
     verbs.addCheck<SpeedCheck>("speed", "speed PATH M_PER_S");
     verbs.addCheck<DistanceCheck>("distance", "distance PATH OTHERPATH|X Y Z at-most|at-least METRES");
     verbs.addCheck<HitsCheck>("hits", "hits PATH [at-least] N");
-    verbs.addCheck<DownCheck>("down", "down PATH true|false");
+    verbs.addCheck<FlagCheck<Health>>(
+        "down", "down PATH true|false",
+        FlagCheck<Health>::Flag{
+            "the path of a character", [](const Health& health) { return health.down(); }, "down", "up",
+            "true or false",
+            [](const Health& health) { return " with " + shortestText(health.hitPoints) + " hit points"; }});
 }
 
 } // namespace patrol

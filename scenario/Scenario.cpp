@@ -139,8 +139,7 @@ std::int32_t ScenarioArguments::integer(std::string_view what) {
     return value;
 }
 
-std::size_t ScenarioArguments::choice(std::string_view what,
-                                      std::initializer_list<std::string_view> choices) {
+std::size_t ScenarioArguments::choice(std::string_view what, std::span<const std::string_view> choices) {
     const ScenarioToken* token = take(what);
     if (!token) return 0;
     std::size_t position = 0;
@@ -211,6 +210,23 @@ void ScenarioVerbs::addCheck(std::string name, std::string usage, ScenarioParser
     m_checks.insert_or_assign(std::move(name), Entry{std::move(usage), std::move(parse)});
 }
 
+void ScenarioVerbs::addCommand(std::string name, std::string_view what, std::vector<ScenarioChoice> choices) {
+    std::string usage;
+    std::vector<std::string_view> words;
+    for (const ScenarioChoice& choice : choices) {
+        usage += (usage.empty() ? "" : " | ") + name + " " + std::string(choice.word) +
+                 (choice.usage.empty() ? "" : " " + std::string(choice.usage));
+        words.push_back(choice.word);
+    }
+    addCommand(std::move(name), std::move(usage),
+               [what = std::string(what), words = std::move(words),
+                choices = std::move(choices)](ScenarioArguments& arguments) -> ScenarioStep {
+                   const std::size_t chosen = arguments.choice(what, words);
+                   if (!arguments.ok()) return {};
+                   return choices[chosen].parse(arguments);
+               });
+}
+
 const ScenarioVerbs::Entry* ScenarioVerbs::command(std::string_view name) const {
     auto found = m_commands.find(name);
     return found == m_commands.end() ? nullptr : &found->second;
@@ -236,6 +252,7 @@ const ScenarioVerbs& ScenarioVerbs::standard() {
         addFieldVerbs(all);
         addSessionVerbs(all);
         addNpcVerbs(all);
+        addEditVerbs(all);
         return all;
     }();
     return verbs;
@@ -367,7 +384,7 @@ Scenario::Result Scenario::run(World& world, HeadlessHost& headless, std::ostrea
     world.logHub().capture();
     for (const std::string& text : m_watchedLog)
         world.logHub().watch(text);
-    ScenarioContext context(world, headless, settings.lastFrame, settings.afterFrame);
+    ScenarioContext context(world, headless, settings.lastFrame, settings.afterFrame, settings.editor);
     for (const Line& line : m_lines) {
         if (settings.timeline)
             settings.timeline->record("script", "line " + std::to_string(line.number) + ": " + line.source);

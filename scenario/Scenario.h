@@ -11,6 +11,7 @@
 #include <iosfwd>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,7 @@
 namespace patrol {
 
 class HeadlessHost;
+class SceneEditor;
 class Timeline;
 class VehicleController;
 class World;
@@ -64,11 +66,14 @@ struct ScenarioOutcome {
 class ScenarioContext {
 public:
     ScenarioContext(World& world, HeadlessHost& headless, std::optional<std::uint64_t> lastFrame,
-                    std::function<void()> afterFrame = {})
-        : m_world(world), m_headless(headless), m_lastFrame(lastFrame), m_afterFrame(std::move(afterFrame)) {}
+                    std::function<void()> afterFrame = {}, SceneEditor* editor = nullptr)
+        : m_world(world), m_headless(headless), m_lastFrame(lastFrame), m_afterFrame(std::move(afterFrame)),
+          m_editor(editor) {}
 
     World& world() const { return m_world; }
     HeadlessHost& headless() const { return m_headless; }
+    // The editor the edit lines go to, when the run follows its scene with one.
+    SceneEditor* editor() const { return m_editor; }
     // The object at a path from a scene root ("Canvas/Skip"), shown or hidden; null if none.
     SceneObject* object(std::string_view path) const;
     // The same, or null with `found` saying that nothing is there, for a failure report.
@@ -111,6 +116,7 @@ private:
     HeadlessHost& m_headless;
     std::optional<std::uint64_t> m_lastFrame;
     std::function<void()> m_afterFrame;
+    SceneEditor* m_editor;
     bool m_outOfTime = false;
     // Checks ask for the same objects frame after frame: what a path found is kept while it is still
     // alive and at that path, instead of walking every object of the scene again.
@@ -139,7 +145,10 @@ public:
     double number(std::string_view what);
     std::int32_t integer(std::string_view what);
     // One of the given bare words; returns its position in `choices`.
-    std::size_t choice(std::string_view what, std::initializer_list<std::string_view> choices);
+    std::size_t choice(std::string_view what, std::span<const std::string_view> choices);
+    std::size_t choice(std::string_view what, std::initializer_list<std::string_view> choices) {
+        return choice(what, std::span<const std::string_view>(choices.begin(), choices.size()));
+    }
     bool boolean(std::string_view what);              // true|false, on|off, yes|no
     ScenarioDuration duration(std::string_view what); // 2.5s, 2.5 s, 30 frames, 1 frame
     // Removes `keyword` and what follows it from the end of the line and returns them, if present.
@@ -208,6 +217,14 @@ ScenarioStep parseStep(ScenarioArguments& arguments, const Bound&... bound) {
     return [verb = std::move(verb)](ScenarioContext& context) { return verb.run(context); };
 }
 
+// One of the commands a verb's next word picks (`device memory 2048`, `device network off`): the word,
+// the rest of its usage ("2048", shown in syntax errors) and the parser of the rest of the line.
+struct ScenarioChoice {
+    std::string_view word;
+    std::string_view usage;
+    ScenarioStep (*parse)(ScenarioArguments& arguments);
+};
+
 // The commands (`press`, `wait`, ...) and the checks (`expect text ...`, `until text ... within 5s`)
 // a scenario may use. Each feature adds its own from its own file, with a function that takes the
 // registry; `ScenarioVerbs::standard()` calls them all.
@@ -235,6 +252,10 @@ public:
     // A parser that makes the step itself, for a verb that reads a word first to pick its type.
     void addCommand(std::string name, std::string usage, ScenarioParser parse);
     void addCheck(std::string name, std::string usage, ScenarioParser parse);
+    // A command of several, each picked by its word; `what` names the word in syntax errors:
+    // `verbs.addCommand("device", "a device setting", {{"memory", "2048", parseStep<DeviceMemory>}, ...})`.
+    // Its usage is every choice's: "device memory 2048 | device network on|off".
+    void addCommand(std::string name, std::string_view what, std::vector<ScenarioChoice> choices);
 
     const Entry* command(std::string_view name) const;
     const Entry* check(std::string_view name) const;
@@ -249,27 +270,22 @@ private:
     std::map<std::string, Entry, std::less<>> m_checks;
 };
 
-// The built-in families, each in its own file.
-void addFlowVerbs(ScenarioVerbs& verbs);    // wait, until, expect, pause, resume, load, timescale
-void addControlVerbs(ScenarioVerbs& verbs); // press, slide, call, enter, hit
-void addServiceVerbs(ScenarioVerbs& verbs); // device, pref
-void addStateChecks(ScenarioVerbs& verbs);  // active, text, value, pref, log, no-log, scene, ...
-void addAdVerbs(ScenarioVerbs& verbs);      // adnet, consent, ad; ad-status, ad-flag, banner, ...
-void addDrivingVerbs(ScenarioVerbs& verbs); // drive, walk, drive-to, walk-to; engine, drivable, near, ...
-void addOnFootVerbs(ScenarioVerbs& verbs);  // look, aim, fire, lean, crouch, ...; view, camera-distance, kit
+// The built-in families, each in its own file, which registers each of its verbs once.
+void addFlowVerbs(ScenarioVerbs& verbs);     // time, the application's pauses, scenes
+void addControlVerbs(ScenarioVerbs& verbs);  // the widgets, operations, triggers and collisions
+void addServiceVerbs(ScenarioVerbs& verbs);  // the device and the preference store
+void addStateChecks(ScenarioVerbs& verbs);   // objects, widgets, the store, the log, the scene
+void addAdVerbs(ScenarioVerbs& verbs);       // the ad network, the consent SDK, the user's dealings with ads
+void addDrivingVerbs(ScenarioVerbs& verbs);  // the car and the officer's walking, and their checks
+void addOnFootVerbs(ScenarioVerbs& verbs);   // the officer's on-foot controls, his camera and kit
+void addFrontendVerbs(ScenarioVerbs& verbs); // the choices handed between scenes, locked buttons
+void addSessionVerbs(ScenarioVerbs& verbs);  // what a session recorded in the window is written in
+void addNpcVerbs(ScenarioVerbs& verbs);      // the NPCs: aimed at, and what they are doing
+void addFieldVerbs(ScenarioVerbs& verbs);    // any registered field, component or quality level
 
-// The front end's checks: chosen, interactable.
-void addFrontendVerbs(ScenarioVerbs& verbs);
-// The player's held controls of a session recorded in the window: hold, turn.
-void addSessionVerbs(ScenarioVerbs& verbs);
-
-// The NPCs: the officer's use and fire aimed at one, a debug-drawing pass; routine, target, faction,
-// anim-state, speed, distance, hits, down.
-void addNpcVerbs(ScenarioVerbs& verbs);
-
-// Any registered field checked, any component switched off and on, the graphics quality level:
-// field, switch, quality.
-void addFieldVerbs(ScenarioVerbs& verbs);
+// Editing the level (docs/editor.md): select, set, move, rotate, scale, spawn, duplicate, delete,
+// reparent, undo, redo, save, and the check unsaved.
+void addEditVerbs(ScenarioVerbs& verbs);
 
 // Splits one line into tokens, dropping its comment; false with `error` set on an unclosed quote
 // or a bad escape. `contentEnd` receives where the comment starts (or the line's length).
@@ -296,6 +312,7 @@ public:
         Timeline* timeline = nullptr;           // receives each line as it runs
         Stop* stop = nullptr;                   // told where a failed or stopped run stopped
         std::function<void()> afterFrame;       // called after every frame the script steps
+        SceneEditor* editor = nullptr;          // where the edit lines go
     };
 
     // Parses a whole script. On syntax errors returns nothing and appends one
@@ -326,6 +343,9 @@ private:
     std::vector<Line> m_lines;
     std::vector<std::string> m_watchedLog;
 };
+
+// Whether a script edits the level, and so needs its run to follow the scene with an editor.
+bool editsTheLevel(const Scenario& scenario);
 
 // The player's car at a path: its controller, or null with `found` saying what is missing. Only a
 // car with `DrivingControls` is driven by the player's controls, which the driving commands hold.

@@ -12,6 +12,7 @@
 #include "platform/object/SceneObject.h"
 #include "platform/services/PreferenceStore.h"
 #include "scenario/Scenario.h"
+#include "scenario/VerbKinds.h"
 
 #include <algorithm>
 #include <charconv>
@@ -226,24 +227,6 @@ struct UrlCheck {
     }
 };
 
-struct PlayingCheck {
-    std::string path;
-    bool playing;
-
-    static PlayingCheck parse(ScenarioArguments& arguments) {
-        return {arguments.text("the path of a sound source"), arguments.boolean("true or false")};
-    }
-
-    ScenarioOutcome run(ScenarioContext& context) const {
-        const std::string expected = playing ? "playing" : "not playing";
-        std::string found;
-        const AudioSource* source = context.component<AudioSource>(path, found);
-        if (!source) return ScenarioOutcome::failed(expected, found);
-        if (source->isPlaying() == playing) return ScenarioOutcome::done();
-        return ScenarioOutcome::failed(expected, source->isPlaying() ? "playing" : "not playing");
-    }
-};
-
 // Whether a component of any type, named as the scene files name it, is enabled.
 struct EnabledCheck {
     std::string path;
@@ -314,7 +297,11 @@ void addStateChecks(ScenarioVerbs& verbs) {
     verbs.addCheck<SceneCheck>("scene", "scene NAME");
     verbs.addCheck<VolumeCheck>("volume", "volume 0.5");
     verbs.addCheck<UrlCheck>("url", "url \"https://...\"");
-    verbs.addCheck<PlayingCheck>("playing", "playing PATH true|false");
+    verbs.addCheck<FlagCheck<AudioSource>>(
+        "playing", "playing PATH true|false",
+        FlagCheck<AudioSource>::Flag{"the path of a sound source",
+                                     [](const AudioSource& source) { return source.isPlaying(); }, "playing",
+                                     "not playing"});
     verbs.addCheck<EnabledCheck>("enabled", "enabled PATH Type true|false");
     verbs.addCheck<SceneTimeCheck>("scene-time", "scene-time before|after 50s");
     verbs.addCheck<QuitCheck>("quit", "quit");

@@ -33,6 +33,7 @@ TEST(ScenarioParse, SyntaxErrorsNameTheLineAndTheProblem) {
         {"device network maybe",
          "s:1: device: expected whether the network is reachable (false|true|off|on|no|yes)..."},
         {"device colour red", "s:1: device: expected a device setting (memory|network), found \"colour\"..."},
+        {"device", "s:1: device: expected a device setting (usage: device memory 2048 | device network on|off)"},
         {"pref set-int Level 2.5", "s:1: pref: expected the value (a whole number), found \"2.5\"..."},
         {"pref set-int Level 3000000000", "s:1: pref: expected the value (a whole number)..."},
         {"pref set-float Volume 1e39",
