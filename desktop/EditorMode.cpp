@@ -471,6 +471,10 @@ void EditorMode::drawToolbar(World& world, PlayerActions& actions, const View& v
     ImGui::SameLine();
     if (ImGui::Button("Delete (Del)") && selected) edit(actions, "delete " + scenarioWord(selected->path()));
     ImGui::EndDisabled();
+    ImGui::SameLine();
+    ImGui::TextDisabled("|");
+    ImGui::SameLine();
+    ImGui::Checkbox("Game's interface", &m_gameInterface);
 
     const std::string file =
         m_editor.text() ? m_editor.file().filename().string() + (m_editor.unsaved() ? " (unsaved)" : "")
@@ -624,7 +628,9 @@ void EditorMode::drawInspector(World& world, PlayerActions& actions) {
     static const char* const labels[] = {"position", "rotation", "scale"};
     for (int i = 0; i < 3; ++i) {
         const auto mode = static_cast<TransformHandle::Mode>(i);
-        glm::vec3 value = valueOf(*object, mode);
+        // While a handle is dragged, its numbers as they go.
+        const bool dragged = m_drag && m_drag->object.get() == object && m_drag->handle.mode() == mode;
+        glm::vec3 value = dragged ? m_drag->handle.valueAt(m_pointer) : valueOf(*object, mode);
         ImGui::InputFloat3(labels[i], &value.x, "%g");
         if (ImGui::IsItemDeactivatedAfterEdit())
             edit(actions, std::string(verbs[i]) + " " + scenarioWord(path) + " " + vectorWords(value));

@@ -51,6 +51,9 @@ public:
     void update(float seconds);
     // The view to draw from when the free camera is on.
     std::optional<View> view() const;
+    // Whether the game's own interface (its canvases, the touch controls, an ad) is drawn over the
+    // view: while the editor is up it takes the clicks, so the interface is off unless asked for.
+    bool showsGameInterface() const { return !m_open || m_gameInterface; }
     // The panels and what is drawn over the view; the painter's interface frame must be open.
     void draw(World& world, PlayerActions& actions, const View& view, glm::vec2 screen);
 
@@ -107,6 +110,7 @@ private:
     bool m_stepAsked = false;
     int m_reloadFrames = 0; // frames still to step for a reload while the level waits
     bool m_flying = false; // the free camera in place of the live one
+    bool m_gameInterface = false;
     FreeCamera m_camera;
     bool m_cameraPlaced = false;
     bool m_looking = false; // the right mouse button held over the view

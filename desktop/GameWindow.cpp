@@ -163,7 +163,8 @@ bool GameWindow::frame() {
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     const View view = m_painter.paintOpen(world, *m_headless, m_window->drawableSize(), input.extras(), {},
-                                          m_editor ? m_editor->view() : std::nullopt);
+                                          m_editor ? m_editor->view() : std::nullopt,
+                                          !m_editor || m_editor->showsGameInterface());
     if (input.developerOverlay()) drawOverlay(world, *m_window, m_painter, m_displaySeconds);
     if (m_editor) m_editor->draw(world, actions, view, screen);
     m_painter.finish();

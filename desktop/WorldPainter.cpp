@@ -7,12 +7,12 @@ namespace patrol {
 
 View WorldPainter::paintOpen(World& world, HeadlessHost& headless, glm::ivec2 size,
                              const InterfaceRenderer::Extras& extras, const SceneRenderer::Options& options,
-                             const std::optional<View>& from) {
+                             const std::optional<View>& from, bool withInterface) {
     const View view = from ? *from : viewOf(liveCamera(world));
     m_scene.draw(world, view, size, options);
     m_interface.beginFrame(size, world.clock().unscaledDeltaTime);
     m_interface.drawDebugShapes(headless.drawDebugShapes(world), view);
-    m_interface.drawGame(world, &headless.ads(), &headless.consent(), extras);
+    if (withInterface) m_interface.drawGame(world, &headless.ads(), &headless.consent(), extras);
     return view;
 }
 
