@@ -19,6 +19,7 @@ struct PlayOptions {
     RunOptions run;
     PlayWindow::Options window;
     std::filesystem::path record; // the session as a scenario; empty: not recorded
+    bool edit = false;            // `patrol edit`: the editor open from the start, the level waiting
     std::uint64_t displayFrames = 0; // closes the window after this many display frames (0: never)
 };
 
@@ -29,7 +30,8 @@ struct PlayOptions {
 int playGame(const PlayOptions& options, std::ostream& out, std::ostream& err,
              const DesktopModule* module = nullptr);
 
-// `patrol play`: the game in a window, optionally recording the session as a scenario.
+// `patrol play`: the game in a window, optionally recording the session as a scenario; `patrol
+// edit`: the same with the level's editor open (docs/editor.md).
 void addPlayCommand(CLI::App& app, int& exitCode);
 
 } // namespace patrol

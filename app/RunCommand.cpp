@@ -273,6 +273,12 @@ std::unique_ptr<BootedGame> bootGame(const RunOptions& options, std::string_view
     // Only now, so that what the store finds on opening reaches the timeline and the error count.
     world.openPreferences();
 
+    if (options.editing) {
+        game->editor = std::make_unique<SceneEditor>(world);
+        game->watch = std::make_unique<SceneFileWatch>(world);
+        SceneEditor& editor = *game->editor;
+        game->watch->holdWhile([&editor] { return editor.unsaved(); });
+    }
     game->booted = world.readSceneList();
     if (game->booted) {
         const SceneList& list = *world.sceneList();
@@ -342,6 +348,7 @@ int runGame(const RunOptions& givenOptions, std::ostream& out, std::ostream& err
             return 2;
         }
         options.watchedLog = scenario->watchedLog();
+        options.editing = editsTheLevel(*scenario);
     }
 
     // Shots are taken in the order of their frames; a picture needs the window module and OpenGL, so
@@ -405,7 +412,8 @@ int runGame(const RunOptions& givenOptions, std::ostream& out, std::ostream& err
         if (scenario) {
             const Scenario::Result ran = scenario->run(
                 world, headless, *game->report,
-                {lastFrame, options.scriptLines ? game->timeline.get() : nullptr, &stop, takeDueShots});
+                {lastFrame, options.scriptLines ? game->timeline.get() : nullptr, &stop, takeDueShots,
+                 game->editor.get()});
             if (ran == Scenario::Result::Failed) {
                 exitCode = 1;
                 ending = "; the scenario failed";

@@ -25,8 +25,8 @@ std::string scenarioWord(const std::string& text) {
 }
 
 PlaySession::PlaySession(World& world, HeadlessHost& headless, Timeline& timeline, std::ostream* record,
-                         const std::string& header)
-    : m_world(world), m_timeline(timeline), m_record(record), m_context(world, headless, std::nullopt) {
+                         const std::string& header, SceneEditor* editor)
+    : m_world(world), m_timeline(timeline), m_record(record), m_context(world, headless, std::nullopt, {}, editor) {
     std::istringstream lines(header);
     for (std::string line; std::getline(lines, line);) {
         ++m_lineNumber;
@@ -37,11 +37,12 @@ PlaySession::PlaySession(World& world, HeadlessHost& headless, Timeline& timelin
     run("consent form-time never");
 }
 
-bool PlaySession::run(const std::string& line) {
+bool PlaySession::run(const std::string& line, std::string* refusal) {
     std::vector<std::string> errors;
     std::optional<Scenario> parsed = Scenario::parse(line, "session", errors);
     if (!parsed || parsed->lines().size() != 1) {
         std::cerr << "play: cannot write the action \"" << line << "\" as a scenario line\n";
+        if (refusal) *refusal = errors.empty() ? "not a scenario line" : errors.front();
         return false;
     }
     const Scenario::Line& command = parsed->lines().front();
@@ -52,11 +53,18 @@ bool PlaySession::run(const std::string& line) {
         std::cerr << "play: \"" << command.source << "\" was refused (expected " << outcome.expected
                   << ", found " << outcome.found
                   << "); the recording leaves it out and may not replay from here\n";
+        if (refusal) *refusal = outcome.found;
         return false;
     }
     m_lineNumber = number;
     write(command.source + "\n");
     return true;
+}
+
+std::string PlaySession::edit(const std::string& line) {
+    std::string refusal;
+    run(line, &refusal);
+    return refusal;
 }
 
 void PlaySession::write(const std::string& text) {

@@ -36,7 +36,7 @@ inline RunOptions bootAt(std::string scene, std::int32_t level = 0) {
 struct ShippedGame {
     explicit ShippedGame(RunOptions options, const std::map<std::string, int>& keys = {},
                          PlayWindow* window = nullptr) {
-        options.contentDir = defaultContentDir();
+        if (options.contentDir.empty()) options.contentDir = defaultContentDir();
         options.dataDir = data.path();
         options.quiet = true;
         storeKeys(data.path(), keys);
