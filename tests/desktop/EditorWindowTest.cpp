@@ -134,7 +134,8 @@ TEST(EditorWindow, APickedObjectMovedByItsHandleAndAFieldTypedInAreSavedAsThoseV
     ASSERT_TRUE(game.game->editor);
     SceneEditor& editor = *game.game->editor;
     World& world = game.world();
-    PlaySession session(world, game.headless(), *game.game->timeline, nullptr, "", &editor);
+    std::ostringstream recorded;
+    PlaySession session(world, game.headless(), *game.game->timeline, &recorded, "", &editor);
     window->allowEditing({&editor, game.game->watch.get(), [&] { return checkFaults(content.folder.path()); }, true});
 
     SceneObject& car = game.object("Vehicle0");
@@ -250,6 +251,17 @@ TEST(EditorWindow, APickedObjectMovedByItsHandleAndAFieldTypedInAreSavedAsThoseV
                                 content.folder.path().string() + " --data-dir " + data.path().string() +
                                 " --script " PATROL_SOURCE_DIR "/tests/scenarios/level0.scenario";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
+
+    // The session's lines, replayed headless on the content as it was, make the same file.
+    const ContentCopy replayed;
+    const ScratchFolder replayData;
+    const std::filesystem::path script = replayData.path() / "session.scenario";
+    writeText(script, recorded.str());
+    const std::string replay = PATROL_BINARY_DIR "/patrol run --quiet --scene Gameplay --level 0 --content " +
+                               replayed.folder.path().string() + " --data-dir " + replayData.path().string() +
+                               " --script " + script.string();
+    EXPECT_EQ(std::system(replay.c_str()), 0) << replay;
+    EXPECT_EQ(fileText(replayed.scene()), saved) << recorded.str();
 }
 
 // Live reload: a text editor saves the scene file while the level plays in the window, and the level
