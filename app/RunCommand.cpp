@@ -4,6 +4,7 @@
 #include "app/GameContent.h"
 #include "desktop/DesktopModule.h"
 #include "engine/HeadlessHost.h"
+#include "engine/JsonFile.h"
 #include "engine/Looks.h"
 #include "engine/Timeline.h"
 #include "engine/World.h"
@@ -45,9 +46,12 @@ bool parseSetting(const std::string& item, FieldOverrides& overrides, std::strin
         error = "--set \"" + item + "\": expected Type.field=value";
         return false;
     }
-    const std::string value = item.substr(equals + 1);
-    nlohmann::json parsed = nlohmann::json::parse(value, nullptr, false);
-    overrides[target] = parsed.is_discarded() ? nlohmann::json(value) : std::move(parsed);
+    nlohmann::json value;
+    if (!jsonOrText(item.substr(equals + 1), value, error)) {
+        error = "--set " + target + ": " + error;
+        return false;
+    }
+    overrides[target] = std::move(value);
     return true;
 }
 
