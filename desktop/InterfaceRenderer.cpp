@@ -284,6 +284,11 @@ void InterfaceRenderer::beginFrame(glm::ivec2 viewport, float seconds) {
 
 void InterfaceRenderer::endFrame() {
     ImGui::Render();
+    const ImDrawData* drawn = ImGui::GetDrawData();
+    m_drawCalls = 0;
+    for (int list = 0; list < drawn->CmdListsCount; ++list)
+        for (const ImDrawCmd& command : drawn->CmdLists[list]->CmdBuffer)
+            if (!command.UserCallback && command.ElemCount > 0) ++m_drawCalls;
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 

@@ -107,6 +107,8 @@ public:
     void drawGame(Runtime& runtime, AdSimulation* ads, const ConsentSimulation* consent,
                   const Extras& extras);
     void endFrame();
+    // The OpenGL draws of the last frame ended.
+    std::size_t drawCalls() const { return m_drawCalls; }
     // The font of the host's own windows (the editor's panels), at a size to read at a desk.
     ImFont* panelFont() const { return m_panelFont; }
 
@@ -129,6 +131,7 @@ private:
     ImFont* m_panelFont = nullptr;
     ImDrawList* m_draw = nullptr;
     glm::vec2 m_screen{0.0f};
+    std::size_t m_drawCalls = 0;
 };
 
 } // namespace patrol

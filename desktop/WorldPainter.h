@@ -35,6 +35,7 @@ public:
 
     std::size_t solidsDrawn() const { return m_scene.solidsDrawn(); }
     std::size_t drawCalls() const { return m_scene.drawCalls(); }
+    std::size_t interfaceDrawCalls() const { return m_interface.drawCalls(); }
 
 private:
     SceneRenderer m_scene;
