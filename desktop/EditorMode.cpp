@@ -266,11 +266,7 @@ bool EditorMode::handle(const SDL_Event& event, World& world, PlayerActions& act
             if (ctrl && code == SDL_SCANCODE_Y) return edit(actions, "redo"), true;
             if (ctrl && code == SDL_SCANCODE_S) return save(actions), true;
             SceneObject* selected = m_editor.selected();
-            if (ctrl && code == SDL_SCANCODE_D && selected) {
-                edit(actions, "duplicate " + scenarioWord(selected->path()) + " " +
-                                  scenarioWord(m_editor.freeName(selected->parent(), selected->name())));
-                return true;
-            }
+            if (ctrl && code == SDL_SCANCODE_D && selected) return duplicateSelected(actions), true;
             if (code == SDL_SCANCODE_DELETE && selected) return edit(actions, "delete " + scenarioWord(selected->path())), true;
             if (code == SDL_SCANCODE_1) return m_mode = TransformHandle::Mode::Move, true;
             if (code == SDL_SCANCODE_2) return m_mode = TransformHandle::Mode::Rotate, true;
@@ -337,11 +333,22 @@ void EditorMode::pointerUp(PlayerActions& actions, glm::vec2 at) {
                       vectorWords(value));
 }
 
+void EditorMode::duplicateSelected(PlayerActions& actions) {
+    const SceneObject* selected = m_editor.selected();
+    if (!selected) return;
+    const std::string name = m_editor.freeName(selected->parent(), selected->name());
+    // The copy picked, as a designer goes on to move it.
+    if (edit(actions, "duplicate " + scenarioWord(selected->path()) + " " + scenarioWord(name)))
+        edit(actions, "select " + scenarioWord(selected->parent() ? selected->parent()->path() + "/" + name : name));
+}
+
 void EditorMode::save(PlayerActions& actions) {
     if (!edit(actions, "save")) return;
     m_faults = m_check ? m_check() : std::vector<std::string>{};
     m_status = "saved " + m_editor.file().filename().string() + "; patrol check: " +
-               (m_faults.empty() ? "clean" : std::to_string(m_faults.size()) + " faults, listed below");
+               (m_faults.empty()        ? "clean"
+                : m_faults.size() == 1 ? "1 fault, listed below"
+                                       : std::to_string(m_faults.size()) + " faults, listed below");
 }
 
 void EditorMode::update(float seconds) {
@@ -464,14 +471,14 @@ void EditorMode::drawToolbar(World& world, PlayerActions& actions, const View& v
         if (m_snap && m_snapMetres > 0)
             point = glm::round(point / m_snapMetres) * m_snapMetres;
         const std::string name = m_editor.freeName(parent, m_prefab);
-        edit(actions, "spawn " + scenarioWord(m_prefab) + " " + scenarioWord(parent ? parent->path() + "/" + name : name) + " " +
-                          vectorWords(point));
+        const std::string path = parent ? parent->path() + "/" + name : name;
+        // The new object picked, to be moved on from where it landed.
+        if (edit(actions, "spawn " + scenarioWord(m_prefab) + " " + scenarioWord(path) + " " + vectorWords(point)))
+            edit(actions, "select " + scenarioWord(path));
     }
     ImGui::SameLine();
     ImGui::BeginDisabled(!selected);
-    if (ImGui::Button("Duplicate (Ctrl+D)") && selected)
-        edit(actions, "duplicate " + scenarioWord(selected->path()) + " " +
-                          scenarioWord(m_editor.freeName(selected->parent(), selected->name())));
+    if (ImGui::Button("Duplicate (Ctrl+D)")) duplicateSelected(actions);
     ImGui::SameLine();
     if (ImGui::Button("Delete (Del)") && selected) edit(actions, "delete " + scenarioWord(selected->path()));
     ImGui::EndDisabled();
@@ -524,7 +531,7 @@ void EditorMode::drawTree(World& world, PlayerActions& actions) {
             const std::string path = object.path();
             if (!contains(path, m_search) && !contains(componentList(object), m_search)) return;
             if (ImGui::Selectable((path + "##" + object.id().text()).c_str(), &object == m_editor.selected()))
-                select(actions, &object);
+                select(actions, &object); // the tree opens to it once the search is cleared
         });
     }
     // Dropped below every object: to the top of the scene.
@@ -565,7 +572,11 @@ void EditorMode::drawTreeNode(SceneObject& object, PlayerActions& actions) {
         ImGui::SetScrollHereY();
         m_reveal = false;
     }
-    if (ImGui::IsItemClicked() && !ImGui::IsItemToggledOpen()) select(actions, &object);
+    if (ImGui::IsItemClicked() && !ImGui::IsItemToggledOpen()) {
+        // In sight already: the tree stays still under the pointer, which may go on to drag it.
+        m_revealed = &object;
+        select(actions, &object);
+    }
     if (source && ImGui::BeginDragDropSource()) {
         const std::string path = object.path();
         ImGui::SetDragDropPayload("patrol-object", path.c_str(), path.size() + 1);
@@ -687,7 +698,7 @@ void EditorMode::drawComponent(World& world, PlayerActions& actions, SceneObject
         if (!m_fieldFilter.empty() && !contains(type.name() + "." + field.name, m_fieldFilter)) continue;
         const nlohmann::json value = field.write(component);
         const std::string site = type.name() + "." + field.name;
-        const bool highlighted = site == m_highlightField;
+        const bool highlighted = &object == m_highlightOf && site == m_highlightField;
         if (highlighted) ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(255, 220, 80, 255));
         nlohmann::json changed;
         ImGui::PushID(field.name.c_str());
@@ -695,8 +706,7 @@ void EditorMode::drawComponent(World& world, PlayerActions& actions, SceneObject
         ImGui::PopID();
         if (highlighted) {
             ImGui::PopStyleColor();
-            ImGui::SetScrollHereY();
-            m_highlightField.clear();
+            if (std::exchange(m_scrollToField, false)) ImGui::SetScrollHereY();
         }
         if (ImGui::IsItemHovered() && field.range)
             ImGui::SetTooltip("%s, %g to %g", field.typeName.c_str(), field.range->lowest, field.range->highest);
@@ -877,13 +887,22 @@ void EditorMode::drawFaults(World& world, PlayerActions& actions) {
                      (m_faults.empty() ? ImGuiWindowFlags_NoTitleBar : 0));
     notePanel();
     if (m_faults.empty()) ImGui::TextDisabled("A save runs patrol check; its faults are listed here, a click picks the object.");
+    const std::string contentFolder = (m_editor.file().parent_path().parent_path() / "").string();
+    const SceneObject* picked = m_editor.selected();
     for (std::size_t i = 0; i < m_faults.size(); ++i) {
         ImGui::PushID(static_cast<int>(i));
-        if (ImGui::Selectable(m_faults[i].c_str())) {
+        // Its file named from the content folder ("scenes/Gameplay.json:1260:28: ..."), so that the
+        // panel's width goes to what is wrong.
+        std::string shown = m_faults[i];
+        if (shown.rfind(contentFolder, 0) == 0) shown.erase(0, contentFolder.size());
+        const bool marked = picked && picked == m_highlightOf && faultSite(m_faults[i]).first == picked->path();
+        if (ImGui::Selectable(shown.c_str(), marked)) {
             const auto [objectPath, site] = faultSite(m_faults[i]);
             if (SceneObject* object = objectAtPath(world, objectPath)) {
                 select(actions, object);
                 m_highlightField = site;
+                m_highlightOf = object;
+                m_scrollToField = true;
             }
         }
         ImGui::PopID();

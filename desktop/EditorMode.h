@@ -85,6 +85,7 @@ private:
     // F: the free camera looks at the object from a little way off.
     void frameSelection(const SceneObject& object);
     void pointerUp(PlayerActions& actions, glm::vec2 at);
+    void duplicateSelected(PlayerActions& actions);
     void save(PlayerActions& actions);
 
     void drawToolbar(World& world, PlayerActions& actions, const View& view);
@@ -130,7 +131,11 @@ private:
     std::string m_prefab;
     std::string m_status;
     std::vector<std::string> m_faults;
-    std::string m_highlightField; // "Type.field" of a fault picked in the list
+    // "Type.field" of the fault picked in the list, marked while its object stays picked; the
+    // inspector scrolls to it once.
+    std::string m_highlightField;
+    const SceneObject* m_highlightOf = nullptr;
+    bool m_scrollToField = false;
     std::map<std::string, ScreenRect> m_fieldPlaces;
     bool m_reveal = false;                // the tree opens to the object just picked
     const SceneObject* m_revealed = nullptr; // the picked object the tree was last opened to
