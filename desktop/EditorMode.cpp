@@ -555,9 +555,7 @@ void EditorMode::drawTree(World& world, PlayerActions& actions) {
 void EditorMode::drawTreeNode(SceneObject& object, PlayerActions& actions) {
     const SceneEditor::Source* source = m_editor.sourceOf(object);
     SceneObject* selected = m_editor.selected();
-    bool above = false;
-    for (const SceneObject* at = selected ? selected->parent() : nullptr; at; at = at->parent())
-        above = above || at == &object;
+    const bool above = selected && selected != &object && selected->isWithin(object);
     ImGui::PushID(static_cast<int>(object.id().index));
     bool shown = object.activeSelf();
     ImGui::BeginDisabled(!source);
