@@ -137,10 +137,15 @@ void EditorMode::toggle(World& world) {
     }
 }
 
-std::optional<ScreenRect> EditorMode::fieldPlace(const std::string& site) const {
-    auto found = m_fieldPlaces.find(site);
-    if (found == m_fieldPlaces.end()) return std::nullopt;
+std::optional<ScreenRect> EditorMode::placeOf(const std::string& site) const {
+    auto found = m_places.find(site);
+    if (found == m_places.end()) return std::nullopt;
     return found->second;
+}
+
+void EditorMode::notePlace(const std::string& site) {
+    m_places[site] = {glm::vec2(ImGui::GetItemRectMin().x, ImGui::GetItemRectMin().y),
+                      glm::vec2(ImGui::GetItemRectMax().x, ImGui::GetItemRectMax().y)};
 }
 
 bool EditorMode::wantsAStep() {
@@ -379,6 +384,7 @@ void EditorMode::draw(World& world, PlayerActions& actions, const View& view, gl
         m_reveal = m_revealed != nullptr;
     }
     m_panels.clear();
+    m_places.clear();
     drawOverView();
     if (!m_open) return;
     if (m_font) ImGui::PushFont(m_font);
@@ -549,9 +555,7 @@ void EditorMode::drawTree(World& world, PlayerActions& actions) {
 void EditorMode::drawTreeNode(SceneObject& object, PlayerActions& actions) {
     const SceneEditor::Source* source = m_editor.sourceOf(object);
     SceneObject* selected = m_editor.selected();
-    bool above = false;
-    for (const SceneObject* at = selected ? selected->parent() : nullptr; at; at = at->parent())
-        above = above || at == &object;
+    const bool above = selected && selected != &object && selected->isWithin(object);
     ImGui::PushID(static_cast<int>(object.id().index));
     bool shown = object.activeSelf();
     ImGui::BeginDisabled(!source);
@@ -567,6 +571,7 @@ void EditorMode::drawTreeNode(SceneObject& object, PlayerActions& actions) {
     // Just before its node: the checkbox would take it otherwise.
     if (above && m_reveal) ImGui::SetNextItemOpen(true);
     const bool open = ImGui::TreeNodeEx("node", flags, "%s", object.name().c_str());
+    notePlace("tree " + object.path());
     if (!object.activeInHierarchy() || !source) ImGui::PopStyleColor();
     if (&object == selected && m_reveal) {
         ImGui::SetScrollHereY();
@@ -612,7 +617,6 @@ void EditorMode::drawInspector(World& world, PlayerActions& actions) {
     ImGui::Begin("Inspector", nullptr, ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoSavedSettings);
     notePanel();
     SceneObject* object = m_editor.selected();
-    m_fieldPlaces.clear();
     if (!object) {
         ImGui::TextWrapped("Click an object in the view or in the scene tree.");
         ImGui::End();
@@ -662,8 +666,7 @@ void EditorMode::drawInspector(World& world, PlayerActions& actions) {
     ImGui::Separator();
     ImGui::SetNextItemWidth(-1);
     ImGui::InputTextWithHint("##fields", "find a field", &m_fieldFilter);
-    m_fieldPlaces[fieldFilter] = {glm::vec2(ImGui::GetItemRectMin().x, ImGui::GetItemRectMin().y),
-                                  glm::vec2(ImGui::GetItemRectMax().x, ImGui::GetItemRectMax().y)};
+    notePlace(fieldFilter);
     std::set<std::string> seen;
     for (Component* component : object->components()) {
         // Edits name a type's first component on the object, as the file's overrides do.
@@ -710,8 +713,7 @@ void EditorMode::drawComponent(World& world, PlayerActions& actions, SceneObject
         }
         if (ImGui::IsItemHovered() && field.range)
             ImGui::SetTooltip("%s, %g to %g", field.typeName.c_str(), field.range->lowest, field.range->highest);
-        m_fieldPlaces[site] = {glm::vec2(ImGui::GetItemRectMin().x, ImGui::GetItemRectMin().y),
-                               glm::vec2(ImGui::GetItemRectMax().x, ImGui::GetItemRectMax().y)};
+        notePlace(site);
         if (edited) edit(actions, "set " + scenarioWord(path) + " " + site + " " + valueWord(changed));
     }
 }
@@ -896,7 +898,9 @@ void EditorMode::drawFaults(World& world, PlayerActions& actions) {
         std::string shown = m_faults[i];
         if (shown.rfind(contentFolder, 0) == 0) shown.erase(0, contentFolder.size());
         const bool marked = picked && picked == m_highlightOf && faultSite(m_faults[i]).first == picked->path();
-        if (ImGui::Selectable(shown.c_str(), marked)) {
+        const bool clicked = ImGui::Selectable(shown.c_str(), marked);
+        notePlace("fault " + std::to_string(i));
+        if (clicked) {
             const auto [objectPath, site] = faultSite(m_faults[i]);
             if (SceneObject* object = objectAtPath(world, objectPath)) {
                 select(actions, object);
