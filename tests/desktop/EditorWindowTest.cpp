@@ -149,7 +149,8 @@ TEST(EditorWindow, APickedObjectMovedByItsHandleAndAFieldTypedInAreSavedAsThoseV
     // starts from the file's numbers, and an undo puts the car back where the level had it.
     glm::vec3 startPosition;
     float writtenX = 0.0f;
-    for (const nlohmann::json& object : nlohmann::json::parse(original)["objects"])
+    const nlohmann::json originalScene = nlohmann::json::parse(original);
+    for (const nlohmann::json& object : originalScene["objects"])
         if (object.value("name", "") == "Vehicle0") writtenX = object["position"][0];
     RobotPlayer robot(game);
     robot
