@@ -319,6 +319,8 @@ TEST(EditorWindow, TheLevelStepsAndPlaysAndATreeDragAndASavesFaultPickWorkByTheM
         .then([&](ShippedGame&) { return effect.path() == "Level0/Markers/GetOutEffect"; },
               [&](ShippedGame&) {
                   EXPECT_LT(glm::distance(effect.position(), effectAt), 1e-4f) << "it stays where it was in the world";
+                  EXPECT_THAT(window->editor()->status(),
+                              ::testing::HasSubstr("1 place of the file still names \"Level0/Content/GetOutEffect\""));
                   EXPECT_EQ(session.edit("select Level0/Content/Briefing"), "");
               })
         .then(afterDisplayFrames(2), [&](ShippedGame&) { keys(SDL_SCANCODE_DELETE); })
