@@ -137,10 +137,15 @@ void EditorMode::toggle(World& world) {
     }
 }
 
-std::optional<ScreenRect> EditorMode::fieldPlace(const std::string& site) const {
-    auto found = m_fieldPlaces.find(site);
-    if (found == m_fieldPlaces.end()) return std::nullopt;
+std::optional<ScreenRect> EditorMode::placeOf(const std::string& site) const {
+    auto found = m_places.find(site);
+    if (found == m_places.end()) return std::nullopt;
     return found->second;
+}
+
+void EditorMode::notePlace(const std::string& site) {
+    m_places[site] = {glm::vec2(ImGui::GetItemRectMin().x, ImGui::GetItemRectMin().y),
+                      glm::vec2(ImGui::GetItemRectMax().x, ImGui::GetItemRectMax().y)};
 }
 
 bool EditorMode::wantsAStep() {
@@ -165,7 +170,6 @@ void EditorMode::select(PlayerActions& actions, SceneObject* object) {
         return;
     }
     if (object == m_editor.selected()) return;
-    m_reveal = true;
     if (!m_editor.sourceOf(*object)) {
         // Made in play: shown, but nothing can be written of it.
         m_editor.select(object);
@@ -267,11 +271,7 @@ bool EditorMode::handle(const SDL_Event& event, World& world, PlayerActions& act
             if (ctrl && code == SDL_SCANCODE_Y) return edit(actions, "redo"), true;
             if (ctrl && code == SDL_SCANCODE_S) return save(actions), true;
             SceneObject* selected = m_editor.selected();
-            if (ctrl && code == SDL_SCANCODE_D && selected) {
-                edit(actions, "duplicate " + scenarioWord(selected->path()) + " " +
-                                  scenarioWord(m_editor.freeName(selected->parent(), selected->name())));
-                return true;
-            }
+            if (ctrl && code == SDL_SCANCODE_D && selected) return duplicateSelected(actions), true;
             if (code == SDL_SCANCODE_DELETE && selected) return edit(actions, "delete " + scenarioWord(selected->path())), true;
             if (code == SDL_SCANCODE_1) return m_mode = TransformHandle::Mode::Move, true;
             if (code == SDL_SCANCODE_2) return m_mode = TransformHandle::Mode::Rotate, true;
@@ -338,11 +338,22 @@ void EditorMode::pointerUp(PlayerActions& actions, glm::vec2 at) {
                       vectorWords(value));
 }
 
+void EditorMode::duplicateSelected(PlayerActions& actions) {
+    const SceneObject* selected = m_editor.selected();
+    if (!selected) return;
+    const std::string name = m_editor.freeName(selected->parent(), selected->name());
+    // The copy picked, as a designer goes on to move it.
+    if (edit(actions, "duplicate " + scenarioWord(selected->path()) + " " + scenarioWord(name)))
+        edit(actions, "select " + scenarioWord(selected->parent() ? selected->parent()->path() + "/" + name : name));
+}
+
 void EditorMode::save(PlayerActions& actions) {
     if (!edit(actions, "save")) return;
     m_faults = m_check ? m_check() : std::vector<std::string>{};
     m_status = "saved " + m_editor.file().filename().string() + "; patrol check: " +
-               (m_faults.empty() ? "clean" : std::to_string(m_faults.size()) + " faults, listed below");
+               (m_faults.empty()        ? "clean"
+                : m_faults.size() == 1 ? "1 fault, listed below"
+                                       : std::to_string(m_faults.size()) + " faults, listed below");
 }
 
 void EditorMode::update(float seconds) {
@@ -367,7 +378,13 @@ void EditorMode::notePanel() {
 void EditorMode::draw(World& world, PlayerActions& actions, const View& view, glm::vec2 screen) {
     m_lastView = screenView(view, screen);
     if (!m_flying) m_liveView = view;
+    // However it was picked (a click, the tree, a fault, a replayed line), the tree shows it.
+    if (m_editor.selected() != m_revealed) {
+        m_revealed = m_editor.selected();
+        m_reveal = m_revealed != nullptr;
+    }
     m_panels.clear();
+    m_places.clear();
     drawOverView();
     if (!m_open) return;
     if (m_font) ImGui::PushFont(m_font);
@@ -460,14 +477,14 @@ void EditorMode::drawToolbar(World& world, PlayerActions& actions, const View& v
         if (m_snap && m_snapMetres > 0)
             point = glm::round(point / m_snapMetres) * m_snapMetres;
         const std::string name = m_editor.freeName(parent, m_prefab);
-        edit(actions, "spawn " + scenarioWord(m_prefab) + " " + scenarioWord(parent ? parent->path() + "/" + name : name) + " " +
-                          vectorWords(point));
+        const std::string path = parent ? parent->path() + "/" + name : name;
+        // The new object picked, to be moved on from where it landed.
+        if (edit(actions, "spawn " + scenarioWord(m_prefab) + " " + scenarioWord(path) + " " + vectorWords(point)))
+            edit(actions, "select " + scenarioWord(path));
     }
     ImGui::SameLine();
     ImGui::BeginDisabled(!selected);
-    if (ImGui::Button("Duplicate (Ctrl+D)") && selected)
-        edit(actions, "duplicate " + scenarioWord(selected->path()) + " " +
-                          scenarioWord(m_editor.freeName(selected->parent(), selected->name())));
+    if (ImGui::Button("Duplicate (Ctrl+D)")) duplicateSelected(actions);
     ImGui::SameLine();
     if (ImGui::Button("Delete (Del)") && selected) edit(actions, "delete " + scenarioWord(selected->path()));
     ImGui::EndDisabled();
@@ -520,7 +537,7 @@ void EditorMode::drawTree(World& world, PlayerActions& actions) {
             const std::string path = object.path();
             if (!contains(path, m_search) && !contains(componentList(object), m_search)) return;
             if (ImGui::Selectable((path + "##" + object.id().text()).c_str(), &object == m_editor.selected()))
-                select(actions, &object);
+                select(actions, &object); // the tree opens to it once the search is cleared
         });
     }
     // Dropped below every object: to the top of the scene.
@@ -538,10 +555,7 @@ void EditorMode::drawTree(World& world, PlayerActions& actions) {
 void EditorMode::drawTreeNode(SceneObject& object, PlayerActions& actions) {
     const SceneEditor::Source* source = m_editor.sourceOf(object);
     SceneObject* selected = m_editor.selected();
-    bool above = false;
-    for (const SceneObject* at = selected ? selected->parent() : nullptr; at; at = at->parent())
-        above = above || at == &object;
-    if (above && m_reveal) ImGui::SetNextItemOpen(true);
+    const bool above = selected && selected != &object && selected->isWithin(object);
     ImGui::PushID(static_cast<int>(object.id().index));
     bool shown = object.activeSelf();
     ImGui::BeginDisabled(!source);
@@ -554,13 +568,20 @@ void EditorMode::drawTreeNode(SceneObject& object, PlayerActions& actions) {
     if (object.children().empty()) flags |= ImGuiTreeNodeFlags_Leaf;
     if (&object == selected) flags |= ImGuiTreeNodeFlags_Selected;
     if (!object.activeInHierarchy() || !source) ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
+    // Just before its node: the checkbox would take it otherwise.
+    if (above && m_reveal) ImGui::SetNextItemOpen(true);
     const bool open = ImGui::TreeNodeEx("node", flags, "%s", object.name().c_str());
+    notePlace("tree " + object.path());
     if (!object.activeInHierarchy() || !source) ImGui::PopStyleColor();
     if (&object == selected && m_reveal) {
         ImGui::SetScrollHereY();
         m_reveal = false;
     }
-    if (ImGui::IsItemClicked() && !ImGui::IsItemToggledOpen()) select(actions, &object);
+    if (ImGui::IsItemClicked() && !ImGui::IsItemToggledOpen()) {
+        // In sight already: the tree stays still under the pointer, which may go on to drag it.
+        m_revealed = &object;
+        select(actions, &object);
+    }
     if (source && ImGui::BeginDragDropSource()) {
         const std::string path = object.path();
         ImGui::SetDragDropPayload("patrol-object", path.c_str(), path.size() + 1);
@@ -596,7 +617,6 @@ void EditorMode::drawInspector(World& world, PlayerActions& actions) {
     ImGui::Begin("Inspector", nullptr, ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoSavedSettings);
     notePanel();
     SceneObject* object = m_editor.selected();
-    m_fieldPlaces.clear();
     if (!object) {
         ImGui::TextWrapped("Click an object in the view or in the scene tree.");
         ImGui::End();
@@ -634,13 +654,19 @@ void EditorMode::drawInspector(World& world, PlayerActions& actions) {
         ImGui::InputFloat3(labels[i], &value.x, "%g");
         if (ImGui::IsItemDeactivatedAfterEdit())
             edit(actions, std::string(verbs[i]) + " " + scenarioWord(path) + " " + vectorWords(value));
+        // The level may have put it elsewhere in play (a car at the level's start): the numbers
+        // above are the file's, the handles are where it is.
+        if (mode == TransformHandle::Mode::Move && !dragged && glm::distance(value, object->localPosition()) > 0.01f) {
+            // To the centimetre, with no "-0.00".
+            const glm::vec3 now = glm::round(object->localPosition() * 100.0f) / 100.0f + glm::vec3(0.0f);
+            ImGui::TextDisabled("in play now at %.2f %.2f %.2f", now.x, now.y, now.z);
+        }
     }
     ImGui::EndDisabled();
     ImGui::Separator();
     ImGui::SetNextItemWidth(-1);
     ImGui::InputTextWithHint("##fields", "find a field", &m_fieldFilter);
-    m_fieldPlaces[fieldFilter] = {glm::vec2(ImGui::GetItemRectMin().x, ImGui::GetItemRectMin().y),
-                                  glm::vec2(ImGui::GetItemRectMax().x, ImGui::GetItemRectMax().y)};
+    notePlace(fieldFilter);
     std::set<std::string> seen;
     for (Component* component : object->components()) {
         // Edits name a type's first component on the object, as the file's overrides do.
@@ -675,7 +701,7 @@ void EditorMode::drawComponent(World& world, PlayerActions& actions, SceneObject
         if (!m_fieldFilter.empty() && !contains(type.name() + "." + field.name, m_fieldFilter)) continue;
         const nlohmann::json value = field.write(component);
         const std::string site = type.name() + "." + field.name;
-        const bool highlighted = site == m_highlightField;
+        const bool highlighted = &object == m_highlightOf && site == m_highlightField;
         if (highlighted) ImGui::PushStyleColor(ImGuiCol_Text, IM_COL32(255, 220, 80, 255));
         nlohmann::json changed;
         ImGui::PushID(field.name.c_str());
@@ -683,13 +709,11 @@ void EditorMode::drawComponent(World& world, PlayerActions& actions, SceneObject
         ImGui::PopID();
         if (highlighted) {
             ImGui::PopStyleColor();
-            ImGui::SetScrollHereY();
-            m_highlightField.clear();
+            if (std::exchange(m_scrollToField, false)) ImGui::SetScrollHereY();
         }
         if (ImGui::IsItemHovered() && field.range)
             ImGui::SetTooltip("%s, %g to %g", field.typeName.c_str(), field.range->lowest, field.range->highest);
-        m_fieldPlaces[site] = {glm::vec2(ImGui::GetItemRectMin().x, ImGui::GetItemRectMin().y),
-                               glm::vec2(ImGui::GetItemRectMax().x, ImGui::GetItemRectMax().y)};
+        notePlace(site);
         if (edited) edit(actions, "set " + scenarioWord(path) + " " + site + " " + valueWord(changed));
     }
 }
@@ -865,13 +889,24 @@ void EditorMode::drawFaults(World& world, PlayerActions& actions) {
                      (m_faults.empty() ? ImGuiWindowFlags_NoTitleBar : 0));
     notePanel();
     if (m_faults.empty()) ImGui::TextDisabled("A save runs patrol check; its faults are listed here, a click picks the object.");
+    const std::string contentFolder = (m_editor.file().parent_path().parent_path() / "").string();
+    const SceneObject* picked = m_editor.selected();
     for (std::size_t i = 0; i < m_faults.size(); ++i) {
         ImGui::PushID(static_cast<int>(i));
-        if (ImGui::Selectable(m_faults[i].c_str())) {
+        // Its file named from the content folder ("scenes/Gameplay.json:1260:28: ..."), so that the
+        // panel's width goes to what is wrong.
+        std::string shown = m_faults[i];
+        if (shown.rfind(contentFolder, 0) == 0) shown.erase(0, contentFolder.size());
+        const bool marked = picked && picked == m_highlightOf && faultSite(m_faults[i]).first == picked->path();
+        const bool clicked = ImGui::Selectable(shown.c_str(), marked);
+        notePlace("fault " + std::to_string(i));
+        if (clicked) {
             const auto [objectPath, site] = faultSite(m_faults[i]);
             if (SceneObject* object = objectAtPath(world, objectPath)) {
                 select(actions, object);
                 m_highlightField = site;
+                m_highlightOf = object;
+                m_scrollToField = true;
             }
         }
         ImGui::PopID();

@@ -1,6 +1,7 @@
 #include "engine/JsonFile.h"
 
 #include "platform/object/Excerpt.h"
+#include "platform/object/Text.h"
 
 #include <fstream>
 #include <nlohmann/detail/input/json_sax.hpp>
@@ -76,8 +77,43 @@ std::string placeOf(const std::string& text, std::size_t offset, const std::stri
     return origin + ":" + std::to_string(line) + ":" + std::to_string(column);
 }
 
-// Where the first value nested deeper than maxJsonDepth opens, in a text that is JSON up to there.
-std::size_t firstTooDeep(const std::string& text) {
+
+// The document read by the library's parser with its nesting bounded; false when it nests too deep.
+// Malformed JSON throws the library's parse_error.
+bool parseBounded(const std::string& text, nlohmann::json& json) {
+    nlohmann::json document;
+    BoundedDocumentBuilder builder(document);
+    if (!nlohmann::json::sax_parse(text, &builder)) return false;
+    json = std::move(document);
+    return true;
+}
+
+} // namespace
+
+bool parseJsonText(const std::string& text, const std::string& origin, nlohmann::json& json,
+                   std::string& error) {
+    try {
+        if (parseBounded(text, json)) return true;
+        error = placeOf(text, firstTooDeep(text), origin) + ": JSON nests more than " +
+                std::to_string(maxJsonDepth) + " arrays and objects deep";
+        return false;
+    } catch (const nlohmann::json::parse_error& failure) {
+        std::string reason = failure.what();
+        if (const std::size_t colon = reason.find(": "); colon != std::string::npos)
+            reason = reason.substr(colon + 2);
+        // The library quotes what it last read, which may be a whole line of megabytes. It counts
+        // the bytes it read; people look for a line and a column.
+        error = placeOf(text, failure.byte > 0 ? failure.byte - 1 : 0, origin) +
+                ": malformed JSON: " + excerpt(reason, 200);
+        return false;
+    } catch (const nlohmann::json::exception& failure) {
+        // A number beyond what a double holds (1e999) is refused as a whole, not at a position.
+        error = origin + ": unreadable JSON: " + std::string(failure.what());
+        return false;
+    }
+}
+
+std::size_t firstTooDeep(std::string_view text) {
     std::size_t depth = 0;
     bool inText = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -98,33 +134,19 @@ std::size_t firstTooDeep(const std::string& text) {
     return text.size();
 }
 
-} // namespace
-
-bool parseJsonText(const std::string& text, const std::string& origin, nlohmann::json& json,
-                   std::string& error) {
+bool jsonOrText(const std::string& text, nlohmann::json& value, std::string& error) {
+    if (const std::string reason = notUtf8(text); !reason.empty()) {
+        error = "the value's " + reason;
+        return false;
+    }
     try {
-        nlohmann::json document;
-        BoundedDocumentBuilder builder(document);
-        if (!nlohmann::json::sax_parse(text, &builder)) {
-            error = placeOf(text, firstTooDeep(text), origin) + ": JSON nests more than " +
-                    std::to_string(maxJsonDepth) + " arrays and objects deep";
-            return false;
-        }
-        json = std::move(document);
+        if (parseBounded(text, value)) return true;
+        error = "the value nests more than " + std::to_string(maxJsonDepth) + " arrays and objects deep";
+        return false;
+    } catch (const nlohmann::json::exception&) {
+        // Not JSON (or a number beyond a double): the text itself.
+        value = text;
         return true;
-    } catch (const nlohmann::json::parse_error& failure) {
-        std::string reason = failure.what();
-        if (const std::size_t colon = reason.find(": "); colon != std::string::npos)
-            reason = reason.substr(colon + 2);
-        // The library quotes what it last read, which may be a whole line of megabytes. It counts
-        // the bytes it read; people look for a line and a column.
-        error = placeOf(text, failure.byte > 0 ? failure.byte - 1 : 0, origin) +
-                ": malformed JSON: " + excerpt(reason, 200);
-        return false;
-    } catch (const nlohmann::json::exception& failure) {
-        // A number beyond what a double holds (1e999) is refused as a whole, not at a position.
-        error = origin + ": unreadable JSON: " + std::string(failure.what());
-        return false;
     }
 }
 

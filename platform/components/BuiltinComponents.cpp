@@ -13,11 +13,11 @@
 #include "platform/components/Light.h"
 #include "platform/components/MeshCollider.h"
 #include "platform/components/NavMeshAgent.h"
-#include "platform/components/WalkableArea.h"
 #include "platform/components/Renderer.h"
 #include "platform/components/Rigidbody.h"
 #include "platform/components/Slider.h"
 #include "platform/components/SphereCollider.h"
+#include "platform/components/WalkableArea.h"
 #include "platform/object/Runtime.h"
 #include "platform/object/Text.h"
 #include "platform/object/TypeBuilder.h"
@@ -235,10 +235,27 @@ void AudioSource::stop() {
 
 void AudioSource::playOneShot(const AudioClip& shot, float volumeScale) {
     const double now = time().now;
-    std::erase_if(m_oneShots, [now](const OneShot& playing) { return playing.until <= now; });
-    if (m_oneShots.size() >= mostOneShots) m_oneShots.erase(m_oneShots.begin());
+    // Those still playing move up in their order; the ended ones go behind them by swaps.
+    std::size_t playing = 0;
+    for (std::size_t i = 0; i < m_playingOneShots; ++i)
+        if (m_oneShots[i].until > now) {
+            if (playing != i) std::swap(m_oneShots[playing], m_oneShots[i]);
+            ++playing;
+        }
+    if (playing >= mostOneShots) {
+        std::rotate(m_oneShots.begin(), m_oneShots.begin() + 1,
+                    m_oneShots.begin() + static_cast<std::ptrdiff_t>(playing));
+        --playing;
+    }
+    if (playing == m_oneShots.size()) m_oneShots.emplace_back();
     const double length = std::max(shot.length, 0.0f) / std::max(pitch, 0.01f);
-    m_oneShots.push_back({shot.name, volumeScale, now, now + length, ++m_oneShotsBegun});
+    OneShot& begun = m_oneShots[playing];
+    begun.clip.assign(shot.name);
+    begun.volumeScale = volumeScale;
+    begun.at = now;
+    begun.until = now + length;
+    begun.serial = ++m_oneShotsBegun;
+    m_playingOneShots = playing + 1;
 }
 
 bool AudioSource::isPlaying() const {
@@ -254,32 +271,49 @@ const ComponentType& Animator::componentType() {
     return type;
 }
 
+void Animator::onCreated() {
+    m_parameters.reserve(usualParameters);
+}
+
+const Animator::Parameter* Animator::find(std::string_view name) const {
+    for (const Parameter& parameter : m_parameters)
+        if (parameter.name == name) return &parameter;
+    return nullptr;
+}
+
+Animator::Parameter& Animator::named(std::string_view name) {
+    for (Parameter& parameter : m_parameters)
+        if (parameter.name == name) return parameter;
+    return m_parameters.emplace_back(Parameter{std::string(name)});
+}
+
 int Animator::integer(std::string_view name) const {
-    auto found = m_integers.find(name);
-    return found == m_integers.end() ? 0 : found->second;
+    const Parameter* found = find(name);
+    return found ? found->integer : 0;
 }
 
 void Animator::setInteger(std::string_view name, int value) {
-    m_integers.insert_or_assign(std::string(name), value);
+    named(name).integer = value;
 }
 
 void Animator::setTrigger(std::string_view name) {
-    m_triggers.insert_or_assign(std::string(name), true);
-    ++m_triggerCounts[std::string(name)];
+    Parameter& parameter = named(name);
+    parameter.trigger = true;
+    ++parameter.triggerCount;
 }
 
 void Animator::resetTrigger(std::string_view name) {
-    m_triggers.insert_or_assign(std::string(name), false);
+    named(name).trigger = false;
 }
 
 bool Animator::triggerSet(std::string_view name) const {
-    auto found = m_triggers.find(name);
-    return found != m_triggers.end() && found->second;
+    const Parameter* found = find(name);
+    return found && found->trigger;
 }
 
 int Animator::triggerCount(std::string_view name) const {
-    auto found = m_triggerCounts.find(name);
-    return found == m_triggerCounts.end() ? 0 : found->second;
+    const Parameter* found = find(name);
+    return found ? found->triggerCount : 0;
 }
 
 } // namespace patrol

@@ -13,6 +13,7 @@
 #include "engine/sqlite/DataDirectory.h"
 #include "engine/sqlite/SqlitePreferenceStore.h"
 #include "platform/components/Layout.h"
+#include "support/Present.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -61,8 +62,7 @@ struct ShippedGame {
         world().forEachObject([&](SceneObject& o) {
             if (!found && o.path() == path) found = &o;
         });
-        EXPECT_NE(found, nullptr) << "no object at " << path;
-        return *found;
+        return present(found, "no object at " + std::string(path));
     }
     ScreenRect rect(std::string_view path, glm::vec2 screen = {1280, 720}) {
         const std::optional<ScreenRect> found = screenRect(object(path), screen);

@@ -93,6 +93,9 @@ struct IgnoredCase {
     int faction;
     bool followOnUse;
 };
+void PrintTo(const IgnoredCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class Ignored : public NpcYard, public ::testing::WithParamInterface<IgnoredCase> {};
 
