@@ -41,6 +41,8 @@ const ImU32 grabbedColour = IM_COL32(255, 235, 60, 255);
 constexpr float frameDistance = 9.0f, frameHeight = 5.0f;
 // The inspector's box that keeps to the fields whose names hold what is typed in it.
 const std::string fieldFilter = "find a field";
+// Lists of a field longer than this start closed in the inspector.
+constexpr std::size_t longestOpenList = 16;
 
 ImVec2 im(glm::vec2 v) {
     return {v.x, v.y};
@@ -463,7 +465,7 @@ void EditorMode::drawToolbar(World& world, PlayerActions& actions, const View& v
     SceneObject* selected = m_editor.selected();
     if (ImGui::Button("Add") && !m_prefab.empty()) {
         // Under the picked object when the file lets it take children, else beside it; where the
-        // view's centre meets the level, or 10 m ahead.
+        // view's centre meets the level, or 10 m ahead, and down to the ground.
         SceneObject* parent = selected;
         const SceneEditor::Source* source = parent ? m_editor.sourceOf(*parent) : nullptr;
         const nlohmann::json* entry = source && m_editor.text() ? m_editor.text()->find(source->entry) : nullptr;
@@ -473,6 +475,11 @@ void EditorMode::drawToolbar(World& world, PlayerActions& actions, const View& v
         m_lastView.ray(m_lastView.size * 0.5f, origin, direction);
         const std::optional<Pick> pick = pickAlong(world, m_looks, origin, direction);
         glm::vec3 point = origin + glm::normalize(direction) * (pick ? pick->distance : 10.0f);
+        // Stood on what is below that point, a little out from the wall or the thing it met, so
+        // that a building or a cone lands on the ground rather than half-way up a wall.
+        const glm::vec3 out = point - glm::normalize(direction) * 0.5f;
+        if (const std::optional<Pick> ground = pickAlong(world, m_looks, out, {0.0f, -1.0f, 0.0f}))
+            point = out - glm::vec3(0.0f, ground->distance, 0.0f);
         if (parent) point = glm::vec3(glm::inverse(parent->worldMatrix()) * glm::vec4(point, 1.0f));
         if (m_snap && m_snapMetres > 0)
             point = glm::round(point / m_snapMetres) * m_snapMetres;
@@ -828,7 +835,9 @@ bool EditorMode::drawValue(World& world, const std::string& label, const std::st
         const std::string element = typeName.rfind("array of ", 0) == 0 ? typeName.substr(9) : typeName;
         bool edited = false;
         nlohmann::json next = value;
-        if (ImGui::TreeNodeEx(label.c_str(), depth == 0 ? ImGuiTreeNodeFlags_DefaultOpen : 0, "%s (%zu)",
+        // A field's own list opens at first unless it is long (a mesh's hundreds of points).
+        const bool openAtFirst = depth == 0 && value.size() <= longestOpenList;
+        if (ImGui::TreeNodeEx(label.c_str(), openAtFirst ? ImGuiTreeNodeFlags_DefaultOpen : 0, "%s (%zu)",
                               label.c_str(), value.size())) {
             for (std::size_t i = 0; i < value.size(); ++i) {
                 ImGui::PushID(static_cast<int>(i));

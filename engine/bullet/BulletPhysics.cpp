@@ -71,6 +71,11 @@ BulletPhysics::Scene::Scene(Log& log) : m_log(log) {
     withoutBulletsProfiler();
     gCompoundChildShapePairCallback = partsMayTouch;
     gCompoundCompoundChildShapePairCallback = partsMayTouch;
+    // A box on a mesh collider (a parked car on the town's ground) meets one triangle at a time, one
+    // contact point each step; with a single point the box rocks on the ground and never comes to
+    // rest. Turned a little about the first point, each step finds the others: the box lies flat,
+    // is put to sleep like one on a box, and leaves the step alone while nothing comes near it.
+    m_configuration.setConvexConvexMultipointIterations(3, 3);
     m_world.setGravity(gravity);
     // Bounding boxes are refreshed for moving objects only; static ones are refreshed where they move.
     m_world.setForceUpdateAllAabbs(false);
