@@ -149,7 +149,8 @@ TEST(EditorWindow, APickedObjectMovedByItsHandleAndAFieldTypedInAreSavedAsThoseV
     // starts from the file's numbers, and an undo puts the car back where the level had it.
     glm::vec3 startPosition;
     float writtenX = 0.0f;
-    for (const nlohmann::json& object : nlohmann::json::parse(original)["objects"])
+    const nlohmann::json originalScene = nlohmann::json::parse(original);
+    for (const nlohmann::json& object : originalScene["objects"])
         if (object.value("name", "") == "Vehicle0") writtenX = object["position"][0];
     RobotPlayer robot(game);
     robot
@@ -318,6 +319,8 @@ TEST(EditorWindow, TheLevelStepsAndPlaysAndATreeDragAndASavesFaultPickWorkByTheM
         .then([&](ShippedGame&) { return effect.path() == "Level0/Markers/GetOutEffect"; },
               [&](ShippedGame&) {
                   EXPECT_LT(glm::distance(effect.position(), effectAt), 1e-4f) << "it stays where it was in the world";
+                  EXPECT_THAT(window->editor()->status(),
+                              ::testing::HasSubstr("1 place of the file still names \"Level0/Content/GetOutEffect\""));
                   EXPECT_EQ(session.edit("select Level0/Content/Briefing"), "");
               })
         .then(afterDisplayFrames(2), [&](ShippedGame&) { keys(SDL_SCANCODE_DELETE); })
