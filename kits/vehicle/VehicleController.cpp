@@ -177,7 +177,10 @@ void VehicleController::drive() {
     lift += (suspensionStiffness * meanCompression - suspensionDamping * lift) * seconds;
 
     const float wheelBase = std::max(frontmost - rearmost, 0.1f);
-    float yawRate = speed * std::tan(glm::radians(steerInput * maxSteerAngle)) / wheelBase;
+    // The tangent in double, rounded to float: the C libraries' float tan differ in the last bit now
+    // and then (a browser's from a desktop's), and a drive would carry it on to another ending.
+    const float turn = static_cast<float>(std::tan(glm::radians(double(steerInput) * double(maxSteerAngle))));
+    float yawRate = speed * turn / wheelBase;
     if (std::fabs(speed) > 1e-3f) {
         const float gripLimit = corneringGrip / std::fabs(speed);
         yawRate = std::clamp(yawRate, -gripLimit, gripLimit);
