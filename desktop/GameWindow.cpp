@@ -32,7 +32,7 @@ void drawOverlay(World& world, const GlWindow& window, const WorldPainter& paint
                 world.clock().now);
     ImGui::Text("%.1f ms a picture, %zu solids in %zu draws", displaySeconds * 1000.0, painter.solidsDrawn(),
                 painter.drawCalls());
-    const Camera* camera = liveCamera(world);
+    const Camera* camera = world.liveCamera();
     ImGui::Text("live camera: %s", camera ? camera->object().path().c_str() : "none (the scene's origin)");
     ImGui::Text("%zu objects; F1 hides this", world.objectCount());
     ImGui::Text("%s", window.describe().c_str());

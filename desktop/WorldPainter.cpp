@@ -7,7 +7,7 @@ namespace patrol {
 
 void WorldPainter::paintOpen(World& world, HeadlessHost& headless, glm::ivec2 size,
                              const InterfaceRenderer::Extras& extras, const SceneRenderer::Options& options) {
-    const View view = viewOf(liveCamera(world));
+    const View view = viewOf(world.liveCamera());
     m_scene.draw(world, view, size, options);
     m_interface.beginFrame(size, world.clock().unscaledDeltaTime);
     m_interface.drawDebugShapes(headless.drawDebugShapes(world), view);

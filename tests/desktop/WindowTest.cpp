@@ -240,6 +240,7 @@ TEST(Window, TwoFingersWorkTwoControlsAtOnce) {
         PlaySession session(game.world(), game.headless(), *game.game->timeline, nullptr, "");
         SceneObject& officer = game.object("Posman");
         glm::vec3 start{0.0f}, facing{0.0f};
+        glm::vec2 stick{0.0f};
         RobotPlayer robot(game);
         const glm::vec2 dragFrom{640, 250};
         robot.then(RobotPlayer::shown("SkipButtons/Skip0"), RobotPlayer::clickOn("SkipButtons/Skip0"))
@@ -247,7 +248,7 @@ TEST(Window, TwoFingersWorkTwoControlsAtOnce) {
                   [&](ShippedGame& g) {
                       start = officer.position();
                       facing = officer.forward();
-                      const glm::vec2 stick = centreOf(g, TouchControl::Kind::MoveStick);
+                      stick = centreOf(g, TouchControl::Kind::MoveStick);
                       RobotPlayer::finger(SDL_FINGERDOWN, 1, stick);
                       RobotPlayer::finger(SDL_FINGERMOTION, 1, stick + glm::vec2(0, -100)); // ahead
                       RobotPlayer::finger(SDL_FINGERDOWN, 2, dragFrom);
@@ -255,8 +256,9 @@ TEST(Window, TwoFingersWorkTwoControlsAtOnce) {
             .then(RobotPlayer::afterFrames(2), [&](ShippedGame&) {
                 RobotPlayer::finger(SDL_FINGERMOTION, 2, dragFrom + glm::vec2(200, 0)); // the view to the right
             })
-            .then(RobotPlayer::afterFrames(60), [&](ShippedGame& g) {
-                RobotPlayer::finger(SDL_FINGERUP, 1, centreOf(g, TouchControl::Kind::MoveStick));
+            .then(RobotPlayer::afterFrames(60), [&](ShippedGame&) {
+                // Four seconds ahead may lead into the get-in, whose camera takes the stick away.
+                RobotPlayer::finger(SDL_FINGERUP, 1, stick + glm::vec2(0, -100));
                 RobotPlayer::finger(SDL_FINGERUP, 2, dragFrom + glm::vec2(200, 0));
             });
         playWhile(*window, game, session, std::ref(robot));
