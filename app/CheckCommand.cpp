@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <iostream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -183,6 +184,16 @@ int checkContent(const std::filesystem::path& contentDir, std::ostream& out) {
     out << scenes << " scenes, " << prefabs << " prefabs checked: " << faults
         << (faults == 1 ? " fault\n" : " faults\n");
     return faults;
+}
+
+std::vector<std::string> checkFaults(const std::filesystem::path& contentDir) {
+    std::ostringstream report;
+    const int faults = checkContent(contentDir, report);
+    std::vector<std::string> lines;
+    std::istringstream in(report.str());
+    for (std::string line; std::getline(in, line) && static_cast<int>(lines.size()) < faults;)
+        if (!line.starts_with("note: ")) lines.push_back(line);
+    return lines;
 }
 
 void addCheckCommand(CLI::App& app, int& exitCode) {

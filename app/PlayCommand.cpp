@@ -1,5 +1,6 @@
 #include "app/PlayCommand.h"
 
+#include "app/CheckCommand.h"
 #include "app/DesktopLoader.h"
 #include "app/GameContent.h"
 #include "engine/HeadlessHost.h"
@@ -26,7 +27,8 @@ namespace {
 std::string recordingHeader(const PlayOptions& options, World& world) {
     const RunOptions& run = options.run;
     std::ostringstream header;
-    header << "A session played in the window by `patrol play`. Replay it headless with\n";
+    header << "A session played in the window by `patrol " << (options.edit ? "edit" : "play")
+           << "`. Replay it headless with\n";
     header << "  patrol run";
     if (!run.scene.empty()) header << " --scene " << scenarioWord(run.scene);
     header << " --level " << run.level << " --vehicle " << run.vehicle << " --seed " << run.seed << " --fps "
@@ -50,27 +52,30 @@ std::string recordingHeader(const PlayOptions& options, World& world) {
                       },
                       entry.value)
                << '\n';
+    header << "and, if it edits the level, on the content as it was when the session began (its saves write\n"
+              "the scene file again).\n";
     return header.str();
 }
 
 } // namespace
 
-int playGame(const PlayOptions& options, std::ostream& out, std::ostream& err) {
+int playGame(const PlayOptions& options, std::ostream& out, std::ostream& err, const DesktopModule* module) {
+    const std::string command = options.edit ? "edit" : "play";
     // Bad input is told before a window opens.
-    if (!bootSettings(options.run, "play", err)) return 2;
+    if (!bootSettings(options.run, command, err)) return 2;
     std::string error;
     const std::optional<Looks> looks =
         Looks::read(options.run.contentDir.empty() ? defaultContentDir() : options.run.contentDir, error);
     if (!looks) {
-        err << "play: " << error << '\n';
+        err << command << ": " << error << '\n';
         return 2;
     }
-    const DesktopModule* desktop = loadDesktopModule(error);
+    const DesktopModule* desktop = module ? module : loadDesktopModule(error);
     // The window outlives the world, whose services it gave.
     const std::unique_ptr<PlayWindow> window =
         desktop ? desktop->openWindow(options.window, *looks, error) : nullptr;
     if (!window) {
-        err << "play: " << error << "; `patrol run` plays the game headless\n";
+        err << command << ": " << error << "; `patrol run` plays the game headless\n";
         return 1;
     }
     // Opened once the window is, so that a play that cannot start leaves an earlier recording be.
@@ -78,15 +83,16 @@ int playGame(const PlayOptions& options, std::ostream& out, std::ostream& err) {
     if (!options.record.empty()) {
         record.open(options.record, std::ios::out | std::ios::trunc);
         if (!record) {
-            err << "play: cannot write the recording " << options.record << '\n';
+            err << command << ": cannot write the recording " << options.record << '\n';
             return 2;
         }
     }
+    RunOptions run = options.run;
+    run.editing = true;
     const std::unique_ptr<BootedGame> game =
-        bootGame(options.run, "play", out, err,
-                 [&window](HostContext& host, HeadlessHost& headless, HostServices& services) {
-                     window->plugInto(host, headless, services);
-                 });
+        bootGame(run, command, out, err, [&window](HostContext& host, HeadlessHost& headless, HostServices& services) {
+            window->plugInto(host, headless, services);
+        });
     if (!game) return 2;
     if (!game->booted) {
         finishRun(*game, "; the boot scene was not loaded", "not booted");
@@ -95,17 +101,38 @@ int playGame(const PlayOptions& options, std::ostream& out, std::ostream& err) {
     World& world = *game->world;
     HeadlessHost& headless = *game->headless;
     PlaySession session(world, headless, *game->timeline, options.record.empty() ? nullptr : &record,
-                        recordingHeader(options, world));
-    playUntilClosed(*window, world, headless, session);
+                        recordingHeader(options, world), game->editor.get());
+    const std::filesystem::path content = world.settings().contentDir;
+    window->allowEditing({game->editor.get(), game->watch.get(), [content] { return checkFaults(content); },
+                          options.edit});
+    playUntilClosed(*window, world, headless, session, options.displayFrames);
     finishRun(*game, world.quitRequested() ? "; the game quit" : "; the window was closed", "played");
-    if (!options.record.empty())
-        err << "play: the session is in " << options.record.string() << " (" << session.lines()
-            << " lines)\n";
-    return 0;
+    // What could not be written is no record of the session: the run fails as `patrol run` does.
+    int exitCode = 0;
+    std::string reason;
+    if (!options.run.trace.empty() && options.run.trace != "-" && !game->timeline->traceWritten(&reason)) {
+        err << command << ": the trace file " << options.run.trace << " could not be written to the end (" << reason
+            << ")\n";
+        exitCode = 2;
+    }
+    if (options.record.empty()) return exitCode;
+    if (session.recorded(reason)) {
+        err << command << ": the session is in " << options.record.string() << " (" << session.lines() << " lines)\n";
+    } else {
+        err << command << ": the recording " << options.record.string() << " could not be written to the end ("
+            << reason << "): it lacks lines of the session's " << session.lines()
+            << ", so it does not replay it\n";
+        exitCode = 2;
+    }
+    return exitCode;
 }
 
-void addPlayCommand(CLI::App& app, int& exitCode) {
+namespace {
+
+// `patrol play` and `patrol edit`, which take the same options.
+void addWindowCommand(CLI::App& app, int& exitCode, bool edit) {
     auto options = std::make_shared<PlayOptions>();
+    options->edit = edit;
     auto content = std::make_shared<std::string>(defaultContentDir().string());
     auto data = std::make_shared<std::string>(defaultDataDirectory().string());
     auto record = std::make_shared<std::string>();
@@ -113,12 +140,24 @@ void addPlayCommand(CLI::App& app, int& exitCode) {
     auto size = std::make_shared<std::string>("1280x720");
     auto mute = std::make_shared<bool>(false);
 
-    CLI::App* play = app.add_subcommand("play", "Play the game in a window");
-    play->footer(R"(Keys (docs/desktop.md has them all):
+    CLI::App* play = edit ? app.add_subcommand("edit", "Edit a level while it runs, in a window")
+                          : app.add_subcommand("play", "Play the game in a window");
+    play->footer(edit ? R"(The editor (docs/editor.md):
+  click                 pick an object (a prefab's part: its instance first, then the part)
+  1, 2, 3               move, rotate or scale handles; drag one, snapped unless Snap is off
+  Ctrl+Z, Ctrl+Y        undo, redo
+  Ctrl+S                save the scene file, then patrol check lists its faults
+  Ctrl+D, Delete        duplicate, delete the picked object
+  P, N                  play from here or pause, step a frame
+  F2                    hide the editor and play; F2 again brings it back
+With the free camera: the right mouse button held looks, W/A/S/D and Q/E fly, the wheel sets the pace.
+The tree: drag an object onto another to put it under it, or below the list to the top.)"
+                      : R"(Keys (docs/desktop.md has them all):
   click or tap          press a button, move a slider, answer the consent form, close an ad
   Esc                   pause, and resume from the pause panel (a gamepad's Start too)
   F11, Alt+Enter        fullscreen at the display's own size, and back
   F1                    the developer overlay
+  F2                    the level editor (docs/editor.md)
 At the wheel:
   W/S or Up/Down        throttle and reverse (or the GO pedal)
   A/D or Left/Right     steer (or the chosen steering control; tilt is the keys or a stick)
@@ -164,12 +203,20 @@ Losing the window's focus pauses the game as a phone's leaving does; coming back
         chosen.record = *record;
         chosen.window.sound = !*mute;
         if (!parseSize(*size, chosen.window.size.x, chosen.window.size.y)) {
-            std::cerr << "play: --size " << *size << ": expected WIDTHxHEIGHT, such as 1280x720\n";
+            std::cerr << (edit ? "edit" : "play") << ": --size " << *size
+                      << ": expected WIDTHxHEIGHT, such as 1280x720\n";
             exitCode = 2;
             return;
         }
         exitCode = playGame(chosen, std::cout, std::cerr);
     });
+}
+
+} // namespace
+
+void addPlayCommand(CLI::App& app, int& exitCode) {
+    addWindowCommand(app, exitCode, false);
+    addWindowCommand(app, exitCode, true);
 }
 
 } // namespace patrol

@@ -269,6 +269,12 @@ std::unique_ptr<BootedGame> bootGame(const RunOptions& options, std::string_view
     // Only now, so that what the store finds on opening reaches the timeline and the error count.
     world.openPreferences();
 
+    if (options.editing) {
+        game->editor = std::make_unique<SceneEditor>(world);
+        game->watch = std::make_unique<SceneFileWatch>(world);
+        SceneEditor& editor = *game->editor;
+        game->watch->holdWhile([&editor] { return editor.unsaved(); });
+    }
     game->booted = world.readSceneList();
     if (game->booted) {
         const SceneList& list = *world.sceneList();
@@ -338,6 +344,7 @@ int runGame(const RunOptions& givenOptions, std::ostream& out, std::ostream& err
             return 2;
         }
         options.watchedLog = scenario->watchedLog();
+        options.editing = editsTheLevel(*scenario);
     }
 
     // Shots are taken in the order of their frames; a picture needs the window module and OpenGL, so
@@ -401,7 +408,8 @@ int runGame(const RunOptions& givenOptions, std::ostream& out, std::ostream& err
         if (scenario) {
             const Scenario::Result ran = scenario->run(
                 world, headless, *game->report,
-                {lastFrame, options.scriptLines ? game->timeline.get() : nullptr, &stop, takeDueShots});
+                {lastFrame, options.scriptLines ? game->timeline.get() : nullptr, &stop, takeDueShots,
+                 game->editor.get()});
             if (ran == Scenario::Result::Failed) {
                 exitCode = 1;
                 ending = "; the scenario failed";
@@ -435,8 +443,9 @@ int runGame(const RunOptions& givenOptions, std::ostream& out, std::ostream& err
         if (exitCode == 0) result = "scene data fault";
         exitCode = std::max(exitCode, 1);
     }
-    if (!options.trace.empty() && options.trace != "-" && !game->timeline->traceWritten()) {
-        err << "run: the trace file " << options.trace << " could not be written to the end\n";
+    if (std::string reason; !options.trace.empty() && options.trace != "-" && !game->timeline->traceWritten(&reason)) {
+        err << "run: the trace file " << options.trace << " could not be written to the end (" << reason
+            << ")\n";
         exitCode = 2;
     }
     if (finishRun(*game, ending, result, stop, options.script) > 0) exitCode = std::max(exitCode, 1);

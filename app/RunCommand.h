@@ -1,5 +1,8 @@
 #pragma once
 
+#include "editor/SceneEditor.h"
+#include "editor/SceneFileWatch.h"
+
 #include "scenario/Scenario.h"
 
 #include <cstdint>
@@ -54,6 +57,7 @@ struct RunOptions {
     bool strict = false;                  // a scene data fault logged fails the run
     std::vector<std::string> commandLine; // as typed, for the trace's header
     std::vector<std::string> watchedLog;  // texts the script's log checks look for, from the run's start
+    bool editing = false;                 // the level may be edited: an editor and a watch of its files
 };
 
 // Whether stdout is a terminal (and NO_COLOR is not set), so that colours may be used.
@@ -73,6 +77,9 @@ struct BootedGame {
     std::unique_ptr<HeadlessHost> headless; // before the world, which it outlives
     std::unique_ptr<World> world;
     std::unique_ptr<Timeline> timeline;
+    // With `editing`: made before the boot scene loads, so that they follow every load.
+    std::unique_ptr<SceneEditor> editor;
+    std::unique_ptr<SceneFileWatch> watch;
     std::ostream* report = nullptr; // failures and the summary: stdout, or stderr when the trace is there
     std::size_t errorsLogged = 0;
     std::size_t sceneFaults = 0;

@@ -32,13 +32,12 @@ void paintFrames(benchmark::State& state, BenchWorld& game) {
     }
     state.counters["solids"] = static_cast<double>(offscreen->painter().solidsDrawn());
     state.counters["draw_calls"] = static_cast<double>(offscreen->painter().drawCalls());
+    state.counters["interface_draw_calls"] = static_cast<double>(offscreen->painter().interfaceDrawCalls());
     // Pictures a second, by the wall clock.
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.SetLabel(offscreen->window().describe());
 }
-
-} // namespace
 
 static void renderedFrameOfTheMenu(benchmark::State& state) {
     preferOffscreenVideo();
@@ -54,22 +53,36 @@ static void renderedFrameOfTheMenu(benchmark::State& state) {
     if (game.healthy(state)) paintFrames(state, game);
 }
 
-static void renderedFrameOfLevel3AtTheWheel(benchmark::State& state) {
+// The Gameplay scene on `level`, `seconds` after it loads.
+void paintLevel(benchmark::State& state, int level, double seconds) {
     preferOffscreenVideo();
     WorldSettings settings;
     settings.contentDir = defaultContentDir();
     BenchWorld game(std::move(settings));
-    LevelSelection::LevelNo = 3;
+    LevelSelection::LevelNo = level;
     if (!game.world.readSceneList() || !game.world.loadSceneNow("Gameplay")) {
         state.SkipWithError("the Gameplay scene does not load");
         return;
     }
-    game.world.advance(51); // past the 50 s opening cut-scene: the chase camera follows the car
+    game.world.advance(seconds);
     if (game.healthy(state)) paintFrames(state, game);
+}
+
+} // namespace
+
+static void renderedFrameOfLevel3AtTheWheel(benchmark::State& state) {
+    paintLevel(state, 3, 51); // past the 50 s opening cut-scene: the chase camera follows the car
+}
+
+// Every level a minute in, past its opening, wherever the camera then is: the draw calls of each
+// level's place.
+static void renderedFrameOfEachLevel(benchmark::State& state) {
+    paintLevel(state, static_cast<int>(state.range(0)), 60);
 }
 
 // The rasterizer works on threads of its own: the wall-clock time is the frame's.
 BENCHMARK(renderedFrameOfTheMenu)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(renderedFrameOfLevel3AtTheWheel)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(renderedFrameOfEachLevel)->ArgName("level")->DenseRange(0, 9)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace patrol::bench

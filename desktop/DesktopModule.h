@@ -13,14 +13,18 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <glm/vec2.hpp>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace patrol {
 
 class HeadlessHost;
 class Looks;
+class SceneEditor;
+class SceneFileWatch;
 class PlayerActions;
 class World;
 struct HostContext;
@@ -34,6 +38,16 @@ public:
     // `error` if it cannot be written.
     virtual bool shoot(World& world, HeadlessHost& headless, const std::filesystem::path& file,
                        std::string& error) = 0;
+};
+
+// What a window needs to edit the level it plays (docs/editor.md): the editor of the loaded scene,
+// the watch of its files, and `patrol check`, which a save runs.
+struct LevelEditing {
+    SceneEditor* editor = nullptr;
+    SceneFileWatch* watch = nullptr;
+    // The fault lines of the content as `patrol check` prints them.
+    std::function<std::vector<std::string>()> check;
+    bool openAtStart = false; // `patrol edit`: the editor is up and the level waits
 };
 
 // A window to play in, open on the screen. Its services go into the World before the World is made
@@ -61,6 +75,9 @@ public:
     // (which steps the world); the ad and the consent form on screen, and the input, are those of
     // `headless`. All three must outlive the frames.
     virtual void begin(World& world, HeadlessHost& headless, PlayerActions& actions) = 0;
+    // Lets the player edit the level as he plays (F2 shows and hides the editor); before begin. All
+    // `editing` names must outlive the frames.
+    virtual void allowEditing(const LevelEditing& editing) = 0;
     // One display frame: the window's events handed over as actions, the world stepped for as long
     // as the last picture took, drawn and heard. False, doing nothing, once the window is closed or
     // the game has quit.
@@ -70,10 +87,12 @@ public:
     virtual void waitForNextFrame() = 0;
 };
 
-// A desktop's loop: the frames of `world` until the window is closed or the game quits.
-inline void playUntilClosed(PlayWindow& window, World& world, HeadlessHost& headless, PlayerActions& actions) {
+// A desktop's loop: the frames of `world` until the window is closed or the game quits, or (when
+// not 0) `displayFrames` have been shown.
+inline void playUntilClosed(PlayWindow& window, World& world, HeadlessHost& headless, PlayerActions& actions,
+                            std::uint64_t displayFrames = 0) {
     window.begin(world, headless, actions);
-    while (window.frame())
+    for (std::uint64_t shown = 1; window.frame() && shown != displayFrames; ++shown)
         window.waitForNextFrame();
 }
 

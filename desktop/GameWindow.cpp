@@ -1,12 +1,14 @@
 #include "desktop/GameWindow.h"
 
 #include "desktop/AudioOut.h"
+#include "desktop/EditorMode.h"
 #include "desktop/GlWindow.h"
 #include "desktop/LiveCamera.h"
 #include "desktop/PlayerInput.h"
 #include "desktop/WindowAudio.h"
 #include "desktop/WindowDevice.h"
 #include "engine/HeadlessHost.h"
+#include "editor/SceneFileWatch.h"
 #include "engine/World.h"
 #include "platform/components/Camera.h"
 #include "scenario/PlayerActions.h"
@@ -52,7 +54,7 @@ std::unique_ptr<GameWindow> GameWindow::open(const Options& options, const Looks
 }
 
 GameWindow::GameWindow(const Options& options, std::unique_ptr<GlWindow> window, const Looks& looks)
-    : m_options(options), m_window(std::move(window)), m_painter(looks) {
+    : m_options(options), m_looks(looks), m_window(std::move(window)), m_painter(looks) {
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (options.sound) m_audio = AudioOut::open();
 }
@@ -74,6 +76,15 @@ void GameWindow::begin(World& world, HeadlessHost& headless, PlayerActions& acti
     m_headless = &headless;
     m_actions = &actions;
     m_input = std::make_unique<PlayerInput>(headless);
+    if (m_editing.editor && m_editing.watch) {
+        m_editor = std::make_unique<EditorMode>(m_editing, m_looks, m_painter.panelFont());
+        // A scene file changed on disk loads again as a line of the session, so a recording replays it.
+        m_editing.watch->reloadThrough([this] { m_actions->edit("load " + m_world->activeScene().name); });
+        m_editing.watch->keepViewOf([this]() -> SceneObject* {
+            Camera* camera = liveCamera(*m_world);
+            return camera ? &camera->object() : nullptr;
+        });
+    }
     m_lastCounter = SDL_GetPerformanceCounter();
     m_closed = false;
 }
@@ -121,6 +132,12 @@ bool GameWindow::frame() {
             m_paused = false;
             actions.applicationPaused(false);
         }
+        if (m_editor && event.type == SDL_KEYDOWN && !event.key.repeat &&
+            event.key.keysym.scancode == SDL_SCANCODE_F2) {
+            m_editor->toggle(world);
+            continue;
+        }
+        if (m_editor && m_editor->handle(event, world, actions, m_window->drawableSize(), windowSize)) continue;
         input.handle(event, world, actions, m_window->drawableSize(), windowSize);
     }
     if (m_closed) return false;
@@ -135,14 +152,21 @@ bool GameWindow::frame() {
     const float seconds = m_options.framesPerDisplayFrame > 0
                               ? static_cast<float>(1.0 / world.settings().framesPerSecond)
                               : static_cast<float>(std::clamp(m_displaySeconds, 0.001, World::maxFrameSeconds));
-    for (int i = 0; i < frames && !world.quitRequested(); ++i) {
+    // The editor's watch looks at the files by the time the frames take, as the world steps them.
+    if (m_editor) m_editor->update(seconds * static_cast<float>(frames));
+    // The editor holds the level while it is paused or a handle is dragged, but for a step asked for.
+    const int stepped = m_editor && m_editor->holdsTheWorld() ? (m_editor->wantsAStep() ? 1 : 0) : frames;
+    for (int i = 0; i < stepped && !world.quitRequested(); ++i) {
         input.act(world, actions, screen, seconds);
         actions.frame(seconds);
     }
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    m_painter.paintOpen(world, *m_headless, m_window->drawableSize(), input.extras());
+    const View view = m_painter.paintOpen(world, *m_headless, m_window->drawableSize(), input.extras(), {},
+                                          m_editor ? m_editor->view() : std::nullopt,
+                                          !m_editor || m_editor->showsGameInterface());
     if (input.developerOverlay()) drawOverlay(world, *m_window, m_painter, m_displaySeconds);
+    if (m_editor) m_editor->draw(world, actions, view, screen);
     m_painter.finish();
     m_window->present();
     if (m_audio) m_audio->follow(world);

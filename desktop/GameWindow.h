@@ -11,6 +11,7 @@
 namespace patrol {
 
 class AudioOut;
+class EditorMode;
 class GlWindow;
 class Looks;
 class PlayerInput;
@@ -29,9 +30,12 @@ public:
 
     void plugInto(HostContext& host, HeadlessHost& headless, HostServices& services) override;
     void begin(World& world, HeadlessHost& headless, PlayerActions& actions) override;
+    void allowEditing(const LevelEditing& editing) override { m_editing = editing; }
     bool frame() override;
     void waitForNextFrame() override;
 
+    // The editor, once begin has made it (editing allowed), else null.
+    const EditorMode* editor() const { return m_editor.get(); }
     // The sound output, null when muted or when there is no audio device.
     const AudioOut* audioOut() const { return m_audio.get(); }
 
@@ -41,6 +45,7 @@ private:
     void toggleFullscreen();
 
     Options m_options;
+    const Looks& m_looks;
     // The painter's drawing objects live in the window's OpenGL context: made after it, gone before.
     std::unique_ptr<GlWindow> m_window;
     WorldPainter m_painter;
@@ -49,6 +54,8 @@ private:
     HeadlessHost* m_headless = nullptr;
     PlayerActions* m_actions = nullptr;
     std::unique_ptr<PlayerInput> m_input;
+    LevelEditing m_editing;
+    std::unique_ptr<EditorMode> m_editor; // when editing is allowed
     std::uint64_t m_lastCounter = 0;  // when the last frame began, in SDL's performance counts
     double m_displaySeconds = 1.0 / 60.0;
     bool m_paused = false;  // sent to the background by a loss of focus

@@ -2,8 +2,12 @@
 
 #include "engine/Looks.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
+#include <string_view>
+#include <unordered_map>
 #include <epoxy/gl.h>
 #include <glm/common.hpp>
 #include <glm/gtc/constants.hpp>
@@ -25,9 +29,41 @@ void quad(std::vector<MeshVertex>& vertices, std::vector<std::uint32_t>& indices
         indices.push_back(first + i);
 }
 
+// The mesh with each vertex kept once: a flat-shaded model has a vertex of its own for every
+// corner of every triangle, but both triangles of a quad share their corners' every attribute, and
+// a vertex the driver has just shaded is not shaded again (a software rasterizer shades vertices on
+// the drawing thread, so a third fewer of them is a third less of its work there).
+void weld(const std::vector<MeshVertex>& vertices, const std::vector<std::uint32_t>& indices,
+          std::vector<MeshVertex>& welded, std::vector<std::uint32_t>& weldedIndices) {
+    struct Bytes {
+        std::size_t operator()(const MeshVertex& vertex) const {
+            return std::hash<std::string_view>()(
+                std::string_view(reinterpret_cast<const char*>(&vertex), sizeof(MeshVertex)));
+        }
+        bool operator()(const MeshVertex& a, const MeshVertex& b) const {
+            return std::memcmp(&a, &b, sizeof(MeshVertex)) == 0;
+        }
+    };
+    static_assert(sizeof(MeshVertex) == 11 * sizeof(float), "vertices are compared byte by byte: no padding");
+    std::unordered_map<MeshVertex, std::uint32_t, Bytes, Bytes> kept;
+    weldedIndices.reserve(indices.size());
+    for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
+        if (std::max({indices[i], indices[i + 1], indices[i + 2]}) >= vertices.size()) continue;
+        for (std::size_t corner = i; corner < i + 3; ++corner) {
+            const MeshVertex& vertex = vertices[indices[corner]];
+            auto found = kept.try_emplace(vertex, static_cast<std::uint32_t>(welded.size())).first;
+            if (found->second == welded.size()) welded.push_back(vertex);
+            weldedIndices.push_back(found->second);
+        }
+    }
+}
+
 } // namespace
 
-GpuMesh uploadMesh(const std::vector<MeshVertex>& vertices, const std::vector<std::uint32_t>& indices) {
+GpuMesh uploadMesh(const std::vector<MeshVertex>& unwelded, const std::vector<std::uint32_t>& unweldedIndices) {
+    std::vector<MeshVertex> vertices;
+    std::vector<std::uint32_t> indices;
+    weld(unwelded, unweldedIndices, vertices, indices);
     GpuMesh mesh;
     if (!vertices.empty()) {
         mesh.lowest = mesh.highest = vertices.front().position;

@@ -32,6 +32,7 @@ constexpr std::array fontFiles = {
     "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
 };
 constexpr float fontPixels = 96.0f;
+constexpr float panelFontPixels = 17.0f;
 
 ImVec2 im(glm::vec2 v) {
     return {v.x, v.y};
@@ -249,6 +250,8 @@ InterfaceRenderer::InterfaceRenderer(const Looks& looks) : m_looks(looks) {
     for (const char* file : fontFiles)
         if (!m_font) m_font = io.Fonts->AddFontFromFileTTF(file, fontPixels);
     if (!m_font) m_font = io.Fonts->AddFontDefault();
+    for (const char* file : fontFiles)
+        if (!m_panelFont) m_panelFont = io.Fonts->AddFontFromFileTTF(file, panelFontPixels);
     ImGui::StyleColorsDark();
     ImGui_ImplOpenGL3_Init("#version 330 core");
 }
@@ -277,6 +280,11 @@ void InterfaceRenderer::beginFrame(glm::ivec2 viewport, float seconds) {
 
 void InterfaceRenderer::endFrame() {
     ImGui::Render();
+    const ImDrawData* drawn = ImGui::GetDrawData();
+    m_drawCalls = 0;
+    for (int list = 0; list < drawn->CmdListsCount; ++list)
+        for (const ImDrawCmd& command : drawn->CmdLists[list]->CmdBuffer)
+            if (!command.UserCallback && command.ElemCount > 0) ++m_drawCalls;
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 

@@ -107,6 +107,10 @@ public:
     void drawGame(Runtime& runtime, AdSimulation* ads, const ConsentSimulation* consent,
                   const Extras& extras);
     void endFrame();
+    // The OpenGL draws of the last frame ended.
+    std::size_t drawCalls() const { return m_drawCalls; }
+    // The font of the host's own windows (the editor's panels), at a size to read at a desk.
+    ImFont* panelFont() const { return m_panelFont; }
 
 private:
     void drawWidget(const ShownWidget& widget, const Extras& extras);
@@ -124,8 +128,10 @@ private:
     const Looks& m_looks;
     ImGuiContext* m_context = nullptr;
     ImFont* m_font = nullptr;
+    ImFont* m_panelFont = nullptr;
     ImDrawList* m_draw = nullptr;
     glm::vec2 m_screen{0.0f};
+    std::size_t m_drawCalls = 0;
 };
 
 } // namespace patrol

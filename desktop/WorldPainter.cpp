@@ -5,13 +5,15 @@
 
 namespace patrol {
 
-void WorldPainter::paintOpen(World& world, HeadlessHost& headless, glm::ivec2 size,
-                             const InterfaceRenderer::Extras& extras, const SceneRenderer::Options& options) {
-    const View view = viewOf(world.liveCamera());
+View WorldPainter::paintOpen(World& world, HeadlessHost& headless, glm::ivec2 size,
+                             const InterfaceRenderer::Extras& extras, const SceneRenderer::Options& options,
+                             const std::optional<View>& from, bool withInterface) {
+    const View view = from ? *from : viewOf(world.liveCamera());
     m_scene.draw(world, view, size, options);
     m_interface.beginFrame(size, world.clock().unscaledDeltaTime);
     m_interface.drawDebugShapes(headless.drawDebugShapes(world), view);
-    m_interface.drawGame(world, &headless.ads(), &headless.consent(), extras);
+    if (withInterface) m_interface.drawGame(world, &headless.ads(), &headless.consent(), extras);
+    return view;
 }
 
 void WorldPainter::paint(World& world, HeadlessHost& headless, glm::ivec2 size,

@@ -4,6 +4,7 @@
 #include "desktop/SceneRenderer.h"
 
 #include <glm/vec2.hpp>
+#include <optional>
 
 namespace patrol {
 
@@ -23,13 +24,18 @@ public:
     void paint(World& world, HeadlessHost& headless, glm::ivec2 size, const InterfaceRenderer::Extras& extras,
                const SceneRenderer::Options& options = {});
     // The same, with the interface frame left open for the host's own windows; close it with
-    // `finish()`.
-    void paintOpen(World& world, HeadlessHost& headless, glm::ivec2 size,
-                   const InterfaceRenderer::Extras& extras, const SceneRenderer::Options& options = {});
+    // `finish()`. The 3D view is from `from` when given (the editor's free camera), else from the
+    // live camera; the game's interface is left out unless `withInterface` (the editor over it).
+    // Returns the view it drew.
+    View paintOpen(World& world, HeadlessHost& headless, glm::ivec2 size, const InterfaceRenderer::Extras& extras,
+                   const SceneRenderer::Options& options = {}, const std::optional<View>& from = std::nullopt,
+                   bool withInterface = true);
     void finish() { m_interface.endFrame(); }
+    ImFont* panelFont() const { return m_interface.panelFont(); }
 
     std::size_t solidsDrawn() const { return m_scene.solidsDrawn(); }
     std::size_t drawCalls() const { return m_scene.drawCalls(); }
+    std::size_t interfaceDrawCalls() const { return m_interface.drawCalls(); }
 
 private:
     SceneRenderer m_scene;

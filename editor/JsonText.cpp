@@ -31,42 +31,46 @@ std::string numberText(const nlohmann::json& number) {
     return shortestDecimal(value);
 }
 
-// The members of an object in the order they are written: by rank, else as the document has them.
-std::vector<std::string> memberOrder(const nlohmann::json& object, const JsonText::Path& path,
-                                     const JsonText::MemberOrder& order) {
-    std::vector<std::string> keys;
-    for (const auto& item : object.items())
-        keys.push_back(item.key());
-    if (order)
-        std::stable_sort(keys.begin(), keys.end(), [&](const std::string& a, const std::string& b) {
-            return order(path, a) < order(path, b);
-        });
-    return keys;
-}
+// The members of an object in the order they are written.
+using KeyOrder = std::function<std::vector<std::string>(const nlohmann::json& object, const JsonText::Path& path)>;
 
 // A value on one line, spaced as the content is written: {"name": "Cone", "position": [0, 1, 2]}.
-std::string compactText(const nlohmann::json& value, JsonText::Path& path, const JsonText::MemberOrder& order) {
+std::string compactText(const nlohmann::json& value, JsonText::Path& path, const KeyOrder& keys) {
     if (value.is_number()) return numberText(value);
     if (value.is_array()) {
         std::string text = "[";
         for (std::size_t i = 0; i < value.size(); ++i) {
             path.push_back(std::to_string(i));
-            text += (i ? ", " : "") + compactText(value[i], path, order);
+            text += (i ? ", " : "") + compactText(value[i], path, keys);
             path.pop_back();
         }
         return text + "]";
     }
     if (value.is_object()) {
         std::string text = "{";
-        for (const std::string& key : memberOrder(value, path, order)) {
+        for (const std::string& key : keys(value, path)) {
             path.push_back(key);
             text += (text.size() > 1 ? ", " : "") + nlohmann::json(key).dump() + ": " +
-                    compactText(value[key], path, order);
+                    compactText(value[key], path, keys);
             path.pop_back();
         }
         return text + "}";
     }
     return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// Whether `value` has a member or an element that `old` lacks, at any depth.
+bool grows(const nlohmann::json& old, const nlohmann::json& value) {
+    if (old.type() != value.type() || !value.is_structured()) return false;
+    if (value.is_array()) {
+        if (value.size() > old.size()) return true;
+        for (std::size_t i = 0; i < value.size(); ++i)
+            if (grows(old[i], value[i])) return true;
+        return false;
+    }
+    for (const auto& [key, item] : value.items())
+        if (!old.contains(key) || grows(old[key], item)) return true;
+    return false;
 }
 
 // Two numbers that the fields would hold alike: what the file says and what a float field gives
@@ -316,15 +320,45 @@ std::string JsonText::separator(const Node& container) const {
     return multiLine(container) ? ",\n" + spaces(memberIndent(container)) : ", ";
 }
 
+std::vector<std::string> JsonText::keysInOrder(const nlohmann::json& object, const Path& path,
+                                               const MemberOrder& order) const {
+    // Those the text has keep their order; the others go in by rank, in front of the first of a
+    // higher one, else at the end.
+    std::vector<std::string> keys, added;
+    const Node* written = node(path);
+    if (written && written->kind == Node::Kind::Object)
+        for (const Node& member : written->children)
+            if (object.contains(member.key) && std::find(keys.begin(), keys.end(), member.key) == keys.end())
+                keys.push_back(member.key);
+    for (const auto& item : object.items())
+        if (std::find(keys.begin(), keys.end(), item.key()) == keys.end()) added.push_back(item.key());
+    if (order)
+        std::stable_sort(added.begin(), added.end(),
+                         [&](const std::string& a, const std::string& b) { return order(path, a) < order(path, b); });
+    for (const std::string& key : added) {
+        auto before = order ? std::find_if(keys.begin(), keys.end(),
+                                           [&](const std::string& k) { return order(path, k) > order(path, key); })
+                            : keys.end();
+        keys.insert(before, key);
+    }
+    return keys;
+}
+
+std::string JsonText::compactOf(const nlohmann::json& value, Path& path, const MemberOrder& order) const {
+    return compactText(value, path, [this, &order](const nlohmann::json& object, const Path& at) {
+        return keysInOrder(object, at, order);
+    });
+}
+
 std::string JsonText::layout(const nlohmann::json& value, std::size_t column, std::size_t indent, Path& path,
                              const MemberOrder& order) const {
-    std::string compact = compactText(value, path, order);
+    std::string compact = compactOf(value, path, order);
     const bool container = (value.is_array() || value.is_object()) && !value.empty();
     if (!container || column + compact.size() <= lineWidth) return compact;
     const std::size_t inner = indent + indentUnit();
     std::vector<std::string> steps;
     if (value.is_object()) {
-        steps = memberOrder(value, path, order);
+        steps = keysInOrder(value, path, order);
     } else {
         for (std::size_t i = 0; i < value.size(); ++i)
             steps.push_back(std::to_string(i));
@@ -341,12 +375,36 @@ std::string JsonText::layout(const nlohmann::json& value, std::size_t column, st
     return text + "\n" + spaces(indent) + (value.is_object() ? "}" : "]");
 }
 
-// Whether a container written on one line would run past the line width holding `value`: then it is
-// written anew, a member a line.
+bool JsonText::oneLine(const Node& value) const {
+    return m_text.find('\n', value.begin) >= value.end;
+}
+
+// Whether the container at `path`, written on one line, would run past the line width holding
+// `value`: then it is written anew, a member a line.
 bool JsonText::overflows(const Node& container, const nlohmann::json& value, Path& path,
                          const MemberOrder& order) const {
-    return !container.children.empty() && !multiLine(container) &&
-           column(container.begin) + compactText(value, path, order).size() > lineWidth;
+    return !container.children.empty() && oneLine(container) &&
+           column(container.begin) + compactOf(value, path, order).size() > lineWidth;
+}
+
+std::optional<std::string> JsonText::grownOnItsLine(const Path& container,
+                                                    const std::function<void(nlohmann::json&)>& grow,
+                                                    const MemberOrder& order) {
+    // The outermost container that shares the line with it holds the growth and is written anew if
+    // the line would overrun; else nothing is done here.
+    std::size_t outer = container.size();
+    while (outer > 0 && oneLine(*node(Path(container.begin(), container.begin() + static_cast<std::ptrdiff_t>(outer) - 1))))
+        --outer;
+    Path at(container.begin(), container.begin() + static_cast<std::ptrdiff_t>(outer));
+    nlohmann::json grown = *find(at);
+    nlohmann::json* inner = &grown;
+    for (std::size_t i = outer; i < container.size(); ++i)
+        inner = inner->is_array() ? &(*inner)[*indexOf(container[i])] : &(*inner)[container[i]];
+    grow(*inner);
+    const Node* outerNode = node(at);
+    if (!overflows(*outerNode, grown, at, order)) return std::nullopt;
+    return commit({{outerNode->begin, outerNode->end,
+                    layout(grown, column(outerNode->begin), lineIndent(outerNode->begin), at, order)}});
 }
 
 // `piece` writes the new member or element for the column it starts at and the indent of its line.
@@ -408,9 +466,10 @@ void JsonText::changes(const Node& at, const nlohmann::json& old, const nlohmann
             return p;
         }()](std::size_t column, std::size_t indent) mutable { return layout(item, column, indent, place, order); };
     };
-    const bool grows = value.size() > old.size();
-    if (old.is_array() && value.is_array() && !old.empty() && !value.empty() &&
-        !(grows && overflows(at, value, path, order))) {
+    // A one-line container that grows past the line is written anew, a member a line; the others
+    // change member by member.
+    const bool relaid = grows(old, value) && overflows(at, value, path, order);
+    if (!relaid && old.is_array() && value.is_array() && !old.empty() && !value.empty()) {
         const std::size_t common = std::min(old.size(), value.size());
         for (std::size_t i = 0; i < common; ++i) {
             path.push_back(std::to_string(i));
@@ -423,7 +482,7 @@ void JsonText::changes(const Node& at, const nlohmann::json& old, const nlohmann
             out.push_back(removal(at, i));
         return;
     }
-    if (old.is_object() && value.is_object() && !old.empty() && !value.empty()) {
+    if (!relaid && old.is_object() && value.is_object() && !old.empty() && !value.empty()) {
         std::vector<Change> inside, added, dropped;
         for (const auto& [key, item] : value.items()) {
             if (old.contains(key)) {
@@ -439,9 +498,8 @@ void JsonText::changes(const Node& at, const nlohmann::json& old, const nlohmann
         }
         for (std::size_t i = 0; i < at.children.size(); ++i)
             if (!value.contains(at.children[i].key)) dropped.push_back(removal(at, i));
-        // Members removed and added at once could meet at one separator: then, as when the added
-        // ones would overrun a line, the object is written anew.
-        if ((added.empty() || dropped.empty()) && !(!added.empty() && overflows(at, value, path, order))) {
+        // Members removed and added at once could meet at one separator: then the object is written anew.
+        if (added.empty() || dropped.empty()) {
             for (std::vector<Change>* part : {&inside, &added, &dropped})
                 out.insert(out.end(), part->begin(), part->end());
             return;
@@ -492,10 +550,10 @@ std::string JsonText::set(const Path& path, const nlohmann::json& value, const M
     nlohmann::json member = value;
     for (std::size_t i = path.size() - 1; i > there; --i)
         member = nlohmann::json{{path[i], std::move(member)}};
-    nlohmann::json grown = *find(parent);
-    grown[path[there]] = member;
-    if (overflows(*at, grown, parent, order))
-        return commit({{at->begin, at->end, layout(grown, column(at->begin), lineIndent(at->begin), parent, order)}});
+    if (!at->children.empty() && oneLine(*at))
+        if (std::optional<std::string> relaid =
+                grownOnItsLine(parent, [&](nlohmann::json& object) { object[path[there]] = member; }, order))
+            return *relaid;
     Path place = parent;
     place.push_back(path[there]);
     auto laidOut = [&](std::size_t column, std::size_t indent) { return layout(member, column, indent, place, order); };
@@ -510,11 +568,12 @@ std::string JsonText::insert(const Path& array, std::size_t index, const nlohman
     if (index > at->children.size())
         return m_origin + ": " + pathText(array) + " has " + std::to_string(at->children.size()) +
                " elements, so nothing goes at " + std::to_string(index);
-    nlohmann::json grown = *find(array);
-    grown.insert(grown.begin() + static_cast<std::ptrdiff_t>(index), value);
-    Path walked = array;
-    if (overflows(*at, grown, walked, order))
-        return commit({{at->begin, at->end, layout(grown, column(at->begin), lineIndent(at->begin), walked, order)}});
+    if (!at->children.empty() && oneLine(*at))
+        if (std::optional<std::string> relaid = grownOnItsLine(
+                array,
+                [&](nlohmann::json& list) { list.insert(list.begin() + static_cast<std::ptrdiff_t>(index), value); },
+                order))
+            return *relaid;
     Path place = array;
     place.push_back(std::to_string(index));
     auto laidOut = [&](std::size_t column, std::size_t indent) { return layout(value, column, indent, place, order); };
@@ -590,6 +649,16 @@ std::string JsonText::apply(const Splice& splice) {
     std::string text = m_text;
     text.replace(splice.offset, splice.removed.size(), splice.inserted);
     return reparse(*this, std::move(text), m_origin);
+}
+
+std::string JsonText::compact(const nlohmann::json& value) {
+    Path path;
+    return compactText(value, path, [](const nlohmann::json& object, const Path&) {
+        std::vector<std::string> keys;
+        for (const auto& item : object.items())
+            keys.push_back(item.key());
+        return keys;
+    });
 }
 
 JsonText::Splice JsonText::difference(std::string_view before, std::string_view after) {

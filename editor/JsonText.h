@@ -70,6 +70,9 @@ public:
     // Applies a splice taken from this text (a change, or the inverse of one, for undo and redo).
     std::string apply(const Splice& splice);
 
+    // A value on one line as the content writes it: {"name": "Cone", "position": [0, 0.45, 0]},
+    // a float in the shortest text that reads back as the same float.
+    static std::string compact(const nlohmann::json& value);
     // The one splice that turns `before` into `after`: their differing middle.
     static Splice difference(std::string_view before, std::string_view after);
 
@@ -100,6 +103,17 @@ private:
                        const MemberOrder& order) const;
     bool overflows(const Node& container, const nlohmann::json& value, Path& path,
                    const MemberOrder& order) const;
+    bool oneLine(const Node& value) const;
+    // The members of the object that goes at `path` in their written order: those the text has
+    // there first, as it has them, the others by rank.
+    std::vector<std::string> keysInOrder(const nlohmann::json& object, const Path& path,
+                                         const MemberOrder& order) const;
+    std::string compactOf(const nlohmann::json& value, Path& path, const MemberOrder& order) const;
+    // Grows the one-line container at `container` by `grow`, writing anew the outermost container on
+    // its line when the line would overrun: the edit's outcome, or nothing when it fits and nothing
+    // was done.
+    std::optional<std::string> grownOnItsLine(const Path& container, const std::function<void(nlohmann::json&)>& grow,
+                               const MemberOrder& order);
     // What goes between two members or elements of `container`, and the indent of each.
     std::string separator(const Node& container) const;
     std::size_t memberIndent(const Node& container) const;

@@ -1,6 +1,7 @@
 #include "editor/Picking.h"
 
 #include "engine/Looks.h"
+#include "engine/ModelFile.h"
 #include "platform/components/BoxCollider.h"
 #include "platform/components/CapsuleCollider.h"
 #include "platform/components/Layout.h"
@@ -21,6 +22,25 @@ namespace patrol {
 namespace {
 
 using Kind = DrawnSolid::Kind;
+
+// Where the ray meets a triangle in front of its origin (Moeller and Trumbore's test).
+std::optional<float> triangle(glm::vec3 o, glm::vec3 d, glm::vec3 a, glm::vec3 b, glm::vec3 c) {
+    const glm::vec3 ab = b - a, ac = c - a;
+    const glm::vec3 p = glm::cross(d, ac);
+    const float determinant = glm::dot(ab, p);
+    if (std::abs(determinant) < 1e-12f) return std::nullopt;
+    const glm::vec3 s = o - a;
+    const float u = glm::dot(s, p) / determinant;
+    const glm::vec3 q = glm::cross(s, ab);
+    const float v = glm::dot(d, q) / determinant;
+    const float t = glm::dot(ac, q) / determinant;
+    if (u < 0.0f || v < 0.0f || u + v > 1.0f || t < 0.0f) return std::nullopt;
+    return t;
+}
+
+void nearer(std::optional<float>& nearest, std::optional<float> t) {
+    if (t && (!nearest || *t < *nearest)) nearest = t;
+}
 
 // Where the ray first enters the unit shape placed by `placement`, as the ray's own parameter (a
 // point is origin + t * direction); nothing if it misses, or starts inside.
@@ -51,26 +71,29 @@ std::optional<float> entry(const DrawnSolid& solid, glm::vec3 origin, glm::vec3 
         if (t < 0.0f) return std::nullopt;
         return t;
     }
-    // A ground mesh: the nearest triangle in front (Moeller and Trumbore's test).
+    if (solid.kind == Kind::Mesh) {
+        std::optional<float> nearest;
+        const std::vector<glm::vec3>& points = solid.mesh->vertices;
+        const std::vector<std::int32_t>& indices = solid.mesh->triangles;
+        auto valid = [&](std::int32_t index) { return index >= 0 && static_cast<std::size_t>(index) < points.size(); };
+        for (std::size_t i = 0; i + 2 < indices.size(); i += 3)
+            if (valid(indices[i]) && valid(indices[i + 1]) && valid(indices[i + 2]))
+                nearer(nearest, triangle(o, d, points[static_cast<std::size_t>(indices[i])],
+                                         points[static_cast<std::size_t>(indices[i + 1])],
+                                         points[static_cast<std::size_t>(indices[i + 2])]));
+        return nearest;
+    }
+    // A model: each part's triangles in its own axes at rest.
     std::optional<float> nearest;
-    const std::vector<glm::vec3>& points = solid.mesh->vertices;
-    const std::vector<std::int32_t>& indices = solid.mesh->triangles;
-    auto valid = [&](std::int32_t index) { return index >= 0 && static_cast<std::size_t>(index) < points.size(); };
-    for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
-        if (!valid(indices[i]) || !valid(indices[i + 1]) || !valid(indices[i + 2])) continue;
-        const glm::vec3 a = points[static_cast<std::size_t>(indices[i])];
-        const glm::vec3 ab = points[static_cast<std::size_t>(indices[i + 1])] - a;
-        const glm::vec3 ac = points[static_cast<std::size_t>(indices[i + 2])] - a;
-        const glm::vec3 p = glm::cross(d, ac);
-        const float determinant = glm::dot(ab, p);
-        if (std::abs(determinant) < 1e-12f) continue;
-        const glm::vec3 s = o - a;
-        const float u = glm::dot(s, p) / determinant;
-        const glm::vec3 q = glm::cross(s, ab);
-        const float v = glm::dot(d, q) / determinant;
-        const float t = glm::dot(ac, q) / determinant;
-        if (u < 0.0f || v < 0.0f || u + v > 1.0f || t < 0.0f) continue;
-        if (!nearest || t < *nearest) nearest = t;
+    std::vector<glm::mat4> pose;
+    solid.model->pose(nullptr, 0.0f, pose);
+    for (std::size_t node = 0; node < solid.model->nodes.size() && node < pose.size(); ++node) {
+        const glm::mat4 toPart = glm::inverse(pose[node]);
+        const glm::vec3 po(toPart * glm::vec4(o, 1.0f)), pd(toPart * glm::vec4(d, 0.0f));
+        for (const MeshModel::Primitive& part : solid.model->nodes[node].primitives)
+            for (std::size_t i = 0; i + 2 < part.indices.size(); i += 3)
+                nearer(nearest, triangle(po, pd, part.positions[part.indices[i]], part.positions[part.indices[i + 1]],
+                                         part.positions[part.indices[i + 2]]));
     }
     return nearest;
 }
@@ -97,18 +120,20 @@ void addShapes(const std::vector<VisualShape>& shapes, const glm::mat4& model, s
 
 } // namespace
 
-std::vector<DrawnSolid> drawnSolids(const SceneObject& object, const Looks& looks) {
+std::vector<DrawnSolid> drawnSolids(const SceneObject& object, const Looks& looks, bool forOutline) {
     std::vector<DrawnSolid> solids;
-    if (!object.activeInHierarchy() || (object.getComponent<Layout>() && canvasOf(object))) return solids;
+    if ((!object.activeInHierarchy() && !forOutline) || (object.getComponent<Layout>() && canvasOf(object)))
+        return solids;
     const Renderer* renderer = object.getComponent<Renderer>();
     if (renderer && !renderer->enabled()) return solids;
     const glm::mat4& model = object.worldMatrix();
-    if (!renderer || renderer->drawColliders)
+    if (!renderer || renderer->drawColliders || forOutline)
         for (const Component* component : object.components()) {
             const auto* collider = dynamic_cast<const Collider*>(component);
-            if (!collider || !collider->enabled() || collider->isTrigger) continue;
+            if (!collider || !collider->enabled() || (collider->isTrigger && !forOutline)) continue;
             if (const auto* box = dynamic_cast<const BoxCollider*>(collider)) {
-                solids.push_back({Kind::Box, glm::scale(glm::translate(model, box->center), box->size)});
+                solids.push_back({Kind::Box, glm::scale(glm::translate(model, box->center), box->size), nullptr, nullptr,
+                                  collider->isTrigger});
             } else if (const auto* sphere = dynamic_cast<const SphereCollider*>(collider)) {
                 solids.push_back(
                     {Kind::Sphere, glm::scale(glm::translate(model, sphere->center), glm::vec3(2.0f * sphere->radius))});
@@ -121,10 +146,35 @@ std::vector<DrawnSolid> drawnSolids(const SceneObject& object, const Looks& look
             }
         }
     if (!renderer) return solids;
-    if (!renderer->model.empty())
+    if (!renderer->model.empty()) {
         if (const std::vector<VisualShape>* shapes = looks.model(renderer->model)) addShapes(*shapes, model, solids);
+        if (const MeshModel* mesh = looks.meshModel(renderer->model))
+            solids.push_back({Kind::Model, model, nullptr, mesh});
+    }
     addShapes(renderer->shapes, model, solids);
     return solids;
+}
+
+glm::mat4 boxAround(const DrawnSolid& solid) {
+    if (solid.kind == Kind::Box || solid.kind == Kind::Sphere) return solid.placement;
+    glm::vec3 low(std::numeric_limits<float>::max()), high(-std::numeric_limits<float>::max());
+    auto take = [&](glm::vec3 point) {
+        low = glm::min(low, point);
+        high = glm::max(high, point);
+    };
+    if (solid.kind == Kind::Mesh) {
+        for (const glm::vec3& point : solid.mesh->vertices)
+            take(point);
+    } else {
+        std::vector<glm::mat4> pose;
+        solid.model->pose(nullptr, 0.0f, pose);
+        for (std::size_t node = 0; node < solid.model->nodes.size() && node < pose.size(); ++node)
+            for (const MeshModel::Primitive& part : solid.model->nodes[node].primitives)
+                for (const glm::vec3& point : part.positions)
+                    take(glm::vec3(pose[node] * glm::vec4(point, 1.0f)));
+    }
+    if (!(low.x <= high.x)) return glm::scale(solid.placement, glm::vec3(0.0f));
+    return glm::scale(glm::translate(solid.placement, (low + high) * 0.5f), glm::max(high - low, glm::vec3(0.01f)));
 }
 
 std::optional<Pick> pickAlong(Runtime& world, const Looks& looks, glm::vec3 origin, glm::vec3 direction) {

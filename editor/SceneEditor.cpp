@@ -553,6 +553,16 @@ void SceneEditor::liveMove(const Path& from, const Path& to, glm::vec3 position,
     object->setLocalScale(scale);
 }
 
+std::vector<std::string> SceneEditor::prefabNames() const {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (auto it = std::filesystem::directory_iterator(m_world.settings().contentDir / "prefabs", error);
+         !error && it != std::filesystem::directory_iterator(); it.increment(error))
+        if (it->path().extension() == ".json") names.push_back(it->path().stem().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 std::string SceneEditor::freeName(SceneObject* parent, const std::string& wanted) const {
     std::vector<std::string> taken;
     if (parent) {

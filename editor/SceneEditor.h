@@ -98,6 +98,8 @@ public:
     // Takes up the file as it is on disk at the next load, dropping unsaved edits and the steps.
     void forgetEdits();
 
+    // The prefabs a spawn may name: the files of the content's prefabs/ folder, by name.
+    std::vector<std::string> prefabNames() const;
     // A free name for a new child of `parent` (a root when null) like `wanted`: itself, or with a
     // number after it ("Cone 2", "Checkpoint5").
     std::string freeName(SceneObject* parent, const std::string& wanted) const;

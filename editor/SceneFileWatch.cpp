@@ -7,8 +7,7 @@
 
 namespace patrol {
 
-SceneFileWatch::SceneFileWatch(World& world, std::function<SceneObject*()> camera)
-    : m_world(world), m_camera(std::move(camera)) {
+SceneFileWatch::SceneFileWatch(World& world) : m_world(world) {
     m_listener = world.listenToSceneLoads([this](const nlohmann::json&, const SceneLoader::Result& built) {
         m_files.clear();
         m_waiting = false;
@@ -62,7 +61,10 @@ bool SceneFileWatch::poll(double seconds) {
     if (SceneObject* camera = m_camera ? m_camera() : nullptr)
         m_keptView = KeptView{camera->path(), camera->position(), camera->rotation()};
     m_world.forgetPrefabs();
-    m_world.reloadScene();
+    if (m_reload)
+        m_reload();
+    else
+        m_world.reloadScene();
     return true;
 }
 

@@ -24,9 +24,8 @@ public:
     // How often the files are looked at, in seconds of the time poll() is given.
     static constexpr double interval = 0.25;
 
-    // `camera` gives the object the view is from, if any; a reload puts the object of the same
-    // path back where it was. The watch must be made before the scene it watches loads.
-    explicit SceneFileWatch(World& world, std::function<SceneObject*()> camera = {});
+    // The watch must be made before the scene it watches loads.
+    explicit SceneFileWatch(World& world);
     ~SceneFileWatch();
     SceneFileWatch(const SceneFileWatch&) = delete;
     SceneFileWatch& operator=(const SceneFileWatch&) = delete;
@@ -34,6 +33,12 @@ public:
     // While `hold` says so (an editor with unsaved edits), a change waits and is asked about again
     // at each look.
     void holdWhile(std::function<bool()> hold) { m_hold = std::move(hold); }
+    // `camera` gives the object the view is from (the live camera's); a reload puts the object of
+    // the same path back where it was.
+    void keepViewOf(std::function<SceneObject*()> camera) { m_camera = std::move(camera); }
+    // How the scene is loaded again: by default the world's reload; a window asks for it as a line
+    // of the session, so that a recording replays it.
+    void reloadThrough(std::function<void()> reload) { m_reload = std::move(reload); }
     // Once a frame, with the frame's time in seconds (real time in a window, the fixed frame time
     // headless). True when it asked the world to load the scene again: the load comes at the end
     // of the next frame.
@@ -61,6 +66,7 @@ private:
     World& m_world;
     std::function<SceneObject*()> m_camera;
     std::function<bool()> m_hold;
+    std::function<void()> m_reload;
     std::uint64_t m_listener = 0;
     std::vector<std::filesystem::path> m_files;
     std::vector<Status> m_statuses;

@@ -186,6 +186,13 @@ const Looks::Colour& Looks::colour(std::string_view name) const {
     return found == m_colours.end() ? missingColour : found->second;
 }
 
+std::vector<std::string> Looks::colourNames() const {
+    std::vector<std::string> names;
+    for (const auto& [name, colour] : m_colours)
+        names.push_back(name);
+    return names;
+}
+
 const std::vector<VisualShape>* Looks::model(std::string_view name) const {
     auto found = m_models.find(name);
     return found == m_models.end() ? nullptr : &found->second;

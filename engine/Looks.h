@@ -44,6 +44,8 @@ public:
     // The colour of a material or of an interface colour name; magenta when the table lacks it.
     const Colour& colour(std::string_view name) const;
     bool hasColour(std::string_view name) const { return m_colours.find(name) != m_colours.end(); }
+    // Every material and interface colour of the table, in the order of their names.
+    std::vector<std::string> colourNames() const;
     // A model's shapes, or null if the table has no such model.
     const std::vector<VisualShape>* model(std::string_view name) const;
     // A mesh model of `models/`, or null if there is no such file.

@@ -1,7 +1,9 @@
 #include "engine/Timeline.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <ostream>
 #include <utility>
 
@@ -32,11 +34,18 @@ bool Timeline::traceTo(const std::string& path) {
     return m_trace.good();
 }
 
-bool Timeline::traceWritten() {
+bool Timeline::traceWritten(std::string* reason) {
     std::ostream* stream = trace();
     if (!stream) return true;
     stream->flush();
+    noteTraceFailure(*stream);
+    if (reason) *reason = m_traceFailure;
     return stream->good();
+}
+
+void Timeline::noteTraceFailure(const std::ostream& stream) {
+    // The stream forgets the reason; the system's is still at hand right after the write.
+    if (!stream && m_traceFailure.empty()) m_traceFailure = std::strerror(errno);
 }
 
 void Timeline::record(std::string_view kind, std::string_view text, const nlohmann::json& fields) {
@@ -79,6 +88,7 @@ void Timeline::traceLine(nlohmann::ordered_json line, const nlohmann::json& fiel
         for (const auto& [key, value] : fields.items())
             line[key] = value;
     *stream << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+    noteTraceFailure(*stream);
 }
 
 void Timeline::write(std::string_view kind, std::string_view text, const nlohmann::json& fields) {

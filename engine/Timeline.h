@@ -39,8 +39,9 @@ public:
     void traceTo(std::ostream* stream) { m_traceStream = stream; }
     // Each event recorded is offered to `annotator`, and what it derives is recorded after it.
     void annotate(Annotator annotator) { m_annotator = std::move(annotator); }
-    // Whether every line so far reached the trace (a full disk refuses them): flushes it.
-    bool traceWritten();
+    // Whether every line so far reached the trace (a full disk refuses them): flushes it. If not,
+    // `reason` says why the first that did not could not be written.
+    bool traceWritten(std::string* reason = nullptr);
 
     // `kind` is one word ("scene", "shown", "hidden", "log", "error", "pref", ...); `fields` an
     // object of the event's own fields, or null.
@@ -58,6 +59,8 @@ public:
     void flushVisibility();
 
 private:
+    void noteTraceFailure(const std::ostream& stream);
+
     struct VisibilityChange {
         Id object;
         std::string path;
@@ -76,6 +79,7 @@ private:
     bool m_colour = false;
     std::ofstream m_trace;
     std::ostream* m_traceStream = nullptr;
+    std::string m_traceFailure; // why the trace stopped taking lines, once it did
     Annotator m_annotator;
     std::size_t m_events = 0;
     std::vector<VisibilityChange> m_visibility;

@@ -171,8 +171,10 @@ World::~World() {
     for (SceneObject* object : m_objects)
         freeObject(*object);
     m_objects.clear();
-    IdentityTable::release(m_objectIds);
+    // In the reverse of taking them, so the next world of the thread takes each table back for the
+    // same use and its objects get the ids this world's had.
     IdentityTable::release(m_componentIds);
+    IdentityTable::release(m_objectIds);
 }
 
 void World::openPreferences() {

@@ -69,6 +69,12 @@ void AICommands::GoToPosition(glm::vec3 position, bool runToPos) {
     cancelRotate = true;
 }
 
+// A move trigger's turn: the order it gave has ended any turn under way, so this one goes on.
+void AICommands::turnTowards(glm::vec3 position) {
+    cancelRotate = false;
+    startTurn(position, 10.0f, false);
+}
+
 void AICommands::ChangeFaction(std::int32_t factionChange) {
     target = {};
     factionNum = factionChange;

@@ -19,6 +19,8 @@ public:
 
     // Npc
     void GoToPosition(glm::vec3 position, bool runToPos) override;
+    void turnTowards(glm::vec3 position) override;
+    bool followsPlayer() const override { return followPlayer; }
 
     // UseReceiver: the officer pressed use with this NPC under the crosshair.
     void use(PlayerController& user) override;

@@ -15,16 +15,6 @@
 
 namespace patrol {
 
-namespace {
-
-bool belongsTo(const SceneObject& object, const SceneObject& owner) {
-    for (const SceneObject* at = &object; at; at = at->parent())
-        if (at == &owner) return true;
-    return false;
-}
-
-} // namespace
-
 bool AIPerception::targetIsOfficer(const Officer& body) const {
     const SceneObject* aimed = target.get();
     return aimed && (aimed == body.body || aimed == body.leanPoint);
@@ -116,8 +106,8 @@ bool AIPerception::sightTest(const Officer& body) {
     bool blocked = false;
     for (const RaycastHit& hit : cast) {
         const SceneObject& struck = hit.collider->object();
-        const bool onTarget = belongsTo(struck, *aimed);
-        if (!onTarget && !belongsTo(struck, object())) {
+        const bool onTarget = struck.isWithin(*aimed);
+        if (!onTarget && !struck.isWithin(object())) {
             blocked = true;
             break;
         }

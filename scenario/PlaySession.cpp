@@ -6,6 +6,8 @@
 #include "platform/object/SceneObject.h"
 #include "platform/object/Text.h"
 
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 #include <sstream>
 #include <vector>
@@ -23,23 +25,24 @@ std::string scenarioWord(const std::string& text) {
 }
 
 PlaySession::PlaySession(World& world, HeadlessHost& headless, Timeline& timeline, std::ostream* record,
-                         const std::string& header)
-    : m_world(world), m_timeline(timeline), m_record(record), m_context(world, headless, std::nullopt) {
+                         const std::string& header, SceneEditor* editor)
+    : m_world(world), m_timeline(timeline), m_record(record), m_context(world, headless, std::nullopt, {}, editor) {
     std::istringstream lines(header);
     for (std::string line; std::getline(lines, line);) {
         ++m_lineNumber;
-        if (m_record) *m_record << "# " << line << '\n';
+        write("# " + line + "\n");
     }
     // Full-screen ads and the consent form stay up until the player closes or answers them.
     run("ad close-after never");
     run("consent form-time never");
 }
 
-bool PlaySession::run(const std::string& line) {
+bool PlaySession::run(const std::string& line, std::string* refusal) {
     std::vector<std::string> errors;
     std::optional<Scenario> parsed = Scenario::parse(line, "session", errors);
     if (!parsed || parsed->lines().size() != 1) {
         std::cerr << "play: cannot write the action \"" << line << "\" as a scenario line\n";
+        if (refusal) *refusal = errors.empty() ? "not a scenario line" : errors.front();
         return false;
     }
     const Scenario::Line& command = parsed->lines().front();
@@ -50,11 +53,30 @@ bool PlaySession::run(const std::string& line) {
         std::cerr << "play: \"" << command.source << "\" was refused (expected " << outcome.expected
                   << ", found " << outcome.found
                   << "); the recording leaves it out and may not replay from here\n";
+        if (refusal) *refusal = outcome.found;
         return false;
     }
     m_lineNumber = number;
-    if (m_record) *m_record << command.source << '\n' << std::flush;
+    write(command.source + "\n");
     return true;
+}
+
+std::string PlaySession::edit(const std::string& line) {
+    std::string refusal;
+    run(line, &refusal);
+    return refusal;
+}
+
+void PlaySession::write(const std::string& text) {
+    if (!m_record || !m_unwritten.empty()) return;
+    *m_record << text << std::flush;
+    // The stream forgets the reason; the system's is still at hand right after the write.
+    if (!*m_record) m_unwritten = std::strerror(errno);
+}
+
+bool PlaySession::recorded(std::string& reason) {
+    reason = m_unwritten;
+    return !m_record || m_unwritten.empty();
 }
 
 void PlaySession::press(SceneObject& button) {

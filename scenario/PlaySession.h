@@ -12,6 +12,7 @@
 namespace patrol {
 
 class HeadlessHost;
+class SceneEditor;
 class Timeline;
 class World;
 
@@ -24,7 +25,7 @@ class PlaySession final : public PlayerActions {
 public:
     // `header` is written as comment lines at the top of the recording; `record` may be null.
     PlaySession(World& world, HeadlessHost& headless, Timeline& timeline, std::ostream* record,
-                const std::string& header);
+                const std::string& header, SceneEditor* editor = nullptr);
 
     void press(SceneObject& button) override;
     void slide(SceneObject& slider, float value) override;
@@ -37,17 +38,25 @@ public:
     void answerConsent(bool consent) override;
     void applicationPaused(bool paused) override;
     void frame(float seconds) override;
+    std::string edit(const std::string& line) override;
 
-    // Runs one line; a line the world refuses is reported on stderr and left out of the recording.
-    bool run(const std::string& line);
+    // Runs one line; a line the world refuses is reported on stderr (and in `refusal`, if given) and
+    // left out of the recording.
+    bool run(const std::string& line, std::string* refusal = nullptr);
     int lines() const { return m_lineNumber; }
+    // Whether every line is in the recording (true without one); if not, `reason` says why the
+    // first that is not could not be written.
+    bool recorded(std::string& reason);
 
 private:
+    void write(const std::string& text);
+
     World& m_world;
     Timeline& m_timeline;
     std::ostream* m_record;
     ScenarioContext m_context;
     int m_lineNumber = 0;
+    std::string m_unwritten; // why the recording stopped taking lines, once it did
 };
 
 // A path or text as a scenario word: quoted when it holds a space, a quote or a #.

@@ -2,6 +2,7 @@
 
 #include "platform/services/AdSdk.h"
 
+#include <string>
 #include <string_view>
 
 namespace patrol {
@@ -35,6 +36,9 @@ public:
     virtual void applicationPaused(bool paused) = 0;
     // One frame of the world, `seconds` long.
     virtual void frame(float seconds) = 0;
+    // An edit of the level as its line ("move Level0/Content/Briefing 4 0 -4", docs/editor.md):
+    // empty, or why the edit was refused (then nothing changed and nothing is recorded).
+    virtual std::string edit(const std::string& line) = 0;
 };
 
 } // namespace patrol

@@ -252,6 +252,7 @@ const ScenarioVerbs& ScenarioVerbs::standard() {
         addFieldVerbs(all);
         addSessionVerbs(all);
         addNpcVerbs(all);
+        addEditVerbs(all);
         return all;
     }();
     return verbs;
@@ -383,7 +384,7 @@ Scenario::Result Scenario::run(World& world, HeadlessHost& headless, std::ostrea
     world.logHub().capture();
     for (const std::string& text : m_watchedLog)
         world.logHub().watch(text);
-    ScenarioContext context(world, headless, settings.lastFrame, settings.afterFrame);
+    ScenarioContext context(world, headless, settings.lastFrame, settings.afterFrame, settings.editor);
     for (const Line& line : m_lines) {
         if (settings.timeline)
             settings.timeline->record("script", "line " + std::to_string(line.number) + ": " + line.source);

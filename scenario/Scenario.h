@@ -19,6 +19,7 @@
 namespace patrol {
 
 class HeadlessHost;
+class SceneEditor;
 class Timeline;
 class VehicleController;
 class World;
@@ -65,11 +66,14 @@ struct ScenarioOutcome {
 class ScenarioContext {
 public:
     ScenarioContext(World& world, HeadlessHost& headless, std::optional<std::uint64_t> lastFrame,
-                    std::function<void()> afterFrame = {})
-        : m_world(world), m_headless(headless), m_lastFrame(lastFrame), m_afterFrame(std::move(afterFrame)) {}
+                    std::function<void()> afterFrame = {}, SceneEditor* editor = nullptr)
+        : m_world(world), m_headless(headless), m_lastFrame(lastFrame), m_afterFrame(std::move(afterFrame)),
+          m_editor(editor) {}
 
     World& world() const { return m_world; }
     HeadlessHost& headless() const { return m_headless; }
+    // The editor the edit lines go to, when the run follows its scene with one.
+    SceneEditor* editor() const { return m_editor; }
     // The object at a path from a scene root ("Canvas/Skip"), shown or hidden; null if none.
     SceneObject* object(std::string_view path) const;
     // The same, or null with `found` saying that nothing is there, for a failure report.
@@ -112,6 +116,7 @@ private:
     HeadlessHost& m_headless;
     std::optional<std::uint64_t> m_lastFrame;
     std::function<void()> m_afterFrame;
+    SceneEditor* m_editor;
     bool m_outOfTime = false;
     // Checks ask for the same objects frame after frame: what a path found is kept while it is still
     // alive and at that path, instead of walking every object of the scene again.
@@ -278,6 +283,10 @@ void addSessionVerbs(ScenarioVerbs& verbs);  // what a session recorded in the w
 void addNpcVerbs(ScenarioVerbs& verbs);      // the NPCs: aimed at, and what they are doing
 void addFieldVerbs(ScenarioVerbs& verbs);    // any registered field, component or quality level
 
+// Editing the level (docs/editor.md): select, set, move, rotate, scale, spawn, duplicate, delete,
+// reparent, undo, redo, save, and the check unsaved.
+void addEditVerbs(ScenarioVerbs& verbs);
+
 // Splits one line into tokens, dropping its comment; false with `error` set on an unclosed quote
 // or a bad escape. `contentEnd` receives where the comment starts (or the line's length).
 bool tokenizeScenarioLine(std::string_view line, std::vector<ScenarioToken>& tokens, std::string& error,
@@ -303,6 +312,7 @@ public:
         Timeline* timeline = nullptr;           // receives each line as it runs
         Stop* stop = nullptr;                   // told where a failed or stopped run stopped
         std::function<void()> afterFrame;       // called after every frame the script steps
+        SceneEditor* editor = nullptr;          // where the edit lines go
     };
 
     // Parses a whole script. On syntax errors returns nothing and appends one
@@ -333,6 +343,9 @@ private:
     std::vector<Line> m_lines;
     std::vector<std::string> m_watchedLog;
 };
+
+// Whether a script edits the level, and so needs its run to follow the scene with an editor.
+bool editsTheLevel(const Scenario& scenario);
 
 // The player's car at a path: its controller, or null with `found` saying what is missing. Only a
 // car with `DrivingControls` is driven by the player's controls, which the driving commands hold.

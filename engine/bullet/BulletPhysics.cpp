@@ -80,9 +80,9 @@ ColliderRecord* BulletPhysics::Scene::findSerial(std::uint64_t serial) const {
 }
 
 BodyRecord* BulletPhysics::Scene::nearestBody(const SceneObject& object) const {
-    for (const SceneObject* at = &object; at; at = at->parent())
-        if (auto found = m_bodyByObject.find(at); found != m_bodyByObject.end()) return found->second;
-    return nullptr;
+    const SceneObject* carrier =
+        object.enclosingWhere([this](const SceneObject& at) { return m_bodyByObject.contains(&at); });
+    return carrier ? m_bodyByObject.find(carrier)->second : nullptr;
 }
 
 ColliderRecord* BulletPhysics::Scene::colliderAt(const btCollisionObject* object, int childIndex) const {

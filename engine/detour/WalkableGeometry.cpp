@@ -105,15 +105,11 @@ private:
 };
 
 bool moves(const SceneObject& object) {
-    for (const SceneObject* at = &object; at; at = at->parent())
-        if (at->getComponent<Rigidbody>() || at->getComponent<NavMeshAgent>()) return true;
-    return false;
+    return object.enclosing<Rigidbody>() || object.enclosing<NavMeshAgent>();
 }
 
 bool shown(const SceneObject& object) {
-    for (const SceneObject* at = &object; at; at = at->parent())
-        if (!at->activeSelf()) return false;
-    return true;
+    return !object.enclosingWhere([](const SceneObject& at) { return !at.activeSelf(); });
 }
 
 } // namespace

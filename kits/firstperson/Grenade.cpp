@@ -17,12 +17,6 @@ namespace {
 // The blast is aimed this far above an object's origin, which usually stands on the ground.
 constexpr float aimHeight = 0.5f;
 
-bool belongsTo(const SceneObject* part, const SceneObject& whole) {
-    for (; part; part = part->parent())
-        if (part == &whole) return true;
-    return false;
-}
-
 } // namespace
 
 const ComponentType& Grenade::componentType() {
@@ -55,7 +49,7 @@ Sequence Grenade::burst() {
         if (distance > 1e-4f)
             if (std::optional<RaycastHit> first = runtime().physics().raycast(
                     blast, direction, distance, allLayers, getComponent<Rigidbody>());
-                first && !belongsTo(&first->collider->object(), each))
+                first && !first->collider->object().isWithin(each))
                 return;
         struck.push_back({health, damage * (1.0f - distance / radius)});
     });

@@ -32,6 +32,7 @@ void MoveTrigger::onTriggerEntered(SceneObject& other) {
         if (body && !npc) reportSceneFault("npcs (an object without an NPC)", i);
         if (!npc || npc->followed) continue;
         npc->GoToPosition(to->position(), run);
+        npc->turnTowards(to->position());
         if (AudioSource* voice = npc->vocalFx.get(); voice && !voiceClips.empty())
             voice->playOneShot(voiceClips[static_cast<std::size_t>(
                 runtime().random().range(0, static_cast<int>(voiceClips.size())))]);

@@ -9,8 +9,9 @@ namespace patrol {
 
 // A trigger volume that sends NPCs somewhere when the officer walks into it: each NPC of `npcs`
 // that no move trigger has sent yet (its `followed` still clear) is ordered to `destination`'s
-// position, running when `run` is set, says one of `voiceClips` (picked at random) on its voice,
-// and counts as sent. The officer is the object with the player's walker, or a child of it.
+// position, running when `run` is set, turns to face it, says one of `voiceClips` (picked at
+// random) on its voice, and counts as sent. The officer is the object with the player's walker, or
+// a child of it.
 class MoveTrigger : public Component {
 public:
     static const ComponentType& componentType();

@@ -60,8 +60,12 @@ public:
 
     // Starts the character's behaviour again from its first routine.
     virtual void SpawnNPC() = 0;
-    // Orders it to `position`, running when `runToPos` is set.
+    // Orders it to `position`, running when `runToPos` is set; a turn under way ends.
     virtual void GoToPosition(glm::vec3 position, bool runToPos) = 0;
+    // Turns it on the spot to face `position`, as the player's use turns it, ending a turn under way.
+    virtual void turnTowards(glm::vec3 position) = 0;
+    // Whether it follows the player.
+    virtual bool followsPlayer() const = 0;
 
     // Position + up × eye height.
     glm::vec3 eyePoint() const;

@@ -12,16 +12,6 @@
 
 namespace patrol {
 
-namespace {
-
-Health* healthOf(SceneObject& object) {
-    for (SceneObject* at = &object; at; at = at->parent())
-        if (Health* health = at->getComponent<Health>()) return health;
-    return nullptr;
-}
-
-} // namespace
-
 const ComponentType& NpcAttack::componentType() {
     static const ComponentType type =
         TypeBuilder<NpcAttack>("NpcAttack")
@@ -66,7 +56,7 @@ void NpcAttack::shoot(Npc& npc) {
     const std::optional<RaycastHit> hit =
         runtime().physics().raycast(eye, glm::normalize(toAim), range, hitLayers, nullptr, &own);
     if (!hit) return;
-    if (Health* health = healthOf(hit->collider->object())) health->takeHit(damage, &npc);
+    if (Health* health = hit->collider->object().enclosing<Health>()) health->takeHit(damage, &npc);
 }
 
 } // namespace patrol

@@ -40,6 +40,13 @@ void NpcRegistry::add(Npc& npc) {
     m_npcs.emplace_back(&npc);
 }
 
+void NpcRegistry::sendFollowers(glm::vec3 position, bool run) {
+    std::erase_if(m_npcs, [](const Handle<Npc>& entry) { return !entry; });
+    for (const Handle<Npc>& entry : m_npcs)
+        if (Npc* npc = entry.get(); npc->isActiveAndEnabled() && npc->followsPlayer())
+            npc->GoToPosition(position, run);
+}
+
 void NpcRegistry::findClosestTarget(Npc& npc, glm::vec3 position, float range, std::int32_t faction) {
     std::erase_if(m_npcs, [](const Handle<Npc>& entry) { return !entry; });
     Npc* nearest = nullptr;

@@ -31,6 +31,8 @@ public:
     //   - the player wins when closer than both its range and the nearest NPC (or the range, when
     //     no NPC qualifies); a hunter takes the player either way.
     void findClosestTarget(Npc& npc, glm::vec3 position, float range, std::int32_t faction);
+    // Orders every NPC up that follows the player to `position`, running when `run` is set.
+    void sendFollowers(glm::vec3 position, bool run);
 
 private:
     std::vector<Handle<Npc>> m_npcs;

@@ -8,9 +8,7 @@ namespace patrol {
 // Whether `object` is the on-foot officer's body or a part of it: the object with the officer's
 // walker, or one below it (a collider of his rig entering a trigger volume).
 inline bool isOfficer(const SceneObject& object) {
-    for (const SceneObject* at = &object; at; at = at->parent())
-        if (at->getComponent<Walker>()) return true;
-    return false;
+    return object.enclosing<Walker>() != nullptr;
 }
 
 } // namespace patrol

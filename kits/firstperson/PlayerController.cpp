@@ -144,18 +144,21 @@ void PlayerController::use(Walker* walker) {
     glm::vec3 direction(0.0f);
     const std::optional<RaycastHit> hit = crosshairHit(useRange, useLayers, direction);
     if (!hit) return;
-    for (SceneObject* at = &hit->collider->object(); at; at = at->parent()) {
-        if (UseReceiver* receiver = at->getComponent<UseReceiver>()) {
-            m_lastUsed = at;
-            ++m_uses;
-            receiver->use(*this);
-            return;
-        }
-        const Rigidbody* body = at->getComponent<Rigidbody>();
-        if (at->compareTag("Usable") && body && body->isActiveAndEnabled() && body->mass <= carryMass) {
-            pickUp(*at);
-            return;
-        }
+    // What was looked at, or the nearest whole it is a part of, that a use acts on: a receiver of
+    // uses, or a prop light enough to carry.
+    const auto carriable = [this](const SceneObject& at) {
+        const Rigidbody* body = at.getComponent<Rigidbody>();
+        return at.compareTag("Usable") && body && body->isActiveAndEnabled() && body->mass <= carryMass;
+    };
+    SceneObject* used = hit->collider->object().enclosingWhere(
+        [&carriable](const SceneObject& at) { return at.getComponent<UseReceiver>() || carriable(at); });
+    if (!used) return;
+    if (UseReceiver* receiver = used->getComponent<UseReceiver>()) {
+        m_lastUsed = used;
+        ++m_uses;
+        receiver->use(*this);
+    } else {
+        pickUp(*used);
     }
 }
 

@@ -64,12 +64,10 @@ void Weapon::strike(PlayerController& shooter, float reach, float amount) {
     if (!hit) return;
     m_lastHitObject = &hit->collider->object();
     m_lastHitPoint = hit->point;
-    for (SceneObject* at = &hit->collider->object(); at; at = at->parent())
-        if (Health* health = at->getComponent<Health>()) {
-            ++m_hits;
-            health->takeHit(amount, nullptr);
-            return;
-        }
+    if (Health* health = hit->collider->object().enclosing<Health>()) {
+        ++m_hits;
+        health->takeHit(amount, nullptr);
+    }
 }
 
 } // namespace patrol

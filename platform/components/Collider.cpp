@@ -24,9 +24,7 @@ const ComponentType& Collider::componentType() {
 }
 
 bool OwnColliders::passesOver(const Collider& collider) const {
-    for (const SceneObject* at = &collider.object(); at; at = at->parent())
-        if (at == &m_owner) return true;
-    return false;
+    return collider.object().isWithin(m_owner);
 }
 
 void Collider::onEnabled() {
@@ -40,9 +38,11 @@ void Collider::onDisabled() {
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
-    for (SceneObject* at = &object(); at; at = at->parent())
-        if (Rigidbody* body = at->getComponent<Rigidbody>(); body && body->isActiveAndEnabled()) return body;
-    return nullptr;
+    const SceneObject* carrier = object().enclosingWhere([](const SceneObject& at) {
+        const Rigidbody* body = at.getComponent<Rigidbody>();
+        return body && body->isActiveAndEnabled();
+    });
+    return carrier ? carrier->getComponent<Rigidbody>() : nullptr;
 }
 
 const ComponentType& BoxCollider::componentType() {

@@ -53,9 +53,7 @@ void setOpacity(SceneObject& object, float opacity) {
 }
 
 Canvas* canvasOf(const SceneObject& object) {
-    for (const SceneObject* at = &object; at; at = at->parent())
-        if (Canvas* canvas = at->getComponent<Canvas>()) return canvas;
-    return nullptr;
+    return object.enclosing<Canvas>();
 }
 
 float screenUnit(glm::vec2 screenSize, glm::vec2 referenceSize) {
@@ -77,14 +75,14 @@ std::optional<ScreenRect> rectUnder(const SceneObject& object, const Canvas& can
     const Layout* layout = object.getComponent<Layout>();
     if (!layout) return std::nullopt;
     ScreenRect parent = whole;
-    if (&object != &canvas.object())
-        for (const SceneObject* above = object.parent(); above; above = above->parent()) {
-            if (above->getComponent<Layout>()) {
-                if (std::optional<ScreenRect> rect = rectUnder(*above, canvas, whole)) parent = *rect;
-                break;
-            }
-            if (above == &canvas.object()) break;
-        }
+    // Placed in the nearest laid-out object above it, up to the canvas.
+    const SceneObject* above = &object == &canvas.object() || !object.parent()
+                                   ? nullptr
+                                   : object.parent()->enclosingWhere([&canvas](const SceneObject& at) {
+                                         return at.getComponent<Layout>() || &at == &canvas.object();
+                                     });
+    if (above)
+        if (std::optional<ScreenRect> rect = rectUnder(*above, canvas, whole)) parent = *rect;
     return layout->placeIn(parent);
 }
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace patrol {
@@ -86,6 +87,23 @@ public:
     void setParent(SceneObject* parent);
     // The descendant at a relative path such as "Wheels/Front", or null.
     SceneObject* find(std::string_view path) const;
+    // Looking up the hierarchy, this object first: the nearest for which `holds(object)` is true,
+    // or null. A hit on a wheel's collider finds the car's health; a part finds its whole.
+    template <class Holds> SceneObject* enclosingWhere(const Holds& holds) const {
+        for (SceneObject* at = const_cast<SceneObject*>(this); at; at = at->m_parent)
+            if (holds(std::as_const(*at))) return at;
+        return nullptr;
+    }
+    // The T on this object or on the nearest of its parents that holds one, or null.
+    template <class T> T* enclosing() const {
+        T* found = nullptr;
+        enclosingWhere([&found](const SceneObject& at) { return (found = at.getComponent<T>()) != nullptr; });
+        return found;
+    }
+    // Whether this object is `whole` or lies within it.
+    bool isWithin(const SceneObject& whole) const {
+        return enclosingWhere([&whole](const SceneObject& at) { return &at == &whole; }) != nullptr;
+    }
 
     // Components, in the order they were added.
     const std::vector<Component*>& components() const { return m_components; }

@@ -13,6 +13,7 @@
 #include "engine/sqlite/DataDirectory.h"
 #include "engine/sqlite/SqlitePreferenceStore.h"
 #include "platform/components/Layout.h"
+#include "support/Present.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>
@@ -36,7 +37,7 @@ inline RunOptions bootAt(std::string scene, std::int32_t level = 0) {
 struct ShippedGame {
     explicit ShippedGame(RunOptions options, const std::map<std::string, int>& keys = {},
                          PlayWindow* window = nullptr) {
-        options.contentDir = defaultContentDir();
+        if (options.contentDir.empty()) options.contentDir = defaultContentDir();
         options.dataDir = data.path();
         options.quiet = true;
         storeKeys(data.path(), keys);
@@ -61,8 +62,7 @@ struct ShippedGame {
         world().forEachObject([&](SceneObject& o) {
             if (!found && o.path() == path) found = &o;
         });
-        EXPECT_NE(found, nullptr) << "no object at " << path;
-        return *found;
+        return present(found, "no object at " + std::string(path));
     }
     ScreenRect rect(std::string_view path, glm::vec2 screen = {1280, 720}) {
         const std::optional<ScreenRect> found = screenRect(object(path), screen);

@@ -162,6 +162,27 @@ TEST(JsonText, EditsChangeOnlyWhatTheyTouchAndWriteNewValuesInTheFilesLayout) {
     ]
 }
 )"},
+        {"what outgrows its line is written anew from the outermost container on it, in the text's order",
+         [](JsonText& json) {
+             return json.set({"objects", "0", "components", "0", "shapes"}, {{{"shape", "box"}}});
+         },
+         R"({
+    "objects": [
+        {
+            "name": "Cone",
+            "position": [0, 0.45, 0.10],
+            "components": [
+                {
+                    "type": "Renderer",
+                    "materials": ["Orange"],
+                    "shapes": [{"shape": "box"}]
+                }
+            ]
+        },
+        {"name": "Sign"}
+    ]
+}
+)"},
         {"the first element goes with the separator after it",
          [](JsonText& json) { return json.remove({"objects", "0"}); },
          R"({

@@ -30,7 +30,8 @@ int framesUntil(World& world, SceneFileWatch& watch, const std::function<bool()>
 struct WatchedYard : EditedYard {
     WatchedYard()
         : loads(test->world.listenToSceneLoads([this](const nlohmann::json&, const SceneLoader::Result&) { ++loadCount; })),
-          watch(test->world, [this] { return test->find("Camera"); }) {
+          watch(test->world) {
+        watch.keepViewOf([this] { return test->find("Camera"); });
         // Made after the first load: it takes up the files at the next.
         test->world.reloadScene();
         test->world.step();

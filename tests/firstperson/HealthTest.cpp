@@ -18,6 +18,9 @@ struct TurnCase {
     // The target afterwards: "Officer", "Enemy", or "" for the one it had.
     const char* expected = "";
 };
+void PrintTo(const TurnCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class TurningAgainst : public NpcScene, public ::testing::WithParamInterface<TurnCase> {};
 

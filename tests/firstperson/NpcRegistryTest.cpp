@@ -25,6 +25,9 @@ struct SearchCase {
     // The target afterwards: an NPC's name, "Officer", or "" when it keeps the one it had.
     const char* expected = "";
 };
+void PrintTo(const SearchCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ClosestTarget : public NpcScene, public ::testing::WithParamInterface<SearchCase> {};
 

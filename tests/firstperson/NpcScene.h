@@ -43,6 +43,9 @@ public:
         orders.push_back({position, runToPos});
         journal.push_back("go");
     }
+    void turnTowards(glm::vec3) override { journal.push_back("turn"); }
+    bool followsPlayer() const override { return following; }
+    bool following = false;
 
 protected:
     void onEnabled() override {

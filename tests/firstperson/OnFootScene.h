@@ -90,9 +90,8 @@ struct OnFootWorld : DrivingWorld {
     }
 
     template <class T> T& on(std::string_view path) {
-        T* component = object(path).getComponent<T>();
-        EXPECT_NE(component, nullptr) << path;
-        return *component;
+        return present(object(path).getComponent<T>(),
+                       "no " + T::componentType().name() + " on " + std::string(path));
     }
     // A tap: down and up again before the next frame, which sees it held once.
     void tap(std::string_view button) {

@@ -5,9 +5,11 @@
 #include "kits/firstperson/MouseLook.h"
 #include "kits/firstperson/PlayerController.h"
 #include "platform/components/CapsuleCollider.h"
+#include "platform/components/Rigidbody.h"
 #include "platform/math/Angles.h"
 
 #include <cmath>
+#include <optional>
 
 namespace patrol::test {
 namespace {
@@ -258,6 +260,109 @@ TEST(WalkerFacing, TurnsToTheLookButNotWhileTheCameraOrbitsItIdle) {
     w.frames(1);
     w.frames(1);
     EXPECT_NEAR(eulerDegrees(w.object("Player").rotation()).y, 90.0f, 0.01f);
+}
+
+struct WalkCase {
+    const char* name;
+    float yawDegrees; // the body's facing
+    float moveX;
+    float moveZ;
+    glm::vec3 direction; // on the level, where the body should go
+};
+
+TEST(WalkerOnFoot, WalksByItsInputInItsOwnAxesIntoATriggerVolume) {
+    const float diagonal = std::sqrt(0.5f);
+    const WalkCase cases[] = {
+        {"ahead", 0, 0, 1, {0, 0, 1}},
+        {"ahead, turned right", 90, 0, 1, {1, 0, 0}},
+        {"to the left", 0, -1, 0, {-1, 0, 0}},
+        {"both at full: cut to full speed", 0, 1, 1, {diagonal, 0, diagonal}},
+    };
+    for (const WalkCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        DrivingWorld dw;
+        nlohmann::json body = officer({0, 0, 0});
+        body["rotation"] = {0, c.yawDegrees, 0};
+        // A 4 × 2 × 1 m volume 6 m away, turned across the way.
+        nlohmann::json volume = gate("Gate", "playeroff", c.direction * 6.0f + glm::vec3(0, 1, 0), {4, 2, 1});
+        volume["rotation"] = {0, glm::degrees(std::atan2(c.direction.x, c.direction.z)), 0};
+        dw.loadObjects({ground(), body, volume});
+        SceneObject& walker = dw.object("Officer");
+        auto* walking = walker.getComponent<Walker>();
+        dw.world.step();
+        EXPECT_TRUE(walker.getComponent<Rigidbody>()->isKinematic);
+        dw.walkInput(c.moveX, c.moveZ);
+        std::optional<double> enteredAt;
+        const double start = dw.world.clock().now;
+        for (int frame = 0; frame < 240 && !enteredAt; ++frame) {
+            dw.world.step();
+            if (!dw.entries().empty()) enteredAt = dw.world.clock().now - start;
+            ASSERT_NEAR(walker.position().y, 0.0f, 0.001f) << "feet on the ground";
+        }
+        ASSERT_TRUE(enteredAt) << "no entry; the walker got to " << walker.position().x << ","
+                               << walker.position().z;
+        EXPECT_EQ(dw.entries(), std::vector<std::string>{"Officer entered Gate (playeroff)"});
+        // The capsule (0.4 m) meets the near face (5.5 m) after 5.1 m at 4 m/s.
+        EXPECT_NEAR(*enteredAt, 5.1 / 4.0, 0.05);
+        const glm::vec3 walked = walker.position();
+        EXPECT_GT(glm::dot(glm::normalize(walked), c.direction), 0.9999f);
+        EXPECT_TRUE(walking->grounded());
+    }
+}
+
+TEST(WalkerOnFoot, WallsStopItAndItSlidesAlongThem) {
+    DrivingWorld dw;
+    dw.loadObjects({ground(), officer({0, 0, 0}),
+                    thing("Wall", {0, 1.5f, 3}, {{{"type", "BoxCollider"}, {"size", {20, 3, 1}}}})});
+    SceneObject& walker = dw.object("Officer");
+    dw.walkInput(0.0f, 1.0f);
+    dw.world.advance(2.0);
+    // The wall's near face is at 2.5 m; the capsule's radius keeps the body 0.4 m off it.
+    EXPECT_NEAR(walker.position().z, 2.1f, 0.005f);
+    // Walking at it slantwise slides along it at the speed's share along the wall.
+    dw.walkInput(1.0f, 1.0f);
+    const float fromX = walker.position().x;
+    dw.world.advance(1.0);
+    EXPECT_NEAR(walker.position().x - fromX, 4.0f * std::sqrt(0.5f), 0.1f);
+    EXPECT_NEAR(walker.position().z, 2.1f, 0.005f) << "not pressed into the wall";
+}
+
+struct TerrainCase {
+    const char* name;
+    float blockHeight; // a block across the way from z = 2 to 4; 0 for none
+    float startHeight; // the feet above the ground at the start, on a ledge that ends at z = 1
+    float footAfter;   // the feet's height after the walk
+    bool passes;       // got beyond z = 2
+};
+
+TEST(WalkerOnFoot, ClimbsStepsUpToItsStepHeightAndFallsDownLedges) {
+    const TerrainCase cases[] = {
+        {"a kerb is climbed", 0.2f, 0.0f, 0.2f, true},
+        {"a step at the step height is climbed", 0.29f, 0.0f, 0.29f, true},
+        {"a knee-high block stops it", 0.6f, 0.0f, 0.0f, false},
+        {"a 2 m ledge is fallen down", 0.0f, 2.0f, 0.0f, true},
+    };
+    for (const TerrainCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        DrivingWorld dw;
+        nlohmann::json objects = {ground(), officer({0, c.startHeight, 0})};
+        if (c.blockHeight > 0)
+            objects.push_back(thing("Block", {0, c.blockHeight / 2, 3},
+                                    {{{"type", "BoxCollider"}, {"size", {10, c.blockHeight, 2}}}}));
+        if (c.startHeight > 0)
+            objects.push_back(thing("Ledge", {0, c.startHeight / 2, -2},
+                                    {{{"type", "BoxCollider"}, {"size", {4, c.startHeight, 6}}}}));
+        dw.loadObjects(objects);
+        SceneObject& walker = dw.object("Officer");
+        auto* walking = walker.getComponent<Walker>();
+        dw.world.step();
+        ASSERT_NEAR(walker.position().y, c.startHeight, 0.001f) << "stands where it was put";
+        dw.walkInput(0.0f, 0.5f); // 2 m/s
+        dw.world.advance(1.5);
+        EXPECT_NEAR(walker.position().y, c.footAfter, 0.01f);
+        EXPECT_EQ(walker.position().z > 2.0f, c.passes) << "at z " << walker.position().z;
+        EXPECT_TRUE(walking->grounded());
+    }
 }
 
 } // namespace

@@ -10,6 +10,9 @@
 #include "platform/components/Collider.h"
 #include "platform/components/Rigidbody.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace patrol::test {
 namespace {
 
@@ -118,6 +121,43 @@ TEST(WeaponFire, AMeleeWeaponSwingsAndItsHitLandsAfterTheSwingDelayWithinReach) 
         w.frames(2);
         EXPECT_EQ(w.struck().hitsTaken(), distance < 1.5f ? 1 : 0);
         EXPECT_EQ(w.struck().hitPoints, distance < 1.5f ? 100.0f - 15.0f : 100.0f);
+    }
+}
+
+struct WeaponCase {
+    const char* name;
+    std::vector<int> carried;
+    int expectedInHand;
+};
+
+TEST(WeaponHolderStartUp, TakingSlotTwoAsFirstWeaponPutsItInHandOnlyWhenCarried) {
+    const WeaponCase cases[] = {
+        {"carries 0, 1, 2", {0, 1, 2}, 2}, {"carries only 2", {2}, 2}, {"carries 0 and 1", {0, 1}, 0},
+        {"carries only 1", {1}, 0},        {"carries nothing", {}, 0},
+    };
+    for (const WeaponCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        DrivingWorld dw;
+        nlohmann::json holder = {{"type", "WeaponHolder"},
+                                 {"firstWeapon", 1},
+                                 {"carriedWeapons", c.carried},
+                                 {"weaponObjects", {"Officer/Hands", "Officer/Pistol", "Officer/Rifle"}}};
+        nlohmann::json body = thing("Officer", {0, 0, 0}, {holder});
+        body["children"] = {thing("Hands", {}, nlohmann::json::array()),
+                            thing("Pistol", {}, nlohmann::json::array()),
+                            thing("Rifle", {}, nlohmann::json::array())};
+        dw.loadObjects({body});
+        auto* weapons = dw.object("Officer").getComponent<WeaponHolder>();
+        dw.world.step();
+        const bool carriesOne = std::find(c.carried.begin(), c.carried.end(), 1) != c.carried.end();
+        EXPECT_EQ(weapons->currentSlot(), carriesOne ? 1 : 0) << "its own start-up with first weapon 1";
+        // The officer's get-out call, through the registry as a sequence or a script makes it.
+        weapons->type().operation("TakeFirstWeapon")->call(*weapons, 2);
+        EXPECT_EQ(weapons->firstWeapon, 2);
+        EXPECT_EQ(weapons->currentSlot(), c.expectedInHand);
+        const char* shown[] = {"Officer/Hands", "Officer/Pistol", "Officer/Rifle"};
+        for (int slot = 0; slot < 3; ++slot)
+            EXPECT_EQ(dw.object(shown[slot]).activeSelf(), slot == c.expectedInHand) << shown[slot];
     }
 }
 

@@ -19,9 +19,8 @@ protected:
     PreferenceStore& store() { return tw.world.preferences(); }
     bool shown(std::string_view path) { return tw.object(path).activeInHierarchy(); }
     template <class T> T& component(std::string_view path) {
-        T* found = tw.object(path).getComponent<T>();
-        EXPECT_NE(found, nullptr) << "no " << T::componentType().name() << " on " << path;
-        return *found;
+        return present(tw.object(path).getComponent<T>(),
+                       "no " + T::componentType().name() + " on " + std::string(path));
     }
     void frames(std::uint64_t count) { tw.world.stepFrames(count); }
 

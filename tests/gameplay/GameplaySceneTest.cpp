@@ -1,10 +1,17 @@
 #include "app/CheckCommand.h"
 #include "app/GameContent.h"
+#include "game/GameComponents.h"
+#include "platform/components/BuiltinComponents.h"
+#include "platform/object/ComponentType.h"
 #include "support/TestWorld.h"
 
 #include <fstream>
+#include <functional>
 #include <gmock/gmock.h>
+#include <set>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 namespace patrol::test {
 namespace {
@@ -13,66 +20,68 @@ nlohmann::json readJson(const std::filesystem::path& file) {
     return nlohmann::json::parse(std::ifstream(file));
 }
 
-// The first component of `type` in a scene file, searched depth first through the objects.
-nlohmann::json* componentIn(nlohmann::json& objects, const std::string& type) {
+// Each component of a scene file's objects, depth first.
+void forEachComponent(nlohmann::json& objects, const std::function<void(nlohmann::json&)>& visit) {
     for (nlohmann::json& object : objects) {
         if (object.contains("components"))
             for (nlohmann::json& component : object["components"])
-                if (component["type"] == type) return &component;
-        if (object.contains("children"))
-            if (nlohmann::json* found = componentIn(object["children"], type)) return found;
+                visit(component);
+        if (object.contains("children")) forEachComponent(object["children"], visit);
     }
-    return nullptr;
 }
 
-struct ShortCase {
-    const char* type;
-    const char* field;
-    std::size_t required; // the positions the component's operations use
-};
+// The first component of `type` in a scene file, searched depth first through the objects.
+nlohmann::json* componentIn(nlohmann::json& objects, const std::string& type) {
+    nlohmann::json* found = nullptr;
+    forEachComponent(objects, [&](nlohmann::json& component) {
+        if (!found && component["type"] == type) found = &component;
+    });
+    return found;
+}
 
-// The shipped content with one array of the Gameplay scene cut to one element fewer than its
-// component uses: the check names the file, the object, the field and what was expected.
-class ShortenedArray : public ::testing::TestWithParam<ShortCase> {};
-
-TEST_P(ShortenedArray, IsAFaultThatTheCheckNames) {
-    const ShortCase& c = GetParam();
+// Every array of the Gameplay scene whose component declares how many positions it uses, as the
+// registry gives it (on the first component of each type): each is tried one element short in a copy
+// of the shipped content, and the check names the file, the object, the field and what was expected.
+TEST(ShippedGameplayScene, EachArrayCutBelowWhatItsComponentUsesIsAFaultThatTheCheckNames) {
+    ComponentRegistry registry;
+    registerBuiltinComponents(registry);
+    registerGameComponents(registry);
     TempDir content;
     std::filesystem::copy(defaultContentDir(), content.path(), std::filesystem::copy_options::recursive);
     const std::filesystem::path file = content.path() / "scenes" / "Gameplay.json";
-    nlohmann::json scene = readJson(file);
-    nlohmann::json* component = componentIn(scene["objects"], c.type);
-    ASSERT_NE(component, nullptr);
-    nlohmann::json& array = (*component)[c.field];
-    ASSERT_GE(array.size(), c.required) << "the shipped scene already falls short";
-    array.erase(array.begin() + static_cast<std::ptrdiff_t>(c.required) - 1, array.end());
-    std::ofstream(file) << scene;
+    nlohmann::json shipped = readJson(file);
 
-    // An array that goes with another (one skip button per level) also differs from it now.
-    std::ostringstream out;
-    EXPECT_GE(checkContent(content.path(), out), 1) << out.str();
-    const std::string expected = std::string(c.type) + "." + c.field + ": has " +
-                                 std::to_string(c.required - 1) + " elements, but " + c.type +
-                                 " uses positions up to " + std::to_string(c.required - 1) +
-                                 " (expected at least " + std::to_string(c.required) + ")";
-    // The scene was written back on one line.
-    EXPECT_THAT(out.str(), ::testing::HasSubstr("scenes/Gameplay.json:1:"));
-    EXPECT_THAT(out.str(), ::testing::HasSubstr(expected));
+    std::vector<std::pair<const ComponentType*, const ComponentType::Field*>> used;
+    std::set<std::string> types;
+    forEachComponent(shipped["objects"], [&](nlohmann::json& component) {
+        const ComponentType* type = registry.find(component.value("type", ""));
+        if (!type || !types.insert(type->name()).second) return;
+        for (const ComponentType::Field& field : type->fields())
+            if (field.minLength > 0 && component.contains(field.name)) used.emplace_back(type, &field);
+    });
+    ASSERT_GE(used.size(), 2u) << "the level manager's arrays and the officer's at least";
+
+    for (const auto& [type, field] : used) {
+        const std::string name = type->name() + "." + field->name;
+        SCOPED_TRACE(name);
+        nlohmann::json scene = shipped;
+        nlohmann::json& array = (*componentIn(scene["objects"], type->name()))[field->name];
+        ASSERT_GE(array.size(), field->minLength) << "the shipped scene already falls short";
+        array.erase(array.begin() + static_cast<std::ptrdiff_t>(field->minLength) - 1, array.end());
+        std::ofstream(file, std::ios::trunc) << scene;
+
+        // An array that goes with another (one skip button per level) also differs from it now.
+        std::ostringstream out;
+        EXPECT_GE(checkContent(content.path(), out), 1) << out.str();
+        const std::string uses = std::to_string(field->minLength - 1);
+        const std::string expected = name + ": has " + uses + " elements, but " + type->name() +
+                                     " uses positions up to " + uses + " (expected at least " +
+                                     std::to_string(field->minLength) + ")";
+        // The scene was written back on one line.
+        EXPECT_THAT(out.str(), ::testing::HasSubstr("scenes/Gameplay.json:1:"));
+        EXPECT_THAT(out.str(), ::testing::HasSubstr(expected));
+    }
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    GameplayScene, ShortenedArray,
-    ::testing::Values(ShortCase{"GamePlay", "Car_in", 1}, ShortCase{"GamePlay", "Car_out", 1},
-                      ShortCase{"GamePlay", "Cam_in_out", 1}, ShortCase{"GamePlay", "cutSceen", 16},
-                      ShortCase{"GamePlay", "mengo", 2}, ShortCase{"GamePlay", "playerEndpos", 10},
-                      ShortCase{"GamePlay", "Navcanvas", 3}, ShortCase{"GamePlay", "Navcar", 3},
-                      ShortCase{"GamePlay", "SkipButton", 10}, ShortCase{"GamePlay", "players", 1},
-                      ShortCase{"GamePlay", "Levels", 10}, ShortCase{"GamePlay", "policemenstartpostion", 10},
-                      ShortCase{"GamePlay", "PlayerStartPostion", 10},
-                      ShortCase{"GamePlay", "policemen_EndPostion", 9},
-                      ShortCase{"GamePlay", "particals", 15}, ShortCase{"GamePlay", "lvlthings", 10},
-                      ShortCase{"GamePlay", "cp", 22}, ShortCase{"ThirdPPerson", "PlayerChacter", 2}),
-    [](const ::testing::TestParamInfo<ShortCase>& info) { return std::string(info.param.field); });
 
 // A vehicle index chosen on the vehicle screen places the same vehicle in the Gameplay scene.
 TEST(ShippedGameplayScene, HasAVehicleForEveryVehicleOfTheVehicleScreen) {

@@ -1,5 +1,6 @@
 #include "NpcYard.h"
 #include "engine/DebugShapes.h"
+#include "kits/firstperson/NpcRegistry.h"
 #include "kits/firstperson/PlayerControls.h"
 
 #include <algorithm>
@@ -92,6 +93,9 @@ struct IgnoredCase {
     int faction;
     bool followOnUse;
 };
+void PrintTo(const IgnoredCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class Ignored : public NpcYard, public ::testing::WithParamInterface<IgnoredCase> {};
 
@@ -139,6 +143,36 @@ TEST_F(NpcYard, TheOfficersUseButtonOnThePartnerUnderHisCrosshairCommandsIt) {
     tw.headless.input().setHeld(PlayerControls::Names::use, false);
     frames(1);
     EXPECT_TRUE(ai("Partner").followPlayer);
+}
+
+TEST_F(NpcYard, AMoveTriggerSendsTheNpcAndTurnsItToFaceThePoint) {
+    open({npc("Guard", {0, 0, 0}),
+          thing("Gate", {10, 0, -10}, nlohmann::json::array()),
+          thing("Trigger", {0, 0, -20},
+                {{{"type", "BoxCollider"}, {"isTrigger", true}, {"size", {4, 2, 4}}},
+                 {{"type", "MoveTrigger"}, {"npcs", {"Guard"}}, {"destination", "Gate"}}})},
+         {0, 0, -20});
+    AI& guard = ai("Guard");
+    advance(1.0);
+    tw.world.enterTrigger(object("Trigger"), object("Player"));
+    frames(1);
+    EXPECT_EQ(guard.startPosition, glm::vec3(10, 0, -10));
+    EXPECT_TRUE(guard.followed);
+    EXPECT_TRUE(guard.turning) << "the order ends a turn under way, not the trigger's own";
+    EXPECT_FALSE(guard.cancelRotate);
+}
+
+TEST_F(NpcYard, TheRegistrySendsThePlayersFollowersAndNoOneElse) {
+    open({partner({0, 0, 0}), npc("Guard", {-4, 0, 0})}, {0, 0, -10});
+    AI& follower = ai("Partner");
+    advance(1.0);
+    follower.CommandNPC();
+    ASSERT_TRUE(follower.followPlayer);
+    on<NpcRegistry>("NPC Manager").sendFollowers({20, 0, 20}, true);
+    EXPECT_EQ(follower.startPosition, glm::vec3(20, 0, 20));
+    EXPECT_TRUE(follower.orderedMove);
+    EXPECT_NE(ai("Guard").startPosition, glm::vec3(20, 0, 20));
+    EXPECT_FALSE(ai("Guard").orderedMove);
 }
 
 class OrderedMove : public NpcYard, public ::testing::WithParamInterface<bool> {};

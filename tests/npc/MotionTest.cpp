@@ -14,6 +14,9 @@ struct SpeedCase {
     int animState;      // the state afterwards; it was 3 before
     float stepInterval; // walking 0.5, running 0.25
 };
+void PrintTo(const SpeedCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class SpeedRows : public NpcYard, public ::testing::WithParamInterface<SpeedCase> {};
 
@@ -73,6 +76,9 @@ struct TurnCase {
     float endsAfter; // s
     bool turns;
 };
+void PrintTo(const TurnCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class Turning : public NpcYard, public ::testing::WithParamInterface<TurnCase> {};
 

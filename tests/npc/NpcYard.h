@@ -85,9 +85,8 @@ protected:
 
     SceneObject& object(std::string_view path) { return tw.object(path); }
     template <class T> T& on(std::string_view path) {
-        T* component = tw.object(path).getComponent<T>();
-        EXPECT_NE(component, nullptr) << path;
-        return *component;
+        return present(tw.object(path).getComponent<T>(),
+                       "no " + T::componentType().name() + " on " + std::string(path));
     }
     AI& ai(std::string_view path) { return on<AI>(path); }
     int animState(std::string_view npc) {

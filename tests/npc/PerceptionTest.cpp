@@ -32,6 +32,9 @@ struct HearingCase {
     float sinceDrop; // s since he let go of what he carried
     bool heard;
 };
+void PrintTo(const HearingCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class Hearing : public NpcYard, public ::testing::WithParamInterface<HearingCase> {};
 
@@ -71,6 +74,9 @@ struct BehindCase {
     bool sprinting;
     bool seen;
 };
+void PrintTo(const BehindCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class Behind : public NpcYard, public ::testing::WithParamInterface<BehindCase> {};
 
@@ -106,6 +112,9 @@ struct SightCase {
     nlohmann::json ownPart; // a child of the NPC on the ray
     bool seen;
 };
+void PrintTo(const SightCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class Sight : public NpcYard, public ::testing::WithParamInterface<SightCase> {};
 

@@ -60,6 +60,9 @@ struct PatrolCase {
     std::vector<int> visits; // the entries it heads for, in turn
     int watchesAt;           // the entry it ends watching at, -1 when it goes on
 };
+void PrintTo(const PatrolCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class PatrolOrder : public NpcYard, public ::testing::WithParamInterface<PatrolCase> {};
 

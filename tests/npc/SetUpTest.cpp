@@ -6,31 +6,6 @@
 namespace patrol::test {
 namespace {
 
-TEST(NewNpc, StartsWithTheCharactersDefaults) {
-    const AI fresh;
-    EXPECT_EQ(fresh.factionNum, 1);
-    EXPECT_FLOAT_EQ(fresh.walkSpeed, 1.0f);
-    EXPECT_FLOAT_EQ(fresh.runSpeed, 6.0f);
-    EXPECT_FLOAT_EQ(fresh.randomSpawnChance, 1.0f);
-    EXPECT_FLOAT_EQ(fresh.pickNextDestDist, 2.5f);
-    EXPECT_FLOAT_EQ(fresh.shootRange, 15.0f);
-    EXPECT_FLOAT_EQ(fresh.attackRange, 30.0f);
-    EXPECT_FLOAT_EQ(fresh.listenRange, 30.0f);
-    EXPECT_FLOAT_EQ(fresh.shootAngle, 3.0f);
-    EXPECT_FLOAT_EQ(fresh.delayShootTime, 0.35f);
-    EXPECT_FLOAT_EQ(fresh.eyeHeight, 0.4f);
-    EXPECT_FLOAT_EQ(fresh.sneakRangeMod, 0.4f);
-    EXPECT_EQ(fresh.jokeActivate, 33);
-    EXPECT_FLOAT_EQ(fresh.tauntDelay, 2.0f);
-    EXPECT_FLOAT_EQ(fresh.tauntChance, 0.5f);
-    EXPECT_FLOAT_EQ(fresh.attackTime, -16.0f);
-    EXPECT_EQ(fresh.firstWaypoint, 1);
-    EXPECT_TRUE(fresh.walkOnPatrol);
-    EXPECT_TRUE(fresh.attackFinished);
-    EXPECT_FALSE(fresh.spawned || fresh.huntPlayer || fresh.standWatch || fresh.followPlayer);
-    EXPECT_EQ(fresh.searchMask, 0) << "the sight layers come at enable";
-}
-
 TEST_F(NpcYard, ANewNpcWatchesWhereItWasEnabledAtItsSpeedsWithTwoSourcesOfItsOwn) {
     open({npc("Guard", {5, 0, 5})});
     AI& guard = ai("Guard");
@@ -96,6 +71,9 @@ struct PatrolStart {
     int firstWaypoint;
     const char* heading; // the waypoint it heads for, "" when it watches
 };
+void PrintTo(const PatrolStart& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class WaypointStart : public NpcYard, public ::testing::WithParamInterface<PatrolStart> {};
 

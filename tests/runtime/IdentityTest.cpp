@@ -42,13 +42,16 @@ TEST(Identity, AHandleThatOutlivesItsWorldReadsEmpty) {
     Handle<SceneObject> kept;
     {
         TestWorld tw;
-        tw.load(scene(0));
+        tw.world.components().add<Probe>();
+        tw.load(scene(2));
         kept = &tw.object("First");
         ASSERT_TRUE(kept);
     }
-    // The next world of this thread takes the same table, with the same first ids.
+    // The next world of this thread takes the same tables for the same uses, so its "First" has the
+    // very id the handle keeps; only the ended term tells the two apart.
     TestWorld next;
-    next.load(scene(0));
+    next.world.components().add<Probe>();
+    next.load(scene(2));
     EXPECT_EQ(idOf(next, "First"), kept.id());
     EXPECT_EQ(kept.get(), nullptr);
 }

@@ -8,6 +8,7 @@
 #include "game/GameComponents.h"
 #include "platform/object/ProcessState.h"
 #include "platform/object/SceneObject.h"
+#include "support/Present.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -35,11 +36,7 @@ struct TestWorld {
 
     // Loads inline scene data; fails the test with the faults if it is refused.
     void load(const nlohmann::json& scene) { ASSERT_TRUE(world.loadSceneData(scene)) << faults(); }
-    SceneObject& object(std::string_view path) {
-        SceneObject* found = find(path);
-        EXPECT_NE(found, nullptr) << "no object at " << path;
-        return *found;
-    }
+    SceneObject& object(std::string_view path) { return present(find(path), "no object at " + std::string(path)); }
     // Any object by path from a root, active or not.
     SceneObject* find(std::string_view path) {
         SceneObject* found = nullptr;
