@@ -81,7 +81,7 @@ void GameWindow::begin(World& world, HeadlessHost& headless, PlayerActions& acti
         // A scene file changed on disk loads again as a line of the session, so a recording replays it.
         m_editing.watch->reloadThrough([this] { m_actions->edit("load " + m_world->activeScene().name); });
         m_editing.watch->keepViewOf([this]() -> SceneObject* {
-            Camera* camera = liveCamera(*m_world);
+            Camera* camera = m_world->liveCamera();
             return camera ? &camera->object() : nullptr;
         });
     }

@@ -80,7 +80,7 @@ void typed(const char* text) {
 
 // The window's view of the level, as the editor draws it (the free camera is off).
 ScreenView windowView(World& world) {
-    const View view = viewOf(liveCamera(world));
+    const View view = viewOf(world.liveCamera());
     return {view.projection(1280.0f / 720.0f) * view.viewMatrix(), {1280, 720}, view.eye};
 }
 
