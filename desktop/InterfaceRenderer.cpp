@@ -553,8 +553,15 @@ void InterfaceRenderer::drawDebugShapes(const std::vector<DebugShapes::Shape>& s
 
 void InterfaceRenderer::drawGame(Runtime& runtime, AdSimulation* ads, const ConsentSimulation* consent,
                                  const Extras& extras) {
-    for (const ShownWidget& widget : shownInterface(runtime, m_screen))
-        drawWidget(widget, extras);
+    const std::vector<ShownWidget> shown = shownInterface(runtime, m_screen);
+    // A panel over the whole screen (the pause, fail and complete panels) covers the interface
+    // under it, so no button shows that cannot be pressed; the 3D view shows through its fill.
+    const bool covered = std::any_of(shown.begin(), shown.end(), [this](const ShownWidget& widget) {
+        return widget.inPanel && widget.rect.min.x <= 0.0f && widget.rect.min.y <= 0.0f &&
+               widget.rect.max.x >= m_screen.x && widget.rect.max.y >= m_screen.y;
+    });
+    for (const ShownWidget& widget : shown)
+        if (widget.inPanel || !covered) drawWidget(widget, extras);
     if (extras.touch) drawTouch(extras);
     if (!extras.hint.empty()) drawHint(extras.hint);
     if (ads) drawAds(*ads, runtime.clock().now, m_screen);
