@@ -4,6 +4,7 @@
 #include "app/GameContent.h"
 #include "desktop/DesktopModule.h"
 #include "engine/HeadlessHost.h"
+#include "engine/JsonFile.h"
 #include "engine/Looks.h"
 #include "engine/Timeline.h"
 #include "engine/World.h"
@@ -45,9 +46,12 @@ bool parseSetting(const std::string& item, FieldOverrides& overrides, std::strin
         error = "--set \"" + item + "\": expected Type.field=value";
         return false;
     }
-    const std::string value = item.substr(equals + 1);
-    nlohmann::json parsed = nlohmann::json::parse(value, nullptr, false);
-    overrides[target] = parsed.is_discarded() ? nlohmann::json(value) : std::move(parsed);
+    nlohmann::json value;
+    if (!jsonOrText(item.substr(equals + 1), value, error)) {
+        error = "--set " + target + ": " + error;
+        return false;
+    }
+    overrides[target] = std::move(value);
     return true;
 }
 
@@ -346,6 +350,13 @@ int runGame(const RunOptions& givenOptions, std::ostream& out, std::ostream& err
         options.watchedLog = scenario->watchedLog();
         options.editing = editsTheLevel(*scenario);
     }
+    if (options.shotsShowEditor) {
+        if (options.shots.empty()) {
+            err << "run: --shot-editor draws the editor in the shots, and there is no --shot\n";
+            return 2;
+        }
+        options.editing = true;
+    }
 
     // Shots are taken in the order of their frames; a picture needs the window module and OpenGL, so
     // they are opened (and their absence reported) before the run.
@@ -375,6 +386,8 @@ int runGame(const RunOptions& givenOptions, std::ostream& out, std::ostream& err
     if (!game) return 2;
     World& world = *game->world;
     HeadlessHost& headless = *game->headless;
+    if (offscreen && options.shotsShowEditor)
+        offscreen->showEditor({game->editor.get(), game->watch.get(), {}, true});
 
     int exitCode = 0;
     std::string ending;
@@ -504,6 +517,9 @@ void addRunCommand(CLI::App& app, int& exitCode, const std::vector<std::string>&
                     "SECONDS=FILE.png or end=FILE.png")
         ->allow_extra_args(false);
     run->add_option("--shot-size", *shotSize, "Size of the shots in pixels")->capture_default_str();
+    run->add_flag("--shot-editor", options->shotsShowEditor,
+                  "Draw the level's editor over the shots, as `patrol edit` shows it, with the object the "
+                  "script selected picked");
     run->callback([=, &exitCode] {
         RunOptions chosen = *options;
         chosen.contentDir = *content;

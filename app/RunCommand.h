@@ -47,6 +47,7 @@ struct RunOptions {
     };
     std::vector<Shot> shots;
     int shotWidth = 1280, shotHeight = 720;
+    bool shotsShowEditor = false;         // the shots show the level's editor over the view (docs/editor.md)
     bool quiet = false;                   // no timeline on `out`; failures and the summary still
     bool scriptLines = true;              // the timeline shows each script line as it runs
     bool verbose = false;                 // the timeline on `out` shows every event, not the short view

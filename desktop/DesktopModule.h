@@ -30,16 +30,6 @@ class World;
 struct HostContext;
 struct HostServices;
 
-// Pictures of worlds drawn offscreen, at one size, by the window's painter.
-class PictureTaker {
-public:
-    virtual ~PictureTaker() = default;
-    // Draws the world as it is now, on the services of `headless`, into a PNG file; false with
-    // `error` if it cannot be written.
-    virtual bool shoot(World& world, HeadlessHost& headless, const std::filesystem::path& file,
-                       std::string& error) = 0;
-};
-
 // What a window needs to edit the level it plays (docs/editor.md): the editor of the loaded scene,
 // the watch of its files, and `patrol check`, which a save runs.
 struct LevelEditing {
@@ -48,6 +38,19 @@ struct LevelEditing {
     // The fault lines of the content as `patrol check` prints them.
     std::function<std::vector<std::string>()> check;
     bool openAtStart = false; // `patrol edit`: the editor is up and the level waits
+};
+
+// Pictures of worlds drawn offscreen, at one size, by the window's painter.
+class PictureTaker {
+public:
+    virtual ~PictureTaker() = default;
+    // Draws the world as it is now, on the services of `headless`, into a PNG file; false with
+    // `error` if it cannot be written.
+    virtual bool shoot(World& world, HeadlessHost& headless, const std::filesystem::path& file,
+                       std::string& error) = 0;
+    // From now on the pictures show the level's editor over the view, open as `patrol edit` shows
+    // it, with the object the run selected picked. `editing` must outlive the pictures.
+    virtual void showEditor(const LevelEditing& editing) = 0;
 };
 
 // A window to play in, open on the screen. Its services go into the World before the World is made

@@ -165,7 +165,6 @@ void EditorMode::select(PlayerActions& actions, SceneObject* object) {
         return;
     }
     if (object == m_editor.selected()) return;
-    m_reveal = true;
     if (!m_editor.sourceOf(*object)) {
         // Made in play: shown, but nothing can be written of it.
         m_editor.select(object);
@@ -367,6 +366,11 @@ void EditorMode::notePanel() {
 void EditorMode::draw(World& world, PlayerActions& actions, const View& view, glm::vec2 screen) {
     m_lastView = screenView(view, screen);
     if (!m_flying) m_liveView = view;
+    // However it was picked (a click, the tree, a fault, a replayed line), the tree shows it.
+    if (m_editor.selected() != m_revealed) {
+        m_revealed = m_editor.selected();
+        m_reveal = m_revealed != nullptr;
+    }
     m_panels.clear();
     drawOverView();
     if (!m_open) return;
@@ -541,7 +545,6 @@ void EditorMode::drawTreeNode(SceneObject& object, PlayerActions& actions) {
     bool above = false;
     for (const SceneObject* at = selected ? selected->parent() : nullptr; at; at = at->parent())
         above = above || at == &object;
-    if (above && m_reveal) ImGui::SetNextItemOpen(true);
     ImGui::PushID(static_cast<int>(object.id().index));
     bool shown = object.activeSelf();
     ImGui::BeginDisabled(!source);
@@ -554,6 +557,8 @@ void EditorMode::drawTreeNode(SceneObject& object, PlayerActions& actions) {
     if (object.children().empty()) flags |= ImGuiTreeNodeFlags_Leaf;
     if (&object == selected) flags |= ImGuiTreeNodeFlags_Selected;
     if (!object.activeInHierarchy() || !source) ImGui::PushStyleColor(ImGuiCol_Text, ImGui::GetStyleColorVec4(ImGuiCol_TextDisabled));
+    // Just before its node: the checkbox would take it otherwise.
+    if (above && m_reveal) ImGui::SetNextItemOpen(true);
     const bool open = ImGui::TreeNodeEx("node", flags, "%s", object.name().c_str());
     if (!object.activeInHierarchy() || !source) ImGui::PopStyleColor();
     if (&object == selected && m_reveal) {
@@ -634,6 +639,13 @@ void EditorMode::drawInspector(World& world, PlayerActions& actions) {
         ImGui::InputFloat3(labels[i], &value.x, "%g");
         if (ImGui::IsItemDeactivatedAfterEdit())
             edit(actions, std::string(verbs[i]) + " " + scenarioWord(path) + " " + vectorWords(value));
+        // The level may have put it elsewhere in play (a car at the level's start): the numbers
+        // above are the file's, the handles are where it is.
+        if (mode == TransformHandle::Mode::Move && !dragged && glm::distance(value, object->localPosition()) > 0.01f) {
+            // To the centimetre, with no "-0.00".
+            const glm::vec3 now = glm::round(object->localPosition() * 100.0f) / 100.0f + glm::vec3(0.0f);
+            ImGui::TextDisabled("in play now at %.2f %.2f %.2f", now.x, now.y, now.z);
+        }
     }
     ImGui::EndDisabled();
     ImGui::Separator();

@@ -132,7 +132,8 @@ private:
     std::vector<std::string> m_faults;
     std::string m_highlightField; // "Type.field" of a fault picked in the list
     std::map<std::string, ScreenRect> m_fieldPlaces;
-    bool m_reveal = false; // the tree opens to the object just picked
+    bool m_reveal = false;                // the tree opens to the object just picked
+    const SceneObject* m_revealed = nullptr; // the picked object the tree was last opened to
     std::vector<std::string> m_colours;
 };
 

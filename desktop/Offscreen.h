@@ -12,6 +12,7 @@
 
 namespace patrol {
 
+class EditorMode;
 class HeadlessHost;
 class Looks;
 class World;
@@ -32,6 +33,7 @@ public:
     // Paints the world into a PNG file; false with `error` if the file cannot be written.
     bool shoot(World& world, HeadlessHost& headless, const std::filesystem::path& file,
                std::string& error) override;
+    void showEditor(const LevelEditing& editing) override;
     WorldPainter& painter() { return *m_painter; }
     const GlWindow& window() const { return *m_window; }
 
@@ -39,8 +41,10 @@ private:
     Offscreen() = default;
 
     glm::ivec2 m_size{0};
+    const Looks* m_looks = nullptr;
     std::unique_ptr<GlWindow> m_window;
     std::unique_ptr<WorldPainter> m_painter;
+    std::unique_ptr<EditorMode> m_editor; // drawn over the view when the pictures show it
     unsigned m_framebuffer = 0, m_colour = 0, m_depth = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "engine/JsonFile.h"
 
 #include "platform/object/Excerpt.h"
+#include "platform/object/Text.h"
 
 #include <fstream>
 #include <nlohmann/detail/input/json_sax.hpp>
@@ -98,20 +99,25 @@ std::size_t firstTooDeep(const std::string& text) {
     return text.size();
 }
 
+// The document read by the library's parser with its nesting bounded; false when it nests too deep.
+// Malformed JSON throws the library's parse_error.
+bool parseBounded(const std::string& text, nlohmann::json& json) {
+    nlohmann::json document;
+    BoundedDocumentBuilder builder(document);
+    if (!nlohmann::json::sax_parse(text, &builder)) return false;
+    json = std::move(document);
+    return true;
+}
+
 } // namespace
 
 bool parseJsonText(const std::string& text, const std::string& origin, nlohmann::json& json,
                    std::string& error) {
     try {
-        nlohmann::json document;
-        BoundedDocumentBuilder builder(document);
-        if (!nlohmann::json::sax_parse(text, &builder)) {
-            error = placeOf(text, firstTooDeep(text), origin) + ": JSON nests more than " +
-                    std::to_string(maxJsonDepth) + " arrays and objects deep";
-            return false;
-        }
-        json = std::move(document);
-        return true;
+        if (parseBounded(text, json)) return true;
+        error = placeOf(text, firstTooDeep(text), origin) + ": JSON nests more than " +
+                std::to_string(maxJsonDepth) + " arrays and objects deep";
+        return false;
     } catch (const nlohmann::json::parse_error& failure) {
         std::string reason = failure.what();
         if (const std::size_t colon = reason.find(": "); colon != std::string::npos)
@@ -125,6 +131,22 @@ bool parseJsonText(const std::string& text, const std::string& origin, nlohmann:
         // A number beyond what a double holds (1e999) is refused as a whole, not at a position.
         error = origin + ": unreadable JSON: " + std::string(failure.what());
         return false;
+    }
+}
+
+bool jsonOrText(const std::string& text, nlohmann::json& value, std::string& error) {
+    if (const std::string reason = notUtf8(text); !reason.empty()) {
+        error = "the value's " + reason;
+        return false;
+    }
+    try {
+        if (parseBounded(text, value)) return true;
+        error = "the value nests more than " + std::to_string(maxJsonDepth) + " arrays and objects deep";
+        return false;
+    } catch (const nlohmann::json::exception&) {
+        // Not JSON (or a number beyond a double): the text itself.
+        value = text;
+        return true;
     }
 }
 

@@ -27,5 +27,8 @@ bool recordJsonPositions(const std::filesystem::path& path, const nlohmann::json
 // what is wrong: malformed, or nested more than maxJsonDepth deep.
 bool parseJsonText(const std::string& text, const std::string& origin, nlohmann::json& json,
                    std::string& error);
+// A value typed by a person (a script's line, `--set`): JSON when it reads as JSON, else the text
+// itself. False with `error` when it is JSON nested more than maxJsonDepth deep or is not UTF-8.
+bool jsonOrText(const std::string& text, nlohmann::json& value, std::string& error);
 
 } // namespace patrol

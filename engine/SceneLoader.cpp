@@ -444,32 +444,123 @@ private:
                   component.type().name() + ".enabled: expected true or false", &fields["enabled"]);
     }
 
+    // The prefabs a description brings into play by name, each with how: those it places, and those
+    // a field that names a prefab gives in its components or their overrides ("NpcSpawner.npcPrefab").
+    void namedPrefabs(const nlohmann::json& description,
+                      std::vector<std::pair<std::string, std::string>>& named) const {
+        if (description.is_array()) {
+            for (const nlohmann::json& item : description)
+                namedPrefabs(item, named);
+            return;
+        }
+        if (!description.is_object()) return;
+        const auto fieldsOf = [&](const std::string& typeName, const nlohmann::json& fields) {
+            const ComponentType* type = m_loader.m_registry.find(typeName);
+            if (!type || !fields.is_object()) return;
+            for (const ComponentType::Field& field : type->fields()) {
+                if (!field.namesPrefab || !fields.contains(field.name)) continue;
+                const nlohmann::json& value = fields[field.name];
+                for (const nlohmann::json& each : value.is_array() ? value : nlohmann::json::array({value}))
+                    if (each.is_string()) named.emplace_back(each.get<std::string>(), typeName + "." + field.name);
+            }
+        };
+        for (const auto& [key, value] : description.items()) {
+            if (key == "prefab" && value.is_string()) {
+                named.emplace_back(value.get<std::string>(), "");
+            } else if (key == "components" && value.is_array()) {
+                for (const nlohmann::json& entry : value)
+                    if (entry.is_object() && entry.contains("type") && entry["type"].is_string())
+                        fieldsOf(entry["type"].get<std::string>(), entry);
+            } else if (key == "components" && value.is_object()) {
+                for (const auto& [typeName, fields] : value.items())
+                    fieldsOf(typeName, fields);
+            }
+            if (value.is_structured()) namedPrefabs(value, named);
+        }
+    }
+
+    // How the prefab `name` comes back into play through what it places and spawns ("Breeder spawns
+    // Breeder by NpcSpawner.npcPrefab"), or nothing. A spawner whose copies spawn it again fills the
+    // scene within a frame. A prefab that only places itself has its own line (it contains itself).
+    const std::string& spawnCycle(const std::string& name) {
+        if (const auto known = m_spawnCycles.find(name); known != m_spawnCycles.end()) return known->second;
+        std::string& cycle = m_spawnCycles[name];
+        // Depth first over the prefab files, each visited once.
+        struct Step {
+            std::string prefab;
+            std::vector<std::pair<std::string, std::string>> named; // prefab, and the field or ""
+            std::size_t next = 0;
+            std::string how;     // how the step before reached this prefab
+            bool spawned = false; // a spawn on the way here
+        };
+        const auto reach = [](const std::string& from, const std::string& to, const std::string& field) {
+            return from + (field.empty() ? " places " : " spawns ") + to + (field.empty() ? "" : " by " + field);
+        };
+        std::set<std::string> visited{name};
+        std::vector<Step> path;
+        const auto enter = [&](const std::string& prefab, std::string how, bool spawned) {
+            Step step{prefab, {}, 0, std::move(how), spawned};
+            std::string ignored;
+            if (isPrefabName(prefab) && !m_unreadablePrefabs.contains(prefab))
+                if (const CachedPrefab* read = readPrefab(prefab, ignored))
+                    namedPrefabs(read->description, step.named);
+            path.push_back(std::move(step));
+        };
+        enter(name, "", false);
+        while (!path.empty()) {
+            Step& top = path.back();
+            if (top.next == top.named.size()) {
+                path.pop_back();
+                continue;
+            }
+            const std::pair<std::string, std::string> named = top.named[top.next++];
+            const std::string& next = named.first;
+            const std::string& field = named.second;
+            const bool spawned = top.spawned || !field.empty();
+            if (next == name && spawned) {
+                for (std::size_t i = 1; i < path.size(); ++i)
+                    cycle += path[i].how + ", ";
+                cycle += reach(top.prefab, name, field);
+                return cycle;
+            }
+            if (visited.insert(next).second) enter(next, reach(top.prefab, next, field), spawned);
+        }
+        return cycle;
+    }
+
+    // Prefabs are named, not addressed: a name never reaches outside content/prefabs/.
+    static bool isPrefabName(const std::string& name) {
+        return !name.empty() && name.find_first_of(std::string("/\\\0", 3)) == std::string::npos &&
+               !name.starts_with(".");
+    }
+
+    // A prefab file from the cache, or read into it; null with `error` when it cannot be read. `name`
+    // must be a prefab name.
+    const CachedPrefab* readPrefab(const std::string& name, std::string& error) {
+        PrefabCache& cache = m_loader.m_prefabs;
+        if (const auto found = cache.find(name); found != cache.end()) return &found->second;
+        CachedPrefab read;
+        read.file = m_loader.prefabPath(name).string();
+        if (!readJsonFile(read.file, read.description, error, nullptr, &read.bytes)) return nullptr;
+        return &cache.emplace(name, std::move(read)).first->second;
+    }
+
     // `at` is the instance's "prefab" value, if there is an instance.
     const CachedPrefab* prefab(const std::string& name, const std::string& origin, const std::string& where,
                                const nlohmann::json* at) {
-        // Prefabs are named, not addressed: a name never reaches outside content/prefabs/.
-        if (name.empty() || name.find_first_of(std::string("/\\\0", 3)) != std::string::npos ||
-            name.starts_with(".")) {
+        if (!isPrefabName(name)) {
             fault(origin, where, "prefab " + quotedExcerpt(name) + ": expected a prefab name without folders",
                   at);
             return nullptr;
         }
-        PrefabCache& cache = m_loader.m_prefabs;
-        auto found = cache.find(name);
-        const CachedPrefab* cached = found != cache.end() ? &found->second : nullptr;
         // A file read once and found bad has its line already; every other instance of it is left out.
-        if (!cached && m_unreadablePrefabs.contains(name)) return nullptr;
+        if (m_unreadablePrefabs.contains(name)) return nullptr;
+        std::string error;
+        const CachedPrefab* cached = readPrefab(name, error);
         if (!cached) {
-            CachedPrefab read;
-            read.file = m_loader.prefabPath(name).string();
-            std::string error;
-            if (!readJsonFile(read.file, read.description, error, nullptr, &read.bytes)) {
-                m_unreadablePrefabs.insert(name);
-                fault(origin, where, origin.empty() ? error : "prefab " + quotedExcerpt(name) + ": " + error,
-                      at);
-                return nullptr;
-            }
-            cached = &cache.emplace(name, std::move(read)).first->second;
+            m_unreadablePrefabs.insert(name);
+            fault(origin, where, origin.empty() ? error : "prefab " + quotedExcerpt(name) + ": " + error, at);
+            return nullptr;
         }
         // The positions of the values where the cache keeps them.
         if (m_loader.m_withPositions && !m_positions.contains(cached->file)) {
@@ -507,6 +598,16 @@ private:
         }
         const CachedPrefab* cached = prefab(name, origin, placeOfInstance(), at);
         if (!cached) return nullptr;
+        if (const std::string& cycle = spawnCycle(name); !cycle.empty()) {
+            // Once for each prefab, however many of its instances there are.
+            // Checked alone, the prefab's own file is the place.
+            if (m_cyclesReported.insert(name).second)
+                fault(origin.empty() ? cached->file : origin, placeOfInstance(),
+                      "prefab " + quotedExcerpt(name) + " brings copies of itself into play without end (" +
+                          cycle + ")",
+                      origin.empty() ? &cached->description : at);
+            return nullptr;
+        }
         m_prefabBytes += cached->bytes;
         if (m_prefabBytes > maxPrefabBytes) {
             if (!std::exchange(m_tooMuchPrefabData, true))
@@ -820,6 +921,8 @@ private:
     std::vector<std::string> m_prefabChain;                  // the prefabs being built, outermost first
     std::set<std::string> m_unreadablePrefabs;
     std::set<std::string> m_tooDeepPrefabs;
+    std::map<std::string, std::string> m_spawnCycles; // by prefab: how it comes back, or nothing
+    std::set<std::string> m_cyclesReported;
     // What the scene has taken of its bounds: objects (and how many of them could not be built),
     // components and prefab data read.
     std::size_t m_objectRoom;

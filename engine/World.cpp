@@ -533,10 +533,13 @@ SceneObject* World::instantiate(std::string_view prefab, glm::vec3 position, glm
     }
     if (!built.faults.empty() || built.roots.size() != 1) {
         discard(built.objects);
+        if (!m_refusedSpawns.emplace(prefab).second) return nullptr;
         for (const std::string& fault : built.faults)
             m_log.error(fault);
         m_log.error("prefab \"" + std::string(prefab) + "\" not instantiated: " +
-                    std::to_string(built.faults.size()) + " fault(s) in its data (run `patrol check`)");
+                    std::to_string(built.faults.size()) +
+                    " fault(s) in its data (run `patrol check`); it is refused again without a line until the "
+                    "next scene load");
         return nullptr;
     }
     SceneObject& root = *built.roots.front();

@@ -275,7 +275,7 @@ private:
     int m_walks = 0; // hooks and loops under way: structural changes wait for the set point
     bool m_anyDestroyed = false;
     std::set<std::tuple<Id, std::string, int>> m_reportedFaults;
-    std::set<std::string, std::less<>> m_refusedSpawns; // prefabs refused for want of room, this scene
+    std::set<std::string, std::less<>> m_refusedSpawns; // prefabs refused a copy in play, this scene
 };
 
 } // namespace patrol

@@ -4,6 +4,7 @@
 #include "ads/AdmobAdsManager.h"
 #include "ads/GDPRController.h"
 #include "engine/HeadlessHost.h"
+#include "engine/JsonFile.h"
 #include "engine/World.h"
 #include "engine/adsim/AdSimulation.h"
 #include "engine/consentsim/ConsentSimulation.h"
@@ -149,11 +150,14 @@ struct JsonSettings {
 
     static JsonSettings parse(ScenarioArguments& arguments) {
         const std::string text = arguments.text("the settings as JSON");
-        nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
+        nlohmann::json json;
         std::string error;
         Settings probe;
-        if (arguments.ok() && (json.is_discarded() || !read(json, probe, error)))
-            arguments.fail(json.is_discarded() ? "the settings are not JSON" : "bad settings: " + error);
+        if (!arguments.ok()) return {};
+        if (!parseJsonText(text, "the settings", json, error))
+            arguments.fail(error);
+        else if (!read(json, probe, error))
+            arguments.fail("bad settings: " + error);
         return {std::move(json)};
     }
 

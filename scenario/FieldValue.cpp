@@ -8,12 +8,22 @@
 
 namespace patrol {
 
+namespace {
+
+// A text a component holds may have been cut inside a character: shown with U+FFFD there, never
+// thrown over.
+std::string jsonText(const nlohmann::json& value) {
+    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+} // namespace
+
 std::string fieldValueText(const nlohmann::json& value) {
     if (value.is_null()) return "none";
     if (value.is_number_float()) {
         const double number = value.get<double>();
         const auto single = static_cast<float>(number);
-        return static_cast<double>(single) == number ? shortestText(single) : value.dump();
+        return static_cast<double>(single) == number ? shortestText(single) : jsonText(value);
     }
     if (value.is_array()) {
         std::string items;
@@ -25,10 +35,10 @@ std::string fieldValueText(const nlohmann::json& value) {
         std::string members;
         for (const auto& [key, item] : value.items())
             members +=
-                (members.empty() ? "" : ", ") + nlohmann::json(key).dump() + ": " + fieldValueText(item);
+                (members.empty() ? "" : ", ") + jsonText(key) + ": " + fieldValueText(item);
         return "{" + members + "}";
     }
-    return value.dump();
+    return jsonText(value);
 }
 
 bool holdsFieldValue(const nlohmann::json& actual, const nlohmann::json& expected) {

@@ -2,6 +2,7 @@
 // verb of their own for each value a test looks at (a body's drag, a camera's distance, a
 // texture's offset, a sound's volume), and the device's graphics quality level beside them.
 
+#include "engine/JsonFile.h"
 #include "engine/World.h"
 #include "game/GameComponents.h"
 #include "platform/components/BuiltinComponents.h"
@@ -85,8 +86,7 @@ struct FieldCheck {
             type && !type->field(check.fieldName))
             arguments.fail(check.typeName + " has no field " + inQuotes(check.fieldName) +
                            didYouMean(check.fieldName, type->fieldNames()));
-        const nlohmann::json parsed = nlohmann::json::parse(value, nullptr, false);
-        check.expected = parsed.is_discarded() ? nlohmann::json(value) : parsed;
+        if (std::string error; arguments.ok() && !jsonOrText(value, check.expected, error)) arguments.fail(error);
         return check;
     }
 

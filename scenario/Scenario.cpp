@@ -7,6 +7,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <exception>
 #include <fstream>
 #include <ostream>
 #include <sstream>
@@ -334,9 +335,10 @@ std::optional<Scenario> Scenario::parse(std::string_view text, const std::string
         const std::string where = origin + ":" + std::to_string(number) + ": ";
 
         std::vector<ScenarioToken> tokens;
-        std::string error;
+        // Every value a line gives reaches JSON, the trace or the log, which hold only UTF-8.
+        std::string error = notUtf8(line);
         std::size_t contentEnd = 0;
-        if (!tokenizeScenarioLine(line, tokens, error, &contentEnd)) {
+        if (!error.empty() || !tokenizeScenarioLine(line, tokens, error, &contentEnd)) {
             errors.push_back(where + error);
             continue;
         }
@@ -378,6 +380,20 @@ std::optional<Scenario> Scenario::load(const std::filesystem::path& file, std::v
     return parse(text.str(), file.string(), errors, verbs);
 }
 
+namespace {
+
+// A line's step, whose failure to complete (a library's exception) is the line's failure, never the
+// run's end.
+ScenarioOutcome stepped(const Scenario::Line& line, ScenarioContext& context) {
+    try {
+        return line.step(context);
+    } catch (const std::exception& failure) {
+        return ScenarioOutcome::failed("the line to complete", std::string("an error: ") + failure.what());
+    }
+}
+
+} // namespace
+
 Scenario::Result Scenario::run(World& world, HeadlessHost& headless, std::ostream& out,
                                const Settings& settings) const {
     // Some checks read the log lines so far; a world that keeps none starts keeping them now.
@@ -388,7 +404,7 @@ Scenario::Result Scenario::run(World& world, HeadlessHost& headless, std::ostrea
     for (const Line& line : m_lines) {
         if (settings.timeline)
             settings.timeline->record("script", "line " + std::to_string(line.number) + ": " + line.source);
-        const ScenarioOutcome outcome = line.step(context);
+        const ScenarioOutcome outcome = stepped(line, context);
         const std::string where = m_origin + ":" + std::to_string(line.number) + ": " + line.source;
         if (context.outOfTime()) {
             out << where << "\n  stopped here: the run's length given with --seconds was over\n";

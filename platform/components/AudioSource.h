@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -45,7 +46,7 @@ public:
     bool isPlaying() const;
     bool isPaused() const { return m_paused; }
     // The one-shots still playing when the last began, oldest first, and how many were begun in all.
-    const std::vector<OneShot>& oneShots() const { return m_oneShots; }
+    std::span<const OneShot> oneShots() const { return {m_oneShots.data(), m_playingOneShots}; }
     std::uint64_t oneShotsBegun() const { return m_oneShotsBegun; }
 
     AudioClip clip;
@@ -71,7 +72,10 @@ private:
     bool m_paused = false;
     double m_playedFrom = 0; // unscaled time the current play began, shifted by pauses
     double m_pausedAt = 0;
+    // The first m_playingOneShots are playing; those behind them have ended and keep the room of
+    // their clip names, so that a voice saying its lines again and again allocates nothing.
     std::vector<OneShot> m_oneShots;
+    std::size_t m_playingOneShots = 0;
     std::uint64_t m_oneShotsBegun = 0;
 };
 

@@ -13,11 +13,11 @@
 #include "platform/components/Light.h"
 #include "platform/components/MeshCollider.h"
 #include "platform/components/NavMeshAgent.h"
-#include "platform/components/WalkableArea.h"
 #include "platform/components/Renderer.h"
 #include "platform/components/Rigidbody.h"
 #include "platform/components/Slider.h"
 #include "platform/components/SphereCollider.h"
+#include "platform/components/WalkableArea.h"
 #include "platform/object/Runtime.h"
 #include "platform/object/Text.h"
 #include "platform/object/TypeBuilder.h"
@@ -235,10 +235,27 @@ void AudioSource::stop() {
 
 void AudioSource::playOneShot(const AudioClip& shot, float volumeScale) {
     const double now = time().now;
-    std::erase_if(m_oneShots, [now](const OneShot& playing) { return playing.until <= now; });
-    if (m_oneShots.size() >= mostOneShots) m_oneShots.erase(m_oneShots.begin());
+    // Those still playing move up in their order; the ended ones go behind them by swaps.
+    std::size_t playing = 0;
+    for (std::size_t i = 0; i < m_playingOneShots; ++i)
+        if (m_oneShots[i].until > now) {
+            if (playing != i) std::swap(m_oneShots[playing], m_oneShots[i]);
+            ++playing;
+        }
+    if (playing >= mostOneShots) {
+        std::rotate(m_oneShots.begin(), m_oneShots.begin() + 1,
+                    m_oneShots.begin() + static_cast<std::ptrdiff_t>(playing));
+        --playing;
+    }
+    if (playing == m_oneShots.size()) m_oneShots.emplace_back();
     const double length = std::max(shot.length, 0.0f) / std::max(pitch, 0.01f);
-    m_oneShots.push_back({shot.name, volumeScale, now, now + length, ++m_oneShotsBegun});
+    OneShot& begun = m_oneShots[playing];
+    begun.clip.assign(shot.name);
+    begun.volumeScale = volumeScale;
+    begun.at = now;
+    begun.until = now + length;
+    begun.serial = ++m_oneShotsBegun;
+    m_playingOneShots = playing + 1;
 }
 
 bool AudioSource::isPlaying() const {

@@ -8,11 +8,14 @@
 #include "platform/object/SequenceScheduler.h"
 #include "platform/services/Log.h"
 
-#include <algorithm>
-
 namespace patrol {
 
-Component::~Component() = default;
+Component::~Component() {
+    while (SequenceRecord* first = m_sequences) {
+        m_sequences = first->next;
+        delete first;
+    }
+}
 
 Runtime& Component::runtime() const {
     return m_object->runtime();
@@ -76,7 +79,11 @@ void Component::startSequence(std::string_view name, Sequence sequence) {
     }
     Sequence::Handle start = sequence.handle();
     if (!start) return;
-    auto& record = *m_sequences.emplace_back(std::make_unique<SequenceRecord>());
+    SequenceRecord** end = &m_sequences;
+    while (*end)
+        end = &(*end)->next;
+    *end = new SequenceRecord;
+    SequenceRecord& record = **end;
     record.owner = this;
     record.name = name;
     record.sequence = std::move(sequence);
@@ -86,13 +93,13 @@ void Component::startSequence(std::string_view name, Sequence sequence) {
 }
 
 void Component::stopSequence(std::string_view name) {
-    for (const auto& record : m_sequences)
+    for (SequenceRecord* record = m_sequences; record; record = record->next)
         if (record->name == name && !record->stopped) record->stopAsked = true;
     stopAsked();
 }
 
 void Component::stopAllSequences() {
-    for (const auto& record : m_sequences)
+    for (SequenceRecord* record = m_sequences; record; record = record->next)
         if (!record->stopped) record->stopAsked = true;
     stopAsked();
 }
@@ -102,10 +109,11 @@ void Component::stopAllSequences() {
 // were not asked for.
 void Component::stopAsked() {
     for (;;) {
-        auto asked = std::find_if(m_sequences.begin(), m_sequences.end(),
-                                  [](const auto& record) { return record->stopAsked; });
-        if (asked == m_sequences.end()) return;
-        SequenceRecord& record = **asked;
+        SequenceRecord* asked = m_sequences;
+        while (asked && !asked->stopAsked)
+            asked = asked->next;
+        if (!asked) return;
+        SequenceRecord& record = *asked;
         record.stopAsked = false;
         record.stopped = true;
         if (!runtime().sequences().endWhileDriven(record)) releaseSequence(record);
@@ -113,18 +121,20 @@ void Component::stopAsked() {
 }
 
 std::size_t Component::runningSequences() const {
-    return static_cast<std::size_t>(
-        std::count_if(m_sequences.begin(), m_sequences.end(),
-                      [](const auto& record) { return !record->stopped && !record->finished; }));
+    std::size_t running = 0;
+    for (const SequenceRecord* record = m_sequences; record; record = record->next)
+        running += !record->stopped && !record->finished;
+    return running;
 }
 
 void Component::releaseSequence(SequenceRecord& record) {
     // Take the record out first: destroying its frame may run destructors that stop others.
-    auto found = std::find_if(m_sequences.begin(), m_sequences.end(),
-                              [&record](const auto& held) { return held.get() == &record; });
-    if (found == m_sequences.end()) return;
-    std::unique_ptr<SequenceRecord> released = std::move(*found);
-    m_sequences.erase(found);
+    for (SequenceRecord** link = &m_sequences; *link; link = &(*link)->next)
+        if (*link == &record) {
+            *link = record.next;
+            delete &record;
+            return;
+        }
 }
 
 void Component::invoke(std::string_view operation, double delaySeconds) {

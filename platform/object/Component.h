@@ -151,7 +151,10 @@ private:
     bool m_live = false;
     bool m_destroyed = false;
     std::array<std::int32_t, 2> m_updateSlots{-1, -1}; // see LifecycleDriver::updateSlot
-    std::vector<std::unique_ptr<SequenceRecord>> m_sequences;
+    // The first of its sequences, each linking to the next in the order they started: a list that
+    // takes its links from the records, so starting one allocates nothing once the records' memory
+    // is warm.
+    SequenceRecord* m_sequences = nullptr;
 };
 
 } // namespace patrol

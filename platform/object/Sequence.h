@@ -90,7 +90,8 @@ private:
 // A top-level sequence as its component holds it.
 struct SequenceRecord {
     Component* owner = nullptr;
-    std::string name; // empty for sequences started without a name
+    SequenceRecord* next = nullptr; // the owner's sequence started after it
+    std::string name;               // empty for sequences started without a name
     Sequence sequence;
     bool stopped = false;
     bool finished = false;

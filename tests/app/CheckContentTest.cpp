@@ -201,6 +201,16 @@ INSTANTIATE_TEST_SUITE_P(
                 {{"scenes/Range.json", "NoSuchPrefab",
                   R"(object "HunterGate": NpcSpawner.npcPrefab: "NoSuchPrefab" names no prefab of the )"
                   R"(content's prefabs/ folder)"}}},
+        Mistake{"AnNpcThatSpawnsItself",
+                "prefabs/Npc.json",
+                R"({"type": "Health", "hitPoints": 100},)",
+                R"({"type": "Health", "hitPoints": 100}, {"type": "NpcSpawner", "npcPrefab": "Npc", )"
+                R"("spawnPoints": ["Model"]},)",
+                {{"prefabs/Npc.json", "{",
+                  R"(prefab "Npc" brings copies of itself into play without end (Npc spawns Npc by )"
+                  R"(NpcSpawner.npcPrefab))"},
+                 {"scenes/Range.json", R"("prefab": "Npc")",
+                  R"(prefab "Npc" brings copies of itself into play without end)"}}},
         Mistake{"AMaterialWithoutAColour",
                 "scenes/Range.json",
                 R"("materials": ["Gravel"])",

@@ -98,6 +98,11 @@ TEST(RunGame, ExitCodesTellBadInputFromAFailedRun) {
         {"a setting of an unknown field", [](GameRun& r) { r.options.settings = {"Slider.colour=1"}; }, 2,
          "run: --set Slider.colour: Slider has no field \"colour\" (fields: value, minValue, maxValue, "
          "onValueChanged)"},
+        {"a setting whose text is not UTF-8", [](GameRun& r) { r.options.settings = {"Label.text=caf\xE9"}; },
+         2, "run: --set Label.text: the value's byte 4 (0xE9) is not UTF-8 text"},
+        {"a setting nested past JSON's depth",
+         [](GameRun& r) { r.options.settings = {"Label.text=" + std::string(600, '[') + std::string(600, ']')}; },
+         2, "run: --set Label.text: the value nests more than 512 arrays and objects deep"},
         {"a frame rate of 0", [](GameRun& r) { r.options.framesPerSecond = 0; }, 2,
          "--fps 0 is not a frame rate"},
         {"a negative length", [](GameRun& r) { r.options.seconds = -1; }, 2,

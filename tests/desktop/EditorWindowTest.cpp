@@ -7,6 +7,7 @@
 #include "editor/Picking.h"
 #include "editor/TransformHandle.h"
 #include "platform/components/AudioSource.h"
+#include "platform/components/Camera.h"
 #include "scenario/PlaySession.h"
 
 #include <fstream>
@@ -133,7 +134,8 @@ TEST(EditorWindow, APickedObjectMovedByItsHandleAndAFieldTypedInAreSavedAsThoseV
     ASSERT_TRUE(game.game->editor);
     SceneEditor& editor = *game.game->editor;
     World& world = game.world();
-    PlaySession session(world, game.headless(), *game.game->timeline, nullptr, "", &editor);
+    std::ostringstream recorded;
+    PlaySession session(world, game.headless(), *game.game->timeline, &recorded, "", &editor);
     window->allowEditing({&editor, game.game->watch.get(), [&] { return checkFaults(content.folder.path()); }, true});
 
     SceneObject& car = game.object("Vehicle0");
@@ -249,6 +251,17 @@ TEST(EditorWindow, APickedObjectMovedByItsHandleAndAFieldTypedInAreSavedAsThoseV
                                 content.folder.path().string() + " --data-dir " + data.path().string() +
                                 " --script " PATROL_SOURCE_DIR "/tests/scenarios/level0.scenario";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
+
+    // The session's lines, replayed headless on the content as it was, make the same file.
+    const ContentCopy replayed;
+    const ScratchFolder replayData;
+    const std::filesystem::path script = replayData.path() / "session.scenario";
+    writeText(script, recorded.str());
+    const std::string replay = PATROL_BINARY_DIR "/patrol run --quiet --scene Gameplay --level 0 --content " +
+                               replayed.folder.path().string() + " --data-dir " + replayData.path().string() +
+                               " --script " + script.string();
+    EXPECT_EQ(std::system(replay.c_str()), 0) << replay;
+    EXPECT_EQ(fileText(replayed.scene()), saved) << recorded.str();
 }
 
 // Live reload: a text editor saves the scene file while the level plays in the window, and the level
@@ -260,7 +273,8 @@ TEST(EditorWindow, ASceneFileChangedOnDiskWhileTheWindowRunsIsInTheLevelWithinAS
     ShippedGame game(content.boot(0), {{"privacy", 1}}, window.get());
     World& world = game.world();
     PlaySession session(world, game.headless(), *game.game->timeline, nullptr, "", game.game->editor.get());
-    window->allowEditing({game.game->editor.get(), game.game->watch.get(), {}, false});
+    // The editor up and the level waiting, as `patrol edit` starts: the view is the live camera's.
+    window->allowEditing({game.game->editor.get(), game.game->watch.get(), {}, true});
     // A text editor's change of one number: the briefing's place, found where the file gives it.
     SceneObject& briefing = game.object("Level0/Content/Briefing");
     std::string error;
@@ -274,12 +288,17 @@ TEST(EditorWindow, ASceneFileChangedOnDiskWhileTheWindowRunsIsInTheLevelWithinAS
     text.replace(text.find(written), written.size(),
                  JsonText::compact({before.x, before.y, movedZ}));
     std::uint64_t savedAt = 0;
+    View viewBefore;
     RobotPlayer robot(game);
     robot
         .then(afterDisplayFrames(30),
               [&](ShippedGame&) {
+                  // The view has gone from where the level's opening starts it; then the file changes.
+                  SceneObject& camera = liveCamera(world)->object();
+                  camera.setPosition(camera.position() + glm::vec3(3, 2, -5));
                   writeText(content.scene(), text);
                   savedAt = world.clock().frameCount;
+                  viewBefore = viewOf(liveCamera(world));
               })
         .then([&](ShippedGame& g) { return g.object("Level0/Content/Briefing").localPosition().z == movedZ; },
               [](ShippedGame&) {});
@@ -287,6 +306,11 @@ TEST(EditorWindow, ASceneFileChangedOnDiskWhileTheWindowRunsIsInTheLevelWithinAS
     ASSERT_EQ(robot.stepsDone(), 2u);
     EXPECT_LE(world.clock().frameCount - savedAt, 60u) << "frames of 1/60 s from the save to the change";
     EXPECT_EQ(world.activeScene().name, "Gameplay");
+    // The level loaded again from its start, but the view is where it was, not where the opening
+    // starts it.
+    const View viewAfter = viewOf(liveCamera(world));
+    EXPECT_EQ(viewAfter.eye, viewBefore.eye);
+    EXPECT_LT(glm::distance(viewAfter.forward, viewBefore.forward), 1e-5f) << "the turn read back from the rotation";
 }
 
 } // namespace

@@ -1,5 +1,8 @@
 #include "DesktopFixture.h"
+#include "desktop/LiveCamera.h"
 #include "desktop/Offscreen.h"
+#include "editor/SceneEditor.h"
+#include "editor/TransformHandle.h"
 #include "engine/adsim/AdSimulation.h"
 #include "gameplay/GamePlay.h"
 #include "kits/firstperson/Health.h"
@@ -38,6 +41,37 @@ TEST(Shot, TheMainMenuShowsThePlayButtonInItsColourWhereItIsLaidOut) {
     const ScreenRect left{{play.min.x - 120, play.min.y}, {play.min.x - 20, play.max.y}};
     EXPECT_LT(picture.shareNear(left, colourOf("PlayButton")), 0.01f);
     EXPECT_GT(picture.shareNear(left, colourOf("Backdrop")), 0.9f);
+}
+
+// `patrol run --shot-editor`: the editor's panels over the level, the picked car in its outline.
+TEST(Shot, APictureWithTheEditorShowsItsPanelsAndThePickedObjectInOutline) {
+    RunOptions options = bootAt("Gameplay", 0);
+    options.editing = true;
+    ShippedGame game(options);
+    game.world().advance(3);
+    SceneObject& car = game.object("Vehicle0");
+    game.game->editor->select(&car);
+    std::string error;
+    const std::unique_ptr<Offscreen> offscreen = Offscreen::open(screen, shippedLooks(), error);
+    ASSERT_NE(offscreen, nullptr) << error;
+    const Picture plain{screen, offscreen->picture(game.world(), game.headless())};
+    offscreen->showEditor({game.game->editor.get(), game.game->watch.get(), {}, true});
+    const Picture edited{screen, offscreen->picture(game.world(), game.headless())};
+
+    const View view = viewOf(liveCamera(game.world()));
+    const ScreenView seen{view.projection(float(screen.x) / float(screen.y)) * view.viewMatrix(), screen, view.eye};
+    const std::optional<glm::vec2> at = seen.project(car.position());
+    ASSERT_TRUE(at) << "the car is in the opening's view";
+    const ScreenRect round{*at - glm::vec2(90), *at + glm::vec2(90)};
+    const glm::vec4 outline(1.0f, 176 / 255.0f, 32 / 255.0f, 1.0f);
+    EXPECT_LT(plain.shareNear(round, outline, 0.08f, 0), 0.001f);
+    EXPECT_GT(edited.shareNear(round, outline, 0.08f, 0), 0.01f) << "the outline round the car";
+    // The tree down the left side hides the view there: the pictures differ in nearly all of it.
+    int differing = 0, all = 0;
+    for (int y = 120; y < 600; y += 4)
+        for (int x = 0; x < 250; x += 4, ++all)
+            differing += glm::distance(plain.at(x, y), edited.at(x, y)) > 0.05f;
+    EXPECT_GT(differing, all * 8 / 10);
 }
 
 TEST(Shot, LevelThreeAtTheWheelHasTheCarInTheLowerMiddle) {

@@ -164,5 +164,39 @@ TEST_F(Spawner, APrefabWithoutAnNpcAMissingPrefabAndAPointGoneSpawnNothing) {
     }
 }
 
+TEST_F(Spawner, APrefabThatSpawnsItselfAgainIsRefusedWithOneLine) {
+    // A thief spawning thieves fills the scene in its first frame; so would a pair spawning each other
+    // through a prefab one of them places.
+    const auto npcWithSpawner = [](const std::string& name, const std::string& spawns, nlohmann::json children) {
+        nlohmann::json spawner = {{"type", "NpcSpawner"}, {"npcPrefab", spawns}, {"spawnPoints", {"Here"}},
+                                  {"npcCount", 10000}, {"spawnInterval", 0}};
+        children.push_back({{"name", "Here"}});
+        return nlohmann::json{{"name", name},
+                              {"components", {{{"type", "SpawnedNpc"}}, spawner}},
+                              {"children", children}};
+    };
+    write("prefabs/Breeder.json", npcWithSpawner("Breeder", "Breeder", nlohmann::json::array()));
+    write("prefabs/Mother.json", npcWithSpawner("Mother", "Child", nlohmann::json::array()));
+    write("prefabs/Child.json",
+          {{"name", "Child"}, {"components", {{{"type", "SpawnedNpc"}}}}, {"children", {{{"prefab", "Mother"}}}}});
+    struct Case {
+        const char* prefab;
+        const char* line;
+    };
+    for (const Case& c : {Case{"Breeder", "prefab \"Breeder\" brings copies of itself into play without end "
+                                          "(Breeder spawns Breeder by NpcSpawner.npcPrefab)"},
+                          Case{"Mother", "prefab \"Mother\" brings copies of itself into play without end "
+                                         "(Mother spawns Child by NpcSpawner.npcPrefab, Child places Mother)"}}) {
+        load({{"npcPrefab", c.prefab}, {"spawnInterval", 0}});
+        const std::size_t before = tw->world.objectCount();
+        tw->world.advance(0.5);
+        EXPECT_EQ(tw->world.objectCount(), before) << c.prefab;
+        int lines = 0;
+        for (const auto& line : tw->world.logHub().captured())
+            lines += line.text.find(c.line) != std::string::npos;
+        EXPECT_EQ(lines, 1) << tw->faults();
+    }
+}
+
 } // namespace
 } // namespace patrol::test

@@ -31,6 +31,17 @@ TEST(AudioSource, OneShotsThatHavePlayedAreDroppedAndAtMostSixteenPlayAtOnce) {
     tw.world.advance(10.0);
     source.playOneShot(shot);
     EXPECT_EQ(source.oneShots().size(), 1u) << "the lines have ended";
+
+    // A short line between two long ones ends first: the others keep their order, the next comes last.
+    source.playOneShot({"Long1", 5.0f});
+    source.playOneShot({"Short", 0.1f});
+    source.playOneShot({"Long2", 5.0f});
+    tw.world.advance(1.0);
+    source.playOneShot({"Next", 1.0f});
+    std::vector<std::string> playing;
+    for (const AudioSource::OneShot& line : source.oneShots())
+        playing.push_back(line.clip);
+    EXPECT_THAT(playing, testing::ElementsAre("Long1", "Long2", "Next"));
 }
 
 } // namespace

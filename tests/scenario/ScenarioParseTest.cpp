@@ -67,12 +67,24 @@ TEST(ScenarioParse, SyntaxErrorsNameTheLineAndTheProblem) {
         {"expect field Car Rigidbody.dragg 2",
          "s:1: expect: Rigidbody has no field \"dragg\" (did you mean \"drag\"?)..."},
         {"expect field Car Renderer.materials/~9 x", "s:1: expect: \"/~9\" is not a part of a value..."},
+        // Values reach JSON and the trace, which hold only UTF-8 and whose readers recurse.
+        {"expect field Canvas Label.text \"caf\xE9\"", "s:1: byte 36 (0xE9) is not UTF-8 text"},
+        {"press Canvas/\xC0\xAF", "s:1: byte 14 (0xC0) is not UTF-8 text"},
+        {"# \xED\xA0\x80 a surrogate in a comment", "s:1: byte 3 (0xED) is not UTF-8 text"},
+        {"expect field Canvas Label.text \"\xF0\x9F\x98\"", "s:1: byte 33 (0xF0) is not UTF-8 text"},
+        {"expect field Canvas Label.text ((514)) ",
+         "s:1: expect: the value nests more than 512 arrays and objects deep..."},
+        {"adnet settings ((514)) ", "s:1: adnet: the settings:1:513: JSON nests more than 512..."},
         {"switch Car Rigidbody maybe",
          "s:1: switch: expected on or off (false|true|off|on|no|yes), found \"maybe\"..."},
     };
     for (const SyntaxCase& c : cases) {
+        // "((514))" stands for arrays nested 514 deep.
+        std::string script = c.script;
+        if (const std::size_t deep = script.find("((514))"); deep != std::string::npos)
+            script.replace(deep, 7, std::string(514, '[') + std::string(514, ']'));
         std::vector<std::string> errors;
-        const std::optional<Scenario> scenario = Scenario::parse(c.script, "s", errors);
+        const std::optional<Scenario> scenario = Scenario::parse(script, "s", errors);
         EXPECT_FALSE(scenario.has_value()) << c.script;
         ASSERT_FALSE(errors.empty()) << c.script;
         std::string wanted = c.error;

@@ -3,6 +3,8 @@
 #include "platform/services/Audio.h"
 #include "platform/services/Device.h"
 
+#include <stdexcept>
+
 namespace patrol::test {
 namespace {
 
@@ -288,6 +290,28 @@ TEST(ScenarioRun, FeaturesAddTheirOwnCommandsAndChecks) {
     ASSERT_EQ(errors.size(), 2u);
     EXPECT_EQ(errors[1],
               "s:1: honk: expected how many times (a whole number), found \"loud\" (usage: honk N)");
+}
+
+// A feature's verb that meets a library's exception, as `expect field` once did over a text that was
+// not UTF-8.
+struct Throws {
+    static Throws parse(ScenarioArguments&) { return {}; }
+    ScenarioOutcome run(ScenarioContext&) const { throw std::out_of_range("map::at"); }
+};
+
+TEST(ScenarioRun, AnExceptionInAStepFailsItsLineAndNothingAfterRuns) {
+    ScenarioWorld game;
+    int honks = 0;
+    ScenarioVerbs verbs = ScenarioVerbs::standard();
+    verbs.addCommand<Throws>("throw", "throw");
+    verbs.addCommand<Honk>("honk", "honk N", &honks);
+    std::vector<std::string> errors;
+    const std::optional<Scenario> scenario = Scenario::parse("honk 1\nthrow\nhonk 1", "s", errors, verbs);
+    ASSERT_TRUE(scenario.has_value()) << (errors.empty() ? "" : errors.front());
+    std::ostringstream out;
+    EXPECT_EQ(scenario->run(game.world, game.headless, out), Scenario::Result::Failed);
+    EXPECT_EQ(out.str(), "s:2: throw\n  expected: the line to complete\n  found: an error: map::at\n");
+    EXPECT_EQ(honks, 1);
 }
 
 } // namespace
