@@ -294,11 +294,11 @@ TEST(EditorWindow, ASceneFileChangedOnDiskWhileTheWindowRunsIsInTheLevelWithinAS
         .then(afterDisplayFrames(30),
               [&](ShippedGame&) {
                   // The view has gone from where the level's opening starts it; then the file changes.
-                  SceneObject& camera = liveCamera(world)->object();
+                  SceneObject& camera = world.liveCamera()->object();
                   camera.setPosition(camera.position() + glm::vec3(3, 2, -5));
                   writeText(content.scene(), text);
                   savedAt = world.clock().frameCount;
-                  viewBefore = viewOf(liveCamera(world));
+                  viewBefore = viewOf(world.liveCamera());
               })
         .then([&](ShippedGame& g) { return g.object("Level0/Content/Briefing").localPosition().z == movedZ; },
               [](ShippedGame&) {});
@@ -308,7 +308,7 @@ TEST(EditorWindow, ASceneFileChangedOnDiskWhileTheWindowRunsIsInTheLevelWithinAS
     EXPECT_EQ(world.activeScene().name, "Gameplay");
     // The level loaded again from its start, but the view is where it was, not where the opening
     // starts it.
-    const View viewAfter = viewOf(liveCamera(world));
+    const View viewAfter = viewOf(world.liveCamera());
     EXPECT_EQ(viewAfter.eye, viewBefore.eye);
     EXPECT_LT(glm::distance(viewAfter.forward, viewBefore.forward), 1e-5f) << "the turn read back from the rotation";
 }

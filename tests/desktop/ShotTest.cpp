@@ -58,7 +58,7 @@ TEST(Shot, APictureWithTheEditorShowsItsPanelsAndThePickedObjectInOutline) {
     offscreen->showEditor({game.game->editor.get(), game.game->watch.get(), {}, true});
     const Picture edited{screen, offscreen->picture(game.world(), game.headless())};
 
-    const View view = viewOf(liveCamera(game.world()));
+    const View view = viewOf(game.world().liveCamera());
     const ScreenView seen{view.projection(float(screen.x) / float(screen.y)) * view.viewMatrix(), screen, view.eye};
     const std::optional<glm::vec2> at = seen.project(car.position());
     ASSERT_TRUE(at) << "the car is in the opening's view";
