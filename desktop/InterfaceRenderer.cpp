@@ -288,12 +288,10 @@ void InterfaceRenderer::endFrame() {
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 
-void InterfaceRenderer::drawText(const std::string& text, const ScreenRect& rect, float size, glm::vec2 align,
-                                 unsigned textColour) {
-    if (text.empty()) return;
+std::vector<std::pair<const char*, const char*>> InterfaceRenderer::wrapped(const std::string& text, float size,
+                                                                         float width) const {
     const float scale = size / m_font->FontSize;
-    const float wrap = std::max(rect.size().x - size * 0.5f, size);
-    // Broken into lines that fit, each line placed by the alignment on its own.
+    const float wrap = std::max(width - size * 0.5f, size);
     std::vector<std::pair<const char*, const char*>> lines;
     const char* at = text.data();
     const char* end = text.data() + text.size();
@@ -305,6 +303,14 @@ void InterfaceRenderer::drawText(const std::string& text, const ScreenRect& rect
         while (at < end && (*at == ' ' || *at == '\n'))
             ++at;
     }
+    return lines;
+}
+
+void InterfaceRenderer::drawText(const std::string& text, const ScreenRect& rect, float size, glm::vec2 align,
+                                 unsigned textColour) {
+    if (text.empty()) return;
+    // Broken into lines that fit, each line placed by the alignment on its own.
+    const std::vector<std::pair<const char*, const char*>> lines = wrapped(text, size, rect.size().x);
     const float height = size * static_cast<float>(lines.size());
     float y = rect.min.y + (rect.size().y - height) * align.y;
     for (const auto& [first, last] : lines) {
@@ -450,10 +456,13 @@ void InterfaceRenderer::drawTouch(const Extras& extras) {
 
 void InterfaceRenderer::drawHint(const std::string& hint) {
     const float unit = screenUnit(m_screen);
-    // Below the objective line and the chases' arrow at the top of the screen.
-    const ScreenRect band{{m_screen.x * 0.2f, 250.0f * unit}, {m_screen.x * 0.8f, 340.0f * unit}};
+    // Below the objective line and the chases' arrow at the top of the screen, as tall as its lines.
+    const float size = 28.0f * unit;
+    const float left = m_screen.x * 0.2f, right = m_screen.x * 0.8f;
+    const float lines = static_cast<float>(wrapped(hint, size, right - left).size());
+    const ScreenRect band{{left, 250.0f * unit}, {right, 250.0f * unit + std::max(lines * size + 34.0f * unit, 90.0f * unit)}};
     m_draw->AddRectFilled(im(band.min), im(band.max), colour("Overlay"), 14.0f * unit);
-    drawText(hint, band, 28.0f * unit, {0.5f, 0.5f}, colour("Text"));
+    drawText(hint, band, size, {0.5f, 0.5f}, colour("Text"));
 }
 
 void InterfaceRenderer::drawAds(AdSimulation& ads, double now, glm::vec2 screen) {

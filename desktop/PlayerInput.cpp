@@ -59,7 +59,7 @@ struct Hint {
 };
 constexpr std::array<Hint, 6> hints{{
     {Names::throttle, "Drive: W/S or GO for throttle and reverse, A/D or the steering control to steer, "
-                      "Space or BRAKE to brake"},
+                      "Space or BRAKE to brake (BRAKE backs a standing car out)"},
     {Names::moveAhead, "Walk: WASD or the stick; look: drag the view, or the mouse with its right button"},
     {Names::fire, "Fire: Left Ctrl or FIRE; aim: Left Alt"},
     {Names::use, "Use: F or USE"},
@@ -335,7 +335,10 @@ void PlayerInput::act(World& world, PlayerActions& actions, glm::vec2 screen, fl
     float throttle = float(ahead) - float(back);
     if (m_rightTrigger > 0.0f || m_leftTrigger > 0.0f) throttle = m_rightTrigger - m_leftTrigger;
     if (touching(Kind::Accelerator)) throttle = 1.0f;
-    const bool brake = held(SDL_SCANCODE_SPACE) || m_padBrake || touching(Kind::Brake);
+    // The screen's BRAKE is a phone's back pedal: full throttle against the motion slows the car as
+    // hard as the brake does, and it backs a car that stands (against a wall, say) out again.
+    if (touching(Kind::Brake)) throttle = -1.0f;
+    const bool brake = held(SDL_SCANCODE_SPACE) || m_padBrake;
     // Tilting the phone is the keys' steering or the stick's: the pointer's place never steers.
     float steer = m_stickX != 0.0f ? m_stickX : m_steer;
     if (touching(Kind::SteerLeft)) steer = -1.0f;
