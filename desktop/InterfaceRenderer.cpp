@@ -296,12 +296,15 @@ std::vector<std::pair<const char*, const char*>> InterfaceRenderer::wrapped(cons
     const char* at = text.data();
     const char* end = text.data() + text.size();
     while (at < end) {
-        const char* stop = m_font->CalcWordWrapPositionA(scale, at, end, wrap);
+        // Each line of the text on its own: the font's wrapping runs on over a line break.
+        const char* lineEnd = std::find(at, end, '\n');
+        const char* stop = m_font->CalcWordWrapPositionA(scale, at, lineEnd, wrap);
         if (stop == at) stop = at + 1;
         lines.push_back({at, stop});
         at = stop;
-        while (at < end && (*at == ' ' || *at == '\n'))
+        while (at < end && *at == ' ')
             ++at;
+        if (at == lineEnd && at < end) ++at;
     }
     return lines;
 }

@@ -95,8 +95,9 @@ bool PlayerInput::mouseDown() const {
 }
 
 bool PlayerInput::touching(Kind kind) const {
-    return std::any_of(m_pointers.begin(), m_pointers.end(),
-                       [kind](const Pointer& p) { return p.onControl && p.kind == kind; });
+    return m_tapped.contains(kind) || std::any_of(m_pointers.begin(), m_pointers.end(), [kind](const Pointer& p) {
+               return p.onControl && p.kind == kind;
+           });
 }
 
 void PlayerInput::handle(const SDL_Event& event, World& world, PlayerActions& actions, glm::vec2 screen,
@@ -250,6 +251,8 @@ void PlayerInput::pointerUp(std::int64_t id, glm::vec2 at, World& world, PlayerA
     if (found == m_pointers.end()) return;
     const Pointer up = *found;
     m_pointers.erase(found);
+    // A tap quicker than a frame (a click) still works the control for one frame.
+    if (up.onControl) m_tapped.insert(up.kind);
     if (up.onControl || up.looking) return;
     const InterfaceTarget released =
         interfaceTargetAt(world, &m_headless.ads(), &m_headless.consent(), at, screen);
@@ -389,6 +392,7 @@ void PlayerInput::act(World& world, PlayerActions& actions, glm::vec2 screen, fl
 
     for (const OfficerButton& button : officerButtons)
         feedButton(input, actions, button.name, held(button.key) || (button.onScreen && touching(*button.onScreen)));
+    m_tapped.clear();
 }
 
 InterfaceRenderer::Extras PlayerInput::extras() const {

@@ -136,8 +136,17 @@ TEST(Window, TwoFingersWorkTwoControlsAtOnce) {
         glm::vec2 stick{0.0f};
         RobotPlayer robot(game);
         const glm::vec2 dragFrom{640, 250};
+        float standing = 0.0f;
+        // A click is quicker than a frame: down and up before the game reads JUMP, it still works it.
         robot.then(RobotPlayer::shown("SkipButtons/Skip0"), RobotPlayer::clickOn("SkipButtons/Skip0"))
             .then([](ShippedGame& g) { return controlsOf(g).set() == TouchControls::Set::OnFoot; },
+                  [&](ShippedGame& g) {
+                      standing = officer.position().y;
+                      RobotPlayer::click(centreOf(g, TouchControl::Kind::Jump));
+                  })
+            .then(RobotPlayer::afterFrames(15),
+                  [&](ShippedGame&) { EXPECT_GT(officer.position().y, standing + 0.3f) << "a jump from a click"; })
+            .then(RobotPlayer::afterFrames(60),
                   [&](ShippedGame& g) {
                       start = officer.position();
                       facing = officer.forward();
@@ -155,7 +164,7 @@ TEST(Window, TwoFingersWorkTwoControlsAtOnce) {
                 RobotPlayer::finger(SDL_FINGERUP, 2, dragFrom + glm::vec2(200, 0));
             });
         playWhile(*window, game, session, std::ref(robot));
-        ASSERT_EQ(robot.stepsDone(), 4u);
+        ASSERT_EQ(robot.stepsDone(), 6u);
         EXPECT_GT(glm::length(officer.position() - start), 1.5f) << "the officer walked";
         EXPECT_GT(glm::degrees(std::acos(std::clamp(glm::dot(officer.forward(), facing), -1.0f, 1.0f))), 20.0f)
             << "and turned with the drag";
