@@ -77,27 +77,6 @@ std::string placeOf(const std::string& text, std::size_t offset, const std::stri
     return origin + ":" + std::to_string(line) + ":" + std::to_string(column);
 }
 
-// Where the first value nested deeper than maxJsonDepth opens, in a text that is JSON up to there.
-std::size_t firstTooDeep(const std::string& text) {
-    std::size_t depth = 0;
-    bool inText = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inText) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inText = false;
-        } else if (c == '"') {
-            inText = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > maxJsonDepth) return i;
-        } else if ((c == ']' || c == '}') && depth > 0) {
-            --depth;
-        }
-    }
-    return text.size();
-}
 
 // The document read by the library's parser with its nesting bounded; false when it nests too deep.
 // Malformed JSON throws the library's parse_error.
@@ -132,6 +111,27 @@ bool parseJsonText(const std::string& text, const std::string& origin, nlohmann:
         error = origin + ": unreadable JSON: " + std::string(failure.what());
         return false;
     }
+}
+
+std::size_t firstTooDeep(std::string_view text) {
+    std::size_t depth = 0;
+    bool inText = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inText) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inText = false;
+        } else if (c == '"') {
+            inText = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > maxJsonDepth) return i;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return text.size();
 }
 
 bool jsonOrText(const std::string& text, nlohmann::json& value, std::string& error) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 
 namespace patrol {
 
@@ -27,6 +28,9 @@ bool recordJsonPositions(const std::filesystem::path& path, const nlohmann::json
 // what is wrong: malformed, or nested more than maxJsonDepth deep.
 bool parseJsonText(const std::string& text, const std::string& origin, nlohmann::json& json,
                    std::string& error);
+// Where the first array or object nested deeper than maxJsonDepth opens in `text`, which is JSON up
+// to there, or the text's length when none does. For readers of JSON that follow it recursively.
+std::size_t firstTooDeep(std::string_view text);
 // A value typed by a person (a script's line, `--set`): JSON when it reads as JSON, else the text
 // itself. False with `error` when it is JSON nested more than maxJsonDepth deep or is not UTF-8.
 bool jsonOrText(const std::string& text, nlohmann::json& value, std::string& error);

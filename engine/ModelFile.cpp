@@ -1,10 +1,14 @@
 #include "engine/ModelFile.h"
 
+#include "engine/JsonFile.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/mat4x4.hpp>
+#include <sstream>
 #include <tiny_gltf.h>
 
 namespace patrol {
@@ -214,6 +218,19 @@ glm::vec4 sample(const MeshModel::Channel& channel, float seconds) {
     return {q.x, q.y, q.z, q.w};
 }
 
+// The JSON of a glTF file: the whole of a .gltf, the first chunk of a .glb (or the whole file, when
+// it has no such chunk, for the reader to refuse).
+std::string jsonOfModel(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    std::string text = bytes.str();
+    if (file.extension() != ".glb" || text.size() < 20 || text.compare(16, 4, "JSON") != 0) return text;
+    std::uint32_t length = 0;
+    std::memcpy(&length, text.data() + 12, sizeof length); // little-endian, as the format and our targets are
+    return text.substr(20, length);
+}
+
 } // namespace
 
 const MeshModel::Clip* MeshModel::clip(std::string_view name) const {
@@ -253,6 +270,13 @@ void MeshModel::pose(const Clip* clip, float seconds, std::vector<glm::mat4>& ou
 }
 
 std::optional<MeshModel> readModelFile(const std::filesystem::path& file, std::string& error) {
+    // The glTF reader follows the JSON recursively: a file nested deeper than scene files may be is
+    // refused before it sees it.
+    if (const std::string json = jsonOfModel(file); firstTooDeep(json) < json.size()) {
+        error = file.string() + ": its JSON nests more than " + std::to_string(maxJsonDepth) +
+                " arrays and objects deep";
+        return std::nullopt;
+    }
     tinygltf::TinyGLTF loader;
     // Models carry no images: their materials are names of the look table.
     loader.SetImageLoader(

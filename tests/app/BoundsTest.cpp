@@ -151,6 +151,18 @@ std::filesystem::path unboundedSpawner() {
                          {{"Npc", R"({"name": "Npc", "components": [{"type": "AI"}]})"}});
 }
 
+// A spawner of NPCs each carrying a spawner of that same NPC, with no limit of the NPCs up at once.
+std::filesystem::path selfSpawningNpc() {
+    const nlohmann::json spawner = {{"type", "NpcSpawner"}, {"npcPrefab", "Npc"}, {"spawnPoints", {"Point"}},
+                                    {"npcCount", 10000}, {"spawnInterval", 0}};
+    return contentFolder(
+        "breeder", nlohmann::json{{"objects", {{{"name", "Point"}}, {{"name", "Flood"}, {"components", {spawner}}}}}}.dump(),
+        {{"Npc", nlohmann::json{{"name", "Npc"},
+                                {"components", {{{"type", "AI"}}, spawner}},
+                                {"children", {{{"name", "Point"}}}}}
+                     .dump()}});
+}
+
 // A scene of `instances` copies of prefab "Many" made of `prefab`, built.
 std::string manyInstancesOf(const std::string& prefab, int instances) {
     nlohmann::json objects = nlohmann::json::array();
@@ -338,6 +350,14 @@ TEST(Bounds, EveryInputOutsideItsRangeIsRefusedOrHeldWithAClearWord) {
         {"a spawner of unbounded NPCs, run",
          [] { return patrol("run --seconds 1", unboundedSpawner(), false); },
          "NpcSpawner.npcCount: 2147483647 is outside the range 0 to 10000"},
+        {"an NPC spawning itself, checked", [] { return checked(selfSpawningNpc()); },
+         "prefabs/Npc.json:1:1: prefab \"Npc\" brings copies of itself into play without end (Npc spawns Npc by "
+         "NpcSpawner.npcPrefab)"},
+        {"an NPC spawning itself, run", [] { return patrol("run --seconds 1", selfSpawningNpc(), false); },
+         "prefab \"Npc\" not instantiated: 1 fault(s) in its data (run `patrol check`); it is refused again"},
+        {"a field checked against a text that is not UTF-8",
+         [] { return patrol(script("expect field Canvas Label.text \"caf\xE9\"")); },
+         ":1: byte 36 (0xE9) is not UTF-8 text"},
         {"a capsule 20 km tall", tallCapsuleChecked,
          "Tall.json:1:85: object \"Tower\": CapsuleCollider.height: 20000 is outside the range 0 to 1000\n"
          "1 scenes, 0 prefabs checked: 1 fault\n"},

@@ -120,6 +120,14 @@ TEST(ModelFile, NamesWhatAModelCannotHave) {
         {[](nlohmann::json& g) { g["accessors"][0]["count"] = 30; }, "reaches past its buffer"},
         {[](nlohmann::json& g) { g["nodes"][1]["children"] = {0}; }, "has two parents"},
         {[](nlohmann::json& g) { g.erase("asset"); }, "Figure.gltf"},
+        // The reader follows the JSON recursively: 100,000 deep ended the program on its stack.
+        {[](nlohmann::json& g) {
+             nlohmann::json deep = nlohmann::json::array();
+             for (int i = 0; i < 600; ++i)
+                 deep = nlohmann::json::array({deep});
+             g["extras"] = deep;
+         },
+         "its JSON nests more than 512 arrays and objects deep"},
     };
     for (const auto& [edit, expected] : cases) {
         TempDir dir;
