@@ -134,7 +134,7 @@ void EditorMode::toggle(World& world) {
     m_drag.reset();
     m_looking = false;
     if (m_open && !m_cameraPlaced) {
-        m_camera.placeAt(viewOf(liveCamera(world)));
+        m_camera.placeAt(viewOf(world.liveCamera()));
         m_cameraPlaced = true;
     }
 }
@@ -338,6 +338,33 @@ void EditorMode::pointerUp(PlayerActions& actions, glm::vec2 at) {
     static const char* const verbs[] = {"move", "rotate", "scale"};
     edit(actions, std::string(verbs[static_cast<int>(drag.handle.mode())]) + " " + scenarioWord(object->path()) + " " +
                       vectorWords(value));
+}
+
+void EditorMode::moveAndTellOfOldNames(PlayerActions& actions, const std::string& path, const std::string& line) {
+    if (!edit(actions, line) || !m_editor.text()) return;
+    // The file names objects by their paths; a renamed or moved object leaves those names behind,
+    // which the next save's check lists one by one.
+    std::size_t left = 0;
+    const std::string below = path + "/";
+    std::vector<const nlohmann::json*> open{&m_editor.text()->document()};
+    while (!open.empty()) {
+        const nlohmann::json* value = open.back();
+        open.pop_back();
+        if (value->is_string()) {
+            const std::string& text = value->get_ref<const std::string&>();
+            left += text == path || text.rfind(below, 0) == 0;
+        }
+        if (value->is_array())
+            for (const nlohmann::json& inner : *value)
+                open.push_back(&inner);
+        // An object's own name and a prefab's are names, not paths.
+        if (value->is_object())
+            for (const auto& member : value->items())
+                if (member.key() != "name" && member.key() != "prefab") open.push_back(&member.value());
+    }
+    if (left > 0)
+        m_status = std::to_string(left) + (left == 1 ? " place of the file still names " : " places of the file still name ") +
+                   "\"" + path + "\" (or below it); the save's check lists them";
 }
 
 void EditorMode::duplicateSelected(PlayerActions& actions) {
@@ -552,7 +579,7 @@ void EditorMode::drawTree(World& world, PlayerActions& actions) {
     if (ImGui::BeginDragDropTarget()) {
         if (const ImGuiPayload* payload = ImGui::AcceptDragDropPayload("patrol-object"))
             if (SceneObject* dragged = objectAtPath(world, std::string(static_cast<const char*>(payload->Data))))
-                edit(actions, "reparent " + scenarioWord(dragged->path()) + " /");
+                moveAndTellOfOldNames(actions, dragged->path(), "reparent " + scenarioWord(dragged->path()) + " /");
         ImGui::EndDragDropTarget();
     }
     ImGui::EndChild();
@@ -598,7 +625,9 @@ void EditorMode::drawTreeNode(SceneObject& object, PlayerActions& actions) {
     if (ImGui::BeginDragDropTarget()) {
         if (const ImGuiPayload* payload = ImGui::AcceptDragDropPayload("patrol-object")) {
             const std::string dragged(static_cast<const char*>(payload->Data));
-            if (dragged != object.path()) edit(actions, "reparent " + scenarioWord(dragged) + " " + scenarioWord(object.path()));
+            if (dragged != object.path())
+                moveAndTellOfOldNames(actions, dragged,
+                                      "reparent " + scenarioWord(dragged) + " " + scenarioWord(object.path()));
         }
         ImGui::EndDragDropTarget();
     }
@@ -642,7 +671,7 @@ void EditorMode::drawInspector(World& world, PlayerActions& actions) {
     ImGui::BeginDisabled(!source);
     std::string name = object->name(), tag = object->tag();
     if (ImGui::InputText("name", &name, ImGuiInputTextFlags_EnterReturnsTrue) && name != object->name())
-        edit(actions, "set " + scenarioWord(path) + " name " + valueWord(name));
+        moveAndTellOfOldNames(actions, path, "set " + scenarioWord(path) + " name " + valueWord(name));
     if (ImGui::InputText("tag", &tag, ImGuiInputTextFlags_EnterReturnsTrue) && tag != object->tag())
         edit(actions, "set " + scenarioWord(path) + " tag " + valueWord(tag));
     int layer = object->layer();

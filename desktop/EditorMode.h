@@ -87,6 +87,9 @@ private:
     void frameSelection(const SceneObject& object);
     void pointerUp(PlayerActions& actions, glm::vec2 at);
     void notePlace(const std::string& site); // the last widget's
+    // An edit that changes an object's path (a rename, a move in the tree), and then the status
+    // line counts the places of the file that still name the old path.
+    void moveAndTellOfOldNames(PlayerActions& actions, const std::string& path, const std::string& line);
     void duplicateSelected(PlayerActions& actions);
     void save(PlayerActions& actions);
 
