@@ -20,6 +20,11 @@ namespace patrol {
 // last frame and are 0 again after it.
 class InputState final : public Input, public BetweenFrames {
 public:
+    InputState() = default;
+    // The controls seen lately point into this one's own table.
+    InputState(const InputState&) = delete;
+    InputState& operator=(const InputState&) = delete;
+
     void setAxis(std::string_view name, float value);
     void setHeld(std::string_view button, bool held);
 
