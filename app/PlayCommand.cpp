@@ -19,6 +19,10 @@
 #include <sstream>
 #include <variant>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
+
 namespace patrol {
 
 namespace {
@@ -57,74 +61,124 @@ std::string recordingHeader(const PlayOptions& options, World& world) {
     return header.str();
 }
 
+// A game in a window from its first frame to its end. The looks outlive the window that draws with
+// them, and the window the world whose services it gave; the session, which steps the world, goes
+// first.
+struct PlayedGame {
+    PlayOptions options;
+    std::string command; // "play" or "edit", as its messages begin
+    std::optional<Looks> looks;
+    std::unique_ptr<PlayWindow> window;
+    std::ofstream record;
+    std::unique_ptr<BootedGame> game;
+    std::unique_ptr<PlaySession> session;
+    std::ostream* err = nullptr;
+
+    // The run's account, once the window is closed or the game has quit: 0, or 2 when the trace or
+    // the recording could not be written to the end, which is no record of the session (the run
+    // fails as `patrol run` does).
+    int finish() {
+        finishRun(*game, game->world->quitRequested() ? "; the game quit" : "; the window was closed", "played");
+        int exitCode = 0;
+        std::string reason;
+        const auto& trace = options.run.trace;
+        if (!trace.empty() && trace != "-" && !game->timeline->traceWritten(&reason)) {
+            *err << command << ": the trace file " << trace << " could not be written to the end (" << reason << ")\n";
+            exitCode = 2;
+        }
+        if (options.record.empty()) return exitCode;
+        if (session->recorded(reason)) {
+            *err << command << ": the session is in " << options.record.string() << " (" << session->lines()
+                 << " lines)\n";
+        } else {
+            *err << command << ": the recording " << options.record.string() << " could not be written to the end ("
+                 << reason << "): it lacks lines of the session's " << session->lines()
+                 << ", so it does not replay it\n";
+            exitCode = 2;
+        }
+        return exitCode;
+    }
+};
+
+#ifdef __EMSCRIPTEN__
+// In a browser the page goes back to it at once, and each of its animation frames plays one frame of
+// the window, until the game quits; the game is the page's until then.
+int playFrames(std::unique_ptr<PlayedGame> played) {
+    emscripten_set_main_loop_arg(
+        [](void* game) {
+            auto* played = static_cast<PlayedGame*>(game);
+            if (played->window->frame()) return;
+            emscripten_cancel_main_loop();
+            played->finish();
+            delete played;
+        },
+        played.release(), 0, false);
+    return 0;
+}
+#else
+// A desktop's loop: the window's frames until it is closed or the game quits, or (when not 0)
+// `displayFrames` have been shown.
+int playFrames(std::unique_ptr<PlayedGame> played) {
+    const std::uint64_t displayFrames = played->options.displayFrames;
+    for (std::uint64_t shown = 1; played->window->frame() && shown != displayFrames; ++shown)
+        played->window->waitForNextFrame();
+    return played->finish();
+}
+#endif
+
 } // namespace
 
 int playGame(const PlayOptions& options, std::ostream& out, std::ostream& err, const DesktopModule* module) {
-    const std::string command = options.edit ? "edit" : "play";
+    auto played = std::make_unique<PlayedGame>();
+    played->options = options;
+    played->command = options.edit ? "edit" : "play";
+    played->err = &err;
+    const std::string& command = played->command;
     // Bad input is told before a window opens.
     if (!bootSettings(options.run, command, err)) return 2;
     std::string error;
-    const std::optional<Looks> looks =
+    played->looks =
         Looks::read(options.run.contentDir.empty() ? defaultContentDir() : options.run.contentDir, error);
-    if (!looks) {
+    if (!played->looks) {
         err << command << ": " << error << '\n';
         return 2;
     }
     const DesktopModule* desktop = module ? module : loadDesktopModule(error);
-    // The window outlives the world, whose services it gave.
-    const std::unique_ptr<PlayWindow> window =
-        desktop ? desktop->openWindow(options.window, *looks, error) : nullptr;
-    if (!window) {
+    played->window = desktop ? desktop->openWindow(options.window, *played->looks, error) : nullptr;
+    if (!played->window) {
         err << command << ": " << error << "; `patrol run` plays the game headless\n";
         return 1;
     }
     // Opened once the window is, so that a play that cannot start leaves an earlier recording be.
-    std::ofstream record;
     if (!options.record.empty()) {
-        record.open(options.record, std::ios::out | std::ios::trunc);
-        if (!record) {
+        played->record.open(options.record, std::ios::out | std::ios::trunc);
+        if (!played->record) {
             err << command << ": cannot write the recording " << options.record << '\n';
             return 2;
         }
     }
     RunOptions run = options.run;
     run.editing = true;
-    const std::unique_ptr<BootedGame> game =
-        bootGame(run, command, out, err, [&window](HostContext& host, HeadlessHost& headless, HostServices& services) {
-            window->plugInto(host, headless, services);
-        });
-    if (!game) return 2;
-    if (!game->booted) {
-        finishRun(*game, "; the boot scene was not loaded", "not booted");
+    played->game = bootGame(run, command, out, err,
+                            [&played](HostContext& host, HeadlessHost& headless, HostServices& services) {
+                                played->window->plugInto(host, headless, services);
+                            });
+    if (!played->game) return 2;
+    BootedGame& game = *played->game;
+    if (!game.booted) {
+        finishRun(game, "; the boot scene was not loaded", "not booted");
         return 1;
     }
-    World& world = *game->world;
-    HeadlessHost& headless = *game->headless;
-    PlaySession session(world, headless, *game->timeline, options.record.empty() ? nullptr : &record,
-                        recordingHeader(options, world), game->editor.get());
+    World& world = *game.world;
+    HeadlessHost& headless = *game.headless;
+    played->session = std::make_unique<PlaySession>(world, headless, *game.timeline,
+                                                    options.record.empty() ? nullptr : &played->record,
+                                                    recordingHeader(options, world), game.editor.get());
     const std::filesystem::path content = world.settings().contentDir;
-    window->allowEditing({game->editor.get(), game->watch.get(), [content] { return checkFaults(content); },
-                          options.edit});
-    playUntilClosed(*window, world, headless, session, options.displayFrames);
-    finishRun(*game, world.quitRequested() ? "; the game quit" : "; the window was closed", "played");
-    // What could not be written is no record of the session: the run fails as `patrol run` does.
-    int exitCode = 0;
-    std::string reason;
-    if (!options.run.trace.empty() && options.run.trace != "-" && !game->timeline->traceWritten(&reason)) {
-        err << command << ": the trace file " << options.run.trace << " could not be written to the end (" << reason
-            << ")\n";
-        exitCode = 2;
-    }
-    if (options.record.empty()) return exitCode;
-    if (session.recorded(reason)) {
-        err << command << ": the session is in " << options.record.string() << " (" << session.lines() << " lines)\n";
-    } else {
-        err << command << ": the recording " << options.record.string() << " could not be written to the end ("
-            << reason << "): it lacks lines of the session's " << session.lines()
-            << ", so it does not replay it\n";
-        exitCode = 2;
-    }
-    return exitCode;
+    played->window->allowEditing({game.editor.get(), game.watch.get(), [content] { return checkFaults(content); },
+                                  options.edit});
+    played->window->begin(world, headless, *played->session);
+    return playFrames(std::move(played));
 }
 
 namespace {

@@ -26,7 +26,8 @@ struct PlayOptions {
 // Plays the game in a window until the player closes it or the game quits, with the window module
 // `module` (loaded when null). Returns 0, 1 (no window could be opened: the window module is not
 // installed, there is no display; or the boot scene did not load) or 2 (bad input, or a recording
-// or trace that could not be written to the end).
+// or trace that could not be written to the end). In a browser it returns 0 as soon as the game has
+// begun, and the page's animation frames play it from then on.
 int playGame(const PlayOptions& options, std::ostream& out, std::ostream& err,
              const DesktopModule* module = nullptr);
 

@@ -5,6 +5,7 @@
 #include "bench/BenchWorld.h"
 #include "camera/CameraControl.h"
 #include "engine/InputState.h"
+#include "engine/detour/DetourNavigation.h"
 #include "engine/ScratchFolder.h"
 #include "frontend/LevelSelection.h"
 #include "frontend/VehicleSelectionN.h"
@@ -201,7 +202,7 @@ void playLevel(benchmark::State& state, const std::string& script, int level, in
         }
     }
     double gameSeconds = 0, wallSeconds = 0;
-    std::uint64_t frames = 0;
+    std::uint64_t frames = 0, meshBuilds = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto bench = std::make_unique<BenchWorld>(shippedContent(), withNavigationCache());
@@ -217,6 +218,7 @@ void playLevel(benchmark::State& state, const std::string& script, int level, in
             return;
         }
         gameSeconds += bench->world.clock().now;
+        meshBuilds += bench->headless.navigation().stats().builds;
         frames += bench->world.clock().frameCount;
         bench.reset();
         state.ResumeTiming();
@@ -225,6 +227,7 @@ void playLevel(benchmark::State& state, const std::string& script, int level, in
     state.counters["frames"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
     state.counters["us_per_frame"] = wallSeconds * 1e6 / static_cast<double>(frames);
     state.counters["times_real_time"] = gameSeconds / wallSeconds;
+    state.counters["mesh_builds"] = static_cast<double>(meshBuilds) / static_cast<double>(state.iterations());
 }
 
 // Each level by its own scenario: the opening cut-scene (waited out or skipped), driving and walking

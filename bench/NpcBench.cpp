@@ -69,7 +69,7 @@ bool spawnCrowd(BenchWorld& bench, benchmark::State& state, int count) {
 
 // One whole frame of the range with `range(0)` NPCs more than its own, after 3 s of play:
 // `us_per_npc` is what each of them adds to the frame of the range alone, `allocs_per_frame` the
-// heap allocations inside a frame.
+// heap allocations inside a frame, and `allocs_per_frame_later` the same over 10 s from 20 s on.
 void npcFrameOnTheRange(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     ProcessState::reset();
@@ -103,6 +103,14 @@ void npcFrameOnTheRange(benchmark::State& state) {
         state.SkipWithError("no NPC is fighting: the crowd is not in play");
         return;
     }
+    // The same count 20 s of play later, when every NPC has had its turn at most of what it does:
+    // what is left comes of the first time one of them does something new.
+    bench.world.advance(20.0);
+    const std::uint64_t later = allocationsSoFar(), laterFrame = bench.world.clock().frameCount;
+    bench.world.advance(10.0);
+    state.counters["allocs_per_frame_later"] =
+        static_cast<double>(allocationsSoFar() - later) /
+        static_cast<double>(bench.world.clock().frameCount - laterFrame);
     const double frame =
         std::chrono::duration<double, std::micro>(stepping).count() / static_cast<double>(frames);
     state.counters["range_alone_us"] = rangeAlone;

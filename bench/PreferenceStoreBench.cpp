@@ -1,12 +1,16 @@
 #include "engine/sqlite/SqlitePreferenceStore.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
+#include <thread>
 
 namespace {
 
@@ -95,6 +99,50 @@ void keepUpWithNothingToDo(benchmark::State& state) {
         benchmark::DoNotOptimize(bench.store->keepUp());
 }
 
+// What the store's share of a frame is held to: one look at the file's status.
+void fileStatusCheck(benchmark::State& state) {
+    BenchStore bench;
+    if (!bench.usable(state)) return;
+    const std::string file = bench.file().string();
+    struct stat status {};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(stat(file.c_str(), &status));
+}
+
+// Another program (a second store on the same file, as `patrol prefs` opens it) changes a key while
+// the game runs its frames at 60 a second: `seen_after_ms` is the wall-clock time from that write
+// to the end of the frame whose keepUp() brought the new value in, at most and on average.
+void anotherProgramsChangeSeen(benchmark::State& state) {
+    BenchStore bench;
+    if (!bench.usable(state)) return;
+    CountingLog otherLog;
+    const std::unique_ptr<SqlitePreferenceStore> other = SqlitePreferenceStore::open(bench.file(), otherLog);
+    using Clock = std::chrono::steady_clock;
+    const auto frame = std::chrono::microseconds(16'667);
+    double longest = 0, total = 0;
+    std::int32_t value = 1000;
+    for (auto _ : state) {
+        other->setInt("TotalCash", ++value);
+        const auto written = Clock::now();
+        auto nextFrame = written;
+        while (bench.store->getInt("TotalCash") != value) {
+            if (Clock::now() - written > std::chrono::seconds(2)) {
+                state.SkipWithError("the change was not seen within 2 s");
+                return;
+            }
+            nextFrame += frame;
+            std::this_thread::sleep_until(nextFrame);
+            bench.store->keepUp();
+        }
+        const double seen = std::chrono::duration<double, std::milli>(Clock::now() - written).count();
+        longest = std::max(longest, seen);
+        total += seen;
+    }
+    if (otherLog.errors() > 0 || bench.log().errors() > 0) state.SkipWithError("a store reported an error");
+    state.counters["seen_after_ms_max"] = longest;
+    state.counters["seen_after_ms_mean"] = total / static_cast<double>(state.iterations());
+}
+
 // Opening the game's store as it starts: checking the file whole, reading every entry into memory
 // and making ready to write.
 void openTheGamesStore(benchmark::State& state) {
@@ -112,6 +160,8 @@ void openTheGamesStore(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(keepUpWithNothingToDo)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(fileStatusCheck)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(anotherProgramsChangeSeen)->Iterations(40)->Unit(benchmark::kMillisecond);
 BENCHMARK(readExistingInt)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(openTheGamesStore)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(durableIntWrite)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -90,15 +90,6 @@ public:
     virtual void waitForNextFrame() = 0;
 };
 
-// A desktop's loop: the frames of `world` until the window is closed or the game quits, or (when
-// not 0) `displayFrames` have been shown.
-inline void playUntilClosed(PlayWindow& window, World& world, HeadlessHost& headless, PlayerActions& actions,
-                            std::uint64_t displayFrames = 0) {
-    window.begin(world, headless, actions);
-    for (std::uint64_t shown = 1; window.frame() && shown != displayFrames; ++shown)
-        window.waitForNextFrame();
-}
-
 // What the module offers. `looks` must outlive what is opened with it.
 struct DesktopModule {
     // Null, with `error` saying why, when no OpenGL 3.3 context can be had or the size is not one.

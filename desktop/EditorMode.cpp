@@ -41,6 +41,8 @@ const ImU32 grabbedColour = IM_COL32(255, 235, 60, 255);
 constexpr float frameDistance = 9.0f, frameHeight = 5.0f;
 // The inspector's box that keeps to the fields whose names hold what is typed in it.
 const std::string fieldFilter = "find a field";
+// Lists of a field longer than this start closed in the inspector.
+constexpr std::size_t longestOpenList = 16;
 
 ImVec2 im(glm::vec2 v) {
     return {v.x, v.y};
@@ -137,10 +139,15 @@ void EditorMode::toggle(World& world) {
     }
 }
 
-std::optional<ScreenRect> EditorMode::fieldPlace(const std::string& site) const {
-    auto found = m_fieldPlaces.find(site);
-    if (found == m_fieldPlaces.end()) return std::nullopt;
+std::optional<ScreenRect> EditorMode::placeOf(const std::string& site) const {
+    auto found = m_places.find(site);
+    if (found == m_places.end()) return std::nullopt;
     return found->second;
+}
+
+void EditorMode::notePlace(const std::string& site) {
+    m_places[site] = {glm::vec2(ImGui::GetItemRectMin().x, ImGui::GetItemRectMin().y),
+                      glm::vec2(ImGui::GetItemRectMax().x, ImGui::GetItemRectMax().y)};
 }
 
 bool EditorMode::wantsAStep() {
@@ -333,6 +340,33 @@ void EditorMode::pointerUp(PlayerActions& actions, glm::vec2 at) {
                       vectorWords(value));
 }
 
+void EditorMode::moveAndTellOfOldNames(PlayerActions& actions, const std::string& path, const std::string& line) {
+    if (!edit(actions, line) || !m_editor.text()) return;
+    // The file names objects by their paths; a renamed or moved object leaves those names behind,
+    // which the next save's check lists one by one.
+    std::size_t left = 0;
+    const std::string below = path + "/";
+    std::vector<const nlohmann::json*> open{&m_editor.text()->document()};
+    while (!open.empty()) {
+        const nlohmann::json* value = open.back();
+        open.pop_back();
+        if (value->is_string()) {
+            const std::string& text = value->get_ref<const std::string&>();
+            left += text == path || text.rfind(below, 0) == 0;
+        }
+        if (value->is_array())
+            for (const nlohmann::json& inner : *value)
+                open.push_back(&inner);
+        // An object's own name and a prefab's are names, not paths.
+        if (value->is_object())
+            for (const auto& member : value->items())
+                if (member.key() != "name" && member.key() != "prefab") open.push_back(&member.value());
+    }
+    if (left > 0)
+        m_status = std::to_string(left) + (left == 1 ? " place of the file still names " : " places of the file still name ") +
+                   "\"" + path + "\" (or below it); the save's check lists them";
+}
+
 void EditorMode::duplicateSelected(PlayerActions& actions) {
     const SceneObject* selected = m_editor.selected();
     if (!selected) return;
@@ -379,6 +413,7 @@ void EditorMode::draw(World& world, PlayerActions& actions, const View& view, gl
         m_reveal = m_revealed != nullptr;
     }
     m_panels.clear();
+    m_places.clear();
     drawOverView();
     if (!m_open) return;
     if (m_font) ImGui::PushFont(m_font);
@@ -457,7 +492,7 @@ void EditorMode::drawToolbar(World& world, PlayerActions& actions, const View& v
     SceneObject* selected = m_editor.selected();
     if (ImGui::Button("Add") && !m_prefab.empty()) {
         // Under the picked object when the file lets it take children, else beside it; where the
-        // view's centre meets the level, or 10 m ahead.
+        // view's centre meets the level, or 10 m ahead, and down to the ground.
         SceneObject* parent = selected;
         const SceneEditor::Source* source = parent ? m_editor.sourceOf(*parent) : nullptr;
         const nlohmann::json* entry = source && m_editor.text() ? m_editor.text()->find(source->entry) : nullptr;
@@ -467,6 +502,11 @@ void EditorMode::drawToolbar(World& world, PlayerActions& actions, const View& v
         m_lastView.ray(m_lastView.size * 0.5f, origin, direction);
         const std::optional<Pick> pick = pickAlong(world, m_looks, origin, direction);
         glm::vec3 point = origin + glm::normalize(direction) * (pick ? pick->distance : 10.0f);
+        // Stood on what is below that point, a little out from the wall or the thing it met, so
+        // that a building or a cone lands on the ground rather than half-way up a wall.
+        const glm::vec3 out = point - glm::normalize(direction) * 0.5f;
+        if (const std::optional<Pick> ground = pickAlong(world, m_looks, out, {0.0f, -1.0f, 0.0f}))
+            point = out - glm::vec3(0.0f, ground->distance, 0.0f);
         if (parent) point = glm::vec3(glm::inverse(parent->worldMatrix()) * glm::vec4(point, 1.0f));
         if (m_snap && m_snapMetres > 0)
             point = glm::round(point / m_snapMetres) * m_snapMetres;
@@ -539,7 +579,7 @@ void EditorMode::drawTree(World& world, PlayerActions& actions) {
     if (ImGui::BeginDragDropTarget()) {
         if (const ImGuiPayload* payload = ImGui::AcceptDragDropPayload("patrol-object"))
             if (SceneObject* dragged = objectAtPath(world, std::string(static_cast<const char*>(payload->Data))))
-                edit(actions, "reparent " + scenarioWord(dragged->path()) + " /");
+                moveAndTellOfOldNames(actions, dragged->path(), "reparent " + scenarioWord(dragged->path()) + " /");
         ImGui::EndDragDropTarget();
     }
     ImGui::EndChild();
@@ -549,9 +589,7 @@ void EditorMode::drawTree(World& world, PlayerActions& actions) {
 void EditorMode::drawTreeNode(SceneObject& object, PlayerActions& actions) {
     const SceneEditor::Source* source = m_editor.sourceOf(object);
     SceneObject* selected = m_editor.selected();
-    bool above = false;
-    for (const SceneObject* at = selected ? selected->parent() : nullptr; at; at = at->parent())
-        above = above || at == &object;
+    const bool above = selected && selected != &object && selected->isWithin(object);
     ImGui::PushID(static_cast<int>(object.id().index));
     bool shown = object.activeSelf();
     ImGui::BeginDisabled(!source);
@@ -567,6 +605,7 @@ void EditorMode::drawTreeNode(SceneObject& object, PlayerActions& actions) {
     // Just before its node: the checkbox would take it otherwise.
     if (above && m_reveal) ImGui::SetNextItemOpen(true);
     const bool open = ImGui::TreeNodeEx("node", flags, "%s", object.name().c_str());
+    notePlace("tree " + object.path());
     if (!object.activeInHierarchy() || !source) ImGui::PopStyleColor();
     if (&object == selected && m_reveal) {
         ImGui::SetScrollHereY();
@@ -586,7 +625,9 @@ void EditorMode::drawTreeNode(SceneObject& object, PlayerActions& actions) {
     if (ImGui::BeginDragDropTarget()) {
         if (const ImGuiPayload* payload = ImGui::AcceptDragDropPayload("patrol-object")) {
             const std::string dragged(static_cast<const char*>(payload->Data));
-            if (dragged != object.path()) edit(actions, "reparent " + scenarioWord(dragged) + " " + scenarioWord(object.path()));
+            if (dragged != object.path())
+                moveAndTellOfOldNames(actions, dragged,
+                                      "reparent " + scenarioWord(dragged) + " " + scenarioWord(object.path()));
         }
         ImGui::EndDragDropTarget();
     }
@@ -612,7 +653,6 @@ void EditorMode::drawInspector(World& world, PlayerActions& actions) {
     ImGui::Begin("Inspector", nullptr, ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoSavedSettings);
     notePanel();
     SceneObject* object = m_editor.selected();
-    m_fieldPlaces.clear();
     if (!object) {
         ImGui::TextWrapped("Click an object in the view or in the scene tree.");
         ImGui::End();
@@ -631,7 +671,7 @@ void EditorMode::drawInspector(World& world, PlayerActions& actions) {
     ImGui::BeginDisabled(!source);
     std::string name = object->name(), tag = object->tag();
     if (ImGui::InputText("name", &name, ImGuiInputTextFlags_EnterReturnsTrue) && name != object->name())
-        edit(actions, "set " + scenarioWord(path) + " name " + valueWord(name));
+        moveAndTellOfOldNames(actions, path, "set " + scenarioWord(path) + " name " + valueWord(name));
     if (ImGui::InputText("tag", &tag, ImGuiInputTextFlags_EnterReturnsTrue) && tag != object->tag())
         edit(actions, "set " + scenarioWord(path) + " tag " + valueWord(tag));
     int layer = object->layer();
@@ -662,8 +702,7 @@ void EditorMode::drawInspector(World& world, PlayerActions& actions) {
     ImGui::Separator();
     ImGui::SetNextItemWidth(-1);
     ImGui::InputTextWithHint("##fields", "find a field", &m_fieldFilter);
-    m_fieldPlaces[fieldFilter] = {glm::vec2(ImGui::GetItemRectMin().x, ImGui::GetItemRectMin().y),
-                                  glm::vec2(ImGui::GetItemRectMax().x, ImGui::GetItemRectMax().y)};
+    notePlace(fieldFilter);
     std::set<std::string> seen;
     for (Component* component : object->components()) {
         // Edits name a type's first component on the object, as the file's overrides do.
@@ -710,8 +749,7 @@ void EditorMode::drawComponent(World& world, PlayerActions& actions, SceneObject
         }
         if (ImGui::IsItemHovered() && field.range)
             ImGui::SetTooltip("%s, %g to %g", field.typeName.c_str(), field.range->lowest, field.range->highest);
-        m_fieldPlaces[site] = {glm::vec2(ImGui::GetItemRectMin().x, ImGui::GetItemRectMin().y),
-                               glm::vec2(ImGui::GetItemRectMax().x, ImGui::GetItemRectMax().y)};
+        notePlace(site);
         if (edited) edit(actions, "set " + scenarioWord(path) + " " + site + " " + valueWord(changed));
     }
 }
@@ -826,7 +864,9 @@ bool EditorMode::drawValue(World& world, const std::string& label, const std::st
         const std::string element = typeName.rfind("array of ", 0) == 0 ? typeName.substr(9) : typeName;
         bool edited = false;
         nlohmann::json next = value;
-        if (ImGui::TreeNodeEx(label.c_str(), depth == 0 ? ImGuiTreeNodeFlags_DefaultOpen : 0, "%s (%zu)",
+        // A field's own list opens at first unless it is long (a mesh's hundreds of points).
+        const bool openAtFirst = depth == 0 && value.size() <= longestOpenList;
+        if (ImGui::TreeNodeEx(label.c_str(), openAtFirst ? ImGuiTreeNodeFlags_DefaultOpen : 0, "%s (%zu)",
                               label.c_str(), value.size())) {
             for (std::size_t i = 0; i < value.size(); ++i) {
                 ImGui::PushID(static_cast<int>(i));
@@ -896,7 +936,9 @@ void EditorMode::drawFaults(World& world, PlayerActions& actions) {
         std::string shown = m_faults[i];
         if (shown.rfind(contentFolder, 0) == 0) shown.erase(0, contentFolder.size());
         const bool marked = picked && picked == m_highlightOf && faultSite(m_faults[i]).first == picked->path();
-        if (ImGui::Selectable(shown.c_str(), marked)) {
+        const bool clicked = ImGui::Selectable(shown.c_str(), marked);
+        notePlace("fault " + std::to_string(i));
+        if (clicked) {
             const auto [objectPath, site] = faultSite(m_faults[i]);
             if (SceneObject* object = objectAtPath(world, objectPath)) {
                 select(actions, object);

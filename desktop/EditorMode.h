@@ -62,9 +62,10 @@ public:
     const std::vector<std::string>& faults() const { return m_faults; }
     // Where the panels were drawn in the last frame: the rest of the window is the view.
     const std::vector<ScreenRect>& panels() const { return m_panels; }
-    // Where the inspector drew the widget of a field ("AudioSource.volume"), or its box that finds
-    // fields ("find a field"), in the last frame.
-    std::optional<ScreenRect> fieldPlace(const std::string& site) const;
+    // Where a widget was drawn in the last frame: the inspector's of a field ("AudioSource.volume")
+    // and its box that finds fields ("find a field"), an object's row in the tree ("tree PATH"), a
+    // line of the save's faults ("fault 0").
+    std::optional<ScreenRect> placeOf(const std::string& site) const;
 
 private:
     struct Drag {
@@ -85,6 +86,10 @@ private:
     // F: the free camera looks at the object from a little way off.
     void frameSelection(const SceneObject& object);
     void pointerUp(PlayerActions& actions, glm::vec2 at);
+    void notePlace(const std::string& site); // the last widget's
+    // An edit that changes an object's path (a rename, a move in the tree), and then the status
+    // line counts the places of the file that still name the old path.
+    void moveAndTellOfOldNames(PlayerActions& actions, const std::string& path, const std::string& line);
     void duplicateSelected(PlayerActions& actions);
     void save(PlayerActions& actions);
 
@@ -136,7 +141,7 @@ private:
     std::string m_highlightField;
     const SceneObject* m_highlightOf = nullptr;
     bool m_scrollToField = false;
-    std::map<std::string, ScreenRect> m_fieldPlaces;
+    std::map<std::string, ScreenRect> m_places;
     bool m_reveal = false;                // the tree opens to the object just picked
     const SceneObject* m_revealed = nullptr; // the picked object the tree was last opened to
     std::vector<std::string> m_colours;

@@ -10,17 +10,33 @@
 #include "engine/HeadlessHost.h"
 #include "editor/SceneFileWatch.h"
 #include "engine/World.h"
+#include "engine/adsim/AdSimulation.h"
+#include "engine/consentsim/ConsentSimulation.h"
 #include "platform/components/Camera.h"
+#include "platform/object/SceneObject.h"
 #include "scenario/PlayerActions.h"
 
 #include <SDL.h>
 #include <algorithm>
+#include <cmath>
 #include <epoxy/gl.h>
 #include <imgui.h>
+
+#ifdef __EMSCRIPTEN__
+#include "desktop/Tilt.h"
+
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+#include <sstream>
+#endif
 
 namespace patrol {
 
 namespace {
+
+#ifdef __EMSCRIPTEN__
+const GameWindow* pageWindow = nullptr; // the window the page plays in
+#endif
 
 // The developer overlay: what a level designer asks of a running scene.
 void drawOverlay(World& world, const GlWindow& window, const WorldPainter& painter, double displaySeconds) {
@@ -60,6 +76,10 @@ GameWindow::GameWindow(const Options& options, std::unique_ptr<GlWindow> window,
 }
 
 GameWindow::~GameWindow() {
+#ifdef __EMSCRIPTEN__
+    emscripten_set_deviceorientation_callback(nullptr, EM_TRUE, nullptr);
+    if (pageWindow == this) pageWindow = nullptr;
+#endif
     m_input.reset(); // it holds a game controller open
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
@@ -87,6 +107,17 @@ void GameWindow::begin(World& world, HeadlessHost& headless, PlayerActions& acti
     }
     m_lastCounter = SDL_GetPerformanceCounter();
     m_closed = false;
+#ifdef __EMSCRIPTEN__
+    pageWindow = this;
+    // A phone's browser tells how the phone is held; a desktop's never calls this.
+    emscripten_set_deviceorientation_callback(
+        m_input.get(), EM_TRUE, [](int, const EmscriptenDeviceOrientationEvent* held, void* input) {
+            EmscriptenOrientationChangeEvent screen{};
+            emscripten_get_orientation_status(&screen);
+            static_cast<PlayerInput*>(input)->tilt(tiltSteer(held->beta, held->gamma, screen.orientationAngle));
+            return EM_FALSE;
+        });
+#endif
 }
 
 void GameWindow::toggleFullscreen() {
@@ -143,15 +174,21 @@ bool GameWindow::frame() {
     if (m_closed) return false;
     const glm::vec2 screen = m_window->drawableSize();
 
-    // One frame of the world a picture, as long as the picture took (the world cuts a stall
-    // short); a test steps frames of the fixed rate instead, so it does not depend on the machine.
+    // The world plays as long as the picture took (the world cuts a stall short), in one frame, or
+    // in even frames of at most longestFrameSeconds when the picture was slow (a phone's browser
+    // drawing in software): the physics steps a frame whole, and a parked car's suspension does not
+    // hold still over steps of 0.09 s. A test steps frames of the fixed rate instead, so it does not
+    // depend on the machine.
     const std::uint64_t counter = SDL_GetPerformanceCounter();
     m_displaySeconds = double(counter - m_lastCounter) / double(SDL_GetPerformanceFrequency());
     m_lastCounter = counter;
-    const int frames = std::max(m_options.framesPerDisplayFrame, 1);
+    constexpr double longestFrameSeconds = 1.0 / 30.0;
+    const double played = std::clamp(m_displaySeconds, 0.001, World::maxFrameSeconds);
+    const int frames = m_options.framesPerDisplayFrame > 0 ? m_options.framesPerDisplayFrame
+                                                           : static_cast<int>(std::ceil(played / longestFrameSeconds));
     const float seconds = m_options.framesPerDisplayFrame > 0
                               ? static_cast<float>(1.0 / world.settings().framesPerSecond)
-                              : static_cast<float>(std::clamp(m_displaySeconds, 0.001, World::maxFrameSeconds));
+                              : static_cast<float>(played / frames);
     // The editor's watch looks at the files by the time the frames take, as the world steps them.
     if (m_editor) m_editor->update(seconds * static_cast<float>(frames));
     // The editor holds the level while it is paused or a handle is dragged, but for a step asked for.
@@ -173,6 +210,49 @@ bool GameWindow::frame() {
     return !world.quitRequested();
 }
 
+std::optional<ScreenRect> GameWindow::whereIs(std::string_view name) const {
+    if (!m_world || !m_input) return std::nullopt;
+    const glm::vec2 screen = m_window->drawableSize();
+    std::optional<ScreenRect> found;
+    const ConsentSimulation& consent = m_headless->consent();
+    if (name == "consent agree" && consent.formOnScreen()) found = consentDialogRects(screen).agree;
+    if (name == "consent decline" && consent.formOnScreen()) found = consentDialogRects(screen).decline;
+    if (name == "ad close" && m_headless->ads().fullScreen()) found = adCloseRect(screen);
+    // The form and a full-screen ad cover everything else.
+    if (found || consent.formOnScreen() || m_headless->ads().fullScreen()) return found ? toWindow(*found) : found;
+    if (const InterfaceRenderer::Extras extras = m_input->extras(); extras.touch && name.starts_with("control "))
+        for (const TouchControl& control : extras.touch->controls()) {
+            const std::string_view caption = control.kind == TouchControl::Kind::MoveStick ? "stick"
+                                             : control.kind == TouchControl::Kind::Wheel   ? "wheel"
+                                                                                           : control.caption();
+            if (caption == name.substr(8)) found = control.rect;
+        }
+    for (const ShownWidget& widget : shownInterface(*m_world, screen))
+        if (widget.object->path() == name) found = widget.rect;
+    return found ? toWindow(*found) : found;
+}
+
+std::optional<GameWindow::Placement> GameWindow::placeOf(std::string_view path) const {
+    if (!m_world) return std::nullopt;
+    const std::size_t slash = path.find('/');
+    const std::string_view root = path.substr(0, slash);
+    const std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    const SceneObject* found = nullptr;
+    m_world->forEachObject([&](SceneObject& candidate) {
+        if (!found && !candidate.parent() && candidate.name() == root) found = candidate.find(rest);
+    });
+    if (!found || !found->activeInHierarchy()) return std::nullopt;
+    const glm::vec3 right = found->right(), ahead = found->forward();
+    return Placement{found->position(), {right.x, right.z}, {ahead.x, ahead.z}};
+}
+
+ScreenRect GameWindow::toWindow(const ScreenRect& pixels) const {
+    glm::ivec2 window;
+    SDL_GetWindowSize(m_window->sdlWindow(), &window.x, &window.y);
+    const glm::vec2 scale = glm::vec2(window) / glm::max(glm::vec2(m_window->drawableSize()), glm::vec2(1.0f));
+    return ScreenRect{pixels.min * scale, pixels.max * scale};
+}
+
 void GameWindow::waitForNextFrame() {
     if (m_options.framesPerDisplayFrame > 0) return;
     const double took =
@@ -181,3 +261,35 @@ void GameWindow::waitForNextFrame() {
 }
 
 } // namespace patrol
+
+#ifdef __EMSCRIPTEN__
+// The page's answer to a program that plays it (the browser test): where `name` is drawn now
+// (GameWindow::whereIs), as "x y width height" in the page's CSS pixels, or "" when it is not on the
+// screen or no game is playing.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* patrolWhereIs(const char* name) {
+    static std::string answer;
+    answer.clear();
+    if (const std::optional<patrol::ScreenRect> rect = patrol::pageWindow ? patrol::pageWindow->whereIs(name)
+                                                                            : std::nullopt) {
+        std::ostringstream text;
+        text << rect->min.x << ' ' << rect->min.y << ' ' << rect->size().x << ' ' << rect->size().y;
+        answer = text.str();
+    }
+    return answer.c_str();
+}
+
+// And where an object is in the world (GameWindow::placeOf), as "x y z rightX rightZ aheadX aheadZ",
+// or "" when it is not in the scene or hidden.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* patrolPlaceOf(const char* path) {
+    static std::string answer;
+    answer.clear();
+    if (const std::optional<patrol::GameWindow::Placement> place =
+            patrol::pageWindow ? patrol::pageWindow->placeOf(path) : std::nullopt) {
+        std::ostringstream text;
+        text << place->position.x << ' ' << place->position.y << ' ' << place->position.z << ' ' << place->right.x
+             << ' ' << place->right.y << ' ' << place->ahead.x << ' ' << place->ahead.y;
+        answer = text.str();
+    }
+    return answer.c_str();
+}
+#endif

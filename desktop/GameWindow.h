@@ -2,11 +2,15 @@
 
 #include "desktop/DesktopModule.h"
 #include "desktop/WorldPainter.h"
+#include "platform/components/Layout.h"
 
 #include <cstdint>
 #include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace patrol {
 
@@ -38,11 +42,26 @@ public:
     const EditorMode* editor() const { return m_editor.get(); }
     // The sound output, null when muted or when there is no audio device.
     const AudioOut* audioOut() const { return m_audio.get(); }
+    // Where `name` is drawn now, in the window's own units (those of its size and of mouse events),
+    // for a player driven by a program: a shown widget by its path ("Canvas/Play"), "ad close",
+    // "consent agree", "consent decline", or an on-screen control by its caption ("control GO"; the
+    // move stick and the wheel are "control stick" and "control wheel").
+    // None when it is not on the screen, or is under the consent form or a full-screen ad.
+    std::optional<ScreenRect> whereIs(std::string_view name) const;
+    // Where the object at `path` ("Posman/FirstPersonCamera") stands in the world, for the same
+    // player: its position, and its own right and forward along the ground. None when no object of
+    // the scene is there or it is hidden.
+    struct Placement {
+        glm::vec3 position;
+        glm::vec2 right, ahead; // x and z of the object's own axes
+    };
+    std::optional<Placement> placeOf(std::string_view path) const;
 
 private:
     GameWindow(const Options& options, std::unique_ptr<GlWindow> window, const Looks& looks);
 
     void toggleFullscreen();
+    ScreenRect toWindow(const ScreenRect& pixels) const; // from drawable pixels
 
     Options m_options;
     const Looks& m_looks;

@@ -13,6 +13,19 @@ void preferOffscreenVideo() {
 
 namespace {
 
+// The context the window draws in, as the build chooses: OpenGL 3.3 core on a desktop, OpenGL ES 3.0
+// (WebGL 2 in a browser, a phone's GPU) where the shaders are GLSL ES.
+struct GlContext {
+    int minor;
+    int profile;
+    const char* name;
+};
+#ifdef PATROL_GLSL_ES
+constexpr GlContext glContext{0, SDL_GL_CONTEXT_PROFILE_ES, "OpenGL ES 3.0"};
+#else
+constexpr GlContext glContext{3, SDL_GL_CONTEXT_PROFILE_CORE, "OpenGL 3.3 core"};
+#endif
+
 // The display a window on the screen goes to, as the environment names it: SDL is told which, so
 // that it never falls back to drawing nowhere, and a display it cannot reach is named with SDL's
 // reason. Empty when SDL_VIDEODRIVER chooses for itself.
@@ -21,12 +34,18 @@ struct ScreenDisplay {
 };
 
 std::optional<ScreenDisplay> screenDisplay(std::string& error) {
+#ifdef __EMSCRIPTEN__
+    // In a browser the page's canvas is the screen.
+    (void)error;
+    return ScreenDisplay{};
+#else
     if (std::getenv("SDL_VIDEODRIVER")) return ScreenDisplay{};
     if (const char* x = std::getenv("DISPLAY"); x && *x) return ScreenDisplay{"x11", "DISPLAY", x};
     if (const char* wayland = std::getenv("WAYLAND_DISPLAY"); wayland && *wayland)
         return ScreenDisplay{"wayland", "WAYLAND_DISPLAY", wayland};
     error = "there is no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set)";
     return std::nullopt;
+#endif
 }
 
 } // namespace
@@ -50,8 +69,8 @@ std::unique_ptr<GlWindow> GlWindow::open(const Options& options, std::string& er
     SDL_DisplayMode mode;
     if (options.fullscreen && SDL_GetDesktopDisplayMode(0, &mode) == 0) size = {mode.w, mode.h};
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, glContext.minor);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, glContext.profile);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -67,10 +86,12 @@ std::unique_ptr<GlWindow> GlWindow::open(const Options& options, std::string& er
     }
     window->m_context = SDL_GL_CreateContext(window->m_window);
     if (!window->m_context) {
-        error = std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError();
+        error = std::string("cannot create an ") + glContext.name + " context: " + SDL_GetError();
         return nullptr;
     }
+#ifndef __EMSCRIPTEN__ // a browser paces the frames by its own animation frame
     SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+#endif
     return window;
 }
 

@@ -8,9 +8,9 @@ struct SDL_Window;
 
 namespace patrol {
 
-// An SDL window with an OpenGL 3.3 core context, current on the calling thread. A hidden window
-// serves offscreen drawing (shots, benchmarks): with SDL's "offscreen" video driver it needs no
-// display at all.
+// An SDL window with an OpenGL 3.3 core context (OpenGL ES 3.0 in a build whose shaders are GLSL ES),
+// current on the calling thread. A hidden window serves offscreen drawing (shots, benchmarks): with
+// SDL's "offscreen" video driver it needs no display at all.
 class GlWindow {
 public:
     struct Options {

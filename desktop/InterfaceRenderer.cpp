@@ -253,7 +253,11 @@ InterfaceRenderer::InterfaceRenderer(const Looks& looks) : m_looks(looks) {
     for (const char* file : fontFiles)
         if (!m_panelFont) m_panelFont = io.Fonts->AddFontFromFileTTF(file, panelFontPixels);
     ImGui::StyleColorsDark();
+#ifdef PATROL_GLSL_ES
+    ImGui_ImplOpenGL3_Init("#version 300 es");
+#else
     ImGui_ImplOpenGL3_Init("#version 330 core");
+#endif
 }
 
 InterfaceRenderer::~InterfaceRenderer() {

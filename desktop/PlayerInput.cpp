@@ -336,8 +336,10 @@ void PlayerInput::act(World& world, PlayerActions& actions, glm::vec2 screen, fl
     if (m_rightTrigger > 0.0f || m_leftTrigger > 0.0f) throttle = m_rightTrigger - m_leftTrigger;
     if (touching(Kind::Accelerator)) throttle = 1.0f;
     const bool brake = held(SDL_SCANCODE_SPACE) || m_padBrake || touching(Kind::Brake);
-    // Tilting the phone is the keys' steering or the stick's: the pointer's place never steers.
+    // Tilting the phone is its sensor's steering, or the keys' or the stick's on a machine without
+    // one: the pointer's place never steers.
     float steer = m_stickX != 0.0f ? m_stickX : m_steer;
+    if (m_tilt && steer == 0.0f && m_touch.find(Kind::TiltGauge)) steer = *m_tilt;
     if (touching(Kind::SteerLeft)) steer = -1.0f;
     if (touching(Kind::SteerRight)) steer = 1.0f;
     for (const Pointer& p : m_pointers)

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <glm/vec2.hpp>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -45,6 +46,9 @@ public:
                 glm::vec2 window);
     // Before each frame: the controls the game reads, as the keys, pads and pointers hold them.
     void act(World& world, PlayerActions& actions, glm::vec2 screen, float seconds);
+    // The phone's tilt as steering (-1 to 1, Tilt.h), from its orientation sensor where it has one:
+    // with the tilt choice of the driving controls it steers, unless the keys or a stick do.
+    void tilt(float steer) { m_tilt = steer; }
     // What the interface shows of the input: the pointer, the on-screen controls and the hint.
     InterfaceRenderer::Extras extras() const;
     bool developerOverlay() const { return m_developerOverlay; }
@@ -91,6 +95,7 @@ private:
     TouchControls m_touch;
     float m_steer = 0;        // the keys' steering, eased in and out
     float m_shownSteer = 0;   // what the wheel and the tilt gauge show
+    std::optional<float> m_tilt; // the sensor's last reading, none before its first
     glm::vec2 m_stick{0.0f};  // the move stick's knob
     std::map<std::string, float, std::less<>> m_fedAxes; // the values handed over
     std::set<std::string, std::less<>> m_fedButtons;    // the buttons handed over as down

@@ -198,8 +198,7 @@ struct RoutineCheck {
     static RoutineCheck parse(ScenarioArguments& arguments) {
         const std::string path = arguments.text("the path of an NPC");
         const std::size_t routine =
-            arguments.choice("a routine", {routineNames[0], routineNames[1], routineNames[2], routineNames[3],
-                                           routineNames[4]});
+            arguments.choice("a routine", routineNames);
         return {path, static_cast<AI::Routine>(routine)};
     }
 

@@ -4,9 +4,13 @@
 
 namespace patrol {
 
-AnswerSchedule::AnswerSchedule(HandOverQueue& handOver, const Clock& clock, AnswerTiming timing)
+AnswerSchedule::AnswerSchedule(HandOverQueue& handOver, const Clock& clock, AnswerTiming timing, bool workerThread)
     : m_handOver(handOver), m_clock(clock), m_timing(timing), m_started(std::chrono::steady_clock::now()) {
-    if (m_timing == AnswerTiming::RealTime) m_worker = std::thread([this] { work(); });
+    if (m_timing == AnswerTiming::RealTime && workerThread) m_worker = std::thread([this] { work(); });
+}
+
+double AnswerSchedule::wallSeconds() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - m_started).count();
 }
 
 AnswerSchedule::~AnswerSchedule() {
@@ -25,10 +29,9 @@ void AnswerSchedule::after(double delaySeconds, HandOverQueue::Work work) {
         m_due.emplace(Key{now() + delay, m_order++}, std::move(work));
         return;
     }
-    const std::chrono::duration<double> sinceStart = std::chrono::steady_clock::now() - m_started;
     {
         std::lock_guard lock(m_mutex);
-        m_due.emplace(Key{sinceStart.count() + delay, m_order++}, std::move(work));
+        m_due.emplace(Key{wallSeconds() + delay, m_order++}, std::move(work));
     }
     m_wake.notify_all();
 }
@@ -38,8 +41,8 @@ void AnswerSchedule::at(double seconds, HandOverQueue::Work work) {
 }
 
 void AnswerSchedule::postDue() {
-    if (m_timing != AnswerTiming::Deterministic) return;
-    const double time = now();
+    if (m_worker.joinable()) return;
+    const double time = m_timing == AnswerTiming::Deterministic ? now() : wallSeconds();
     while (!m_due.empty() && m_due.begin()->first.first <= time) {
         auto node = m_due.extract(m_due.begin());
         m_handOver.post(std::move(node.mapped()));

@@ -18,13 +18,24 @@ namespace patrol {
 //    user do not slow down with the game's time scale) and handed over at the start of the first
 //    frame whose time has reached them. Runs repeat exactly; tests and scenarios use this.
 //  - RealTime: a worker thread waits each answer's delay in wall time and hands it over when it is
-//    due, as a device's SDK threads would.
+//    due, as a device's SDK threads would. Where there are no threads (a browser's page), the
+//    frame loop hands over the answers whose wall time has come at the start of each frame instead.
 // Either way an answer reaches the game through the HandOverQueue, so the delivery path is the same.
 enum class AnswerTiming { Deterministic, RealTime };
 
+// Whether this build can start threads: not in a browser's page built without them.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+inline constexpr bool buildHasThreads = false;
+#else
+inline constexpr bool buildHasThreads = true;
+#endif
+
 class AnswerSchedule {
 public:
-    AnswerSchedule(HandOverQueue& handOver, const Clock& clock, AnswerTiming timing);
+    // `workerThread`: real-time answers are waited for on a thread of their own; without it they wait
+    // for the frame that follows their moment.
+    AnswerSchedule(HandOverQueue& handOver, const Clock& clock, AnswerTiming timing,
+                   bool workerThread = buildHasThreads);
     ~AnswerSchedule();
     AnswerSchedule(const AnswerSchedule&) = delete;
     AnswerSchedule& operator=(const AnswerSchedule&) = delete;
@@ -39,8 +50,9 @@ public:
     // The same at a moment of the run (clock seconds); a moment already past is due at once.
     void at(double seconds, HandOverQueue::Work work);
 
-    // Deterministic timing: posts every answer whose moment has come, in order. The world calls it at
-    // the start of each frame, just before running the hand-overs. Does nothing in real time.
+    // Posts every answer whose moment has come, in order: by game time when deterministic, by wall
+    // time in real time without a worker thread. The world calls it at the start of each frame,
+    // just before running the hand-overs. Does nothing where a worker thread posts.
     void postDue();
     // Answers scheduled and not yet handed over.
     std::size_t pending() const;
@@ -48,6 +60,7 @@ public:
 private:
     using Key = std::pair<double, std::uint64_t>; // due (clock seconds or wall offset), order
     void work();
+    double wallSeconds() const; // since the schedule began
 
     HandOverQueue& m_handOver;
     const Clock& m_clock;

@@ -7,6 +7,7 @@
 
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+#include <LinearMath/btQuickprof.h>
 #include <algorithm>
 #include <cmath>
 #include <glm/trigonometric.hpp>
@@ -36,6 +37,19 @@ float dragFactor(float drag, float seconds) {
     return drag > 0.0f ? std::max(0.0f, 1.0f - drag * seconds) : 1.0f;
 }
 
+// Bullet's own profiler reads the clock on entering and leaving every part of every step, and keeps
+// a tree of timings the game never looks at: its zones are left empty, once for the process.
+void noProfileZoneEntered(const char*) {}
+void noProfileZoneLeft() {}
+void withoutBulletsProfiler() {
+    static const bool quiet = [] {
+        btSetCustomEnterProfileZoneFunc(noProfileZoneEntered);
+        btSetCustomLeaveProfileZoneFunc(noProfileZoneLeft);
+        return true;
+    }();
+    (void)quiet;
+}
+
 template <class Record> auto bySerial(std::vector<std::unique_ptr<Record>>& records, const Record& record) {
     return std::lower_bound(
         records.begin(), records.end(), record.serial,
@@ -54,8 +68,14 @@ btDefaultCollisionConstructionInfo BulletPhysics::Scene::poolSizes() {
 }
 
 BulletPhysics::Scene::Scene(Log& log) : m_log(log) {
+    withoutBulletsProfiler();
     gCompoundChildShapePairCallback = partsMayTouch;
     gCompoundCompoundChildShapePairCallback = partsMayTouch;
+    // A box on a mesh collider (a parked car on the town's ground) meets one triangle at a time, one
+    // contact point each step; with a single point the box rocks on the ground and never comes to
+    // rest. Turned a little about the first point, each step finds the others: the box lies flat,
+    // is put to sleep like one on a box, and leaves the step alone while nothing comes near it.
+    m_configuration.setConvexConvexMultipointIterations(3, 3);
     m_world.setGravity(gravity);
     // Bounding boxes are refreshed for moving objects only; static ones are refreshed where they move.
     m_world.setForceUpdateAllAabbs(false);

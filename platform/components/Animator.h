@@ -2,8 +2,9 @@
 
 #include "platform/object/Component.h"
 
-#include <map>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace patrol {
 
@@ -20,10 +21,25 @@ public:
     // How many times the trigger has been set since the object was loaded.
     int triggerCount(std::string_view name) const;
 
+protected:
+    void onCreated() override;
+
 private:
-    std::map<std::string, int, std::less<>> m_integers;
-    std::map<std::string, bool, std::less<>> m_triggers;
-    std::map<std::string, int, std::less<>> m_triggerCounts;
+    // A name's integer, trigger and trigger count, each kept apart. A state machine has a handful
+    // of names, looked through in turn; room for the usual number is made as the animator is
+    // created, so that setting a name for the first time in play allocates nothing.
+    struct Parameter {
+        std::string name;
+        int integer = 0;
+        bool trigger = false;
+        int triggerCount = 0;
+    };
+    static constexpr std::size_t usualParameters = 8;
+
+    const Parameter* find(std::string_view name) const;
+    Parameter& named(std::string_view name);
+
+    std::vector<Parameter> m_parameters;
 };
 
 } // namespace patrol

@@ -271,32 +271,49 @@ const ComponentType& Animator::componentType() {
     return type;
 }
 
+void Animator::onCreated() {
+    m_parameters.reserve(usualParameters);
+}
+
+const Animator::Parameter* Animator::find(std::string_view name) const {
+    for (const Parameter& parameter : m_parameters)
+        if (parameter.name == name) return &parameter;
+    return nullptr;
+}
+
+Animator::Parameter& Animator::named(std::string_view name) {
+    for (Parameter& parameter : m_parameters)
+        if (parameter.name == name) return parameter;
+    return m_parameters.emplace_back(Parameter{std::string(name)});
+}
+
 int Animator::integer(std::string_view name) const {
-    auto found = m_integers.find(name);
-    return found == m_integers.end() ? 0 : found->second;
+    const Parameter* found = find(name);
+    return found ? found->integer : 0;
 }
 
 void Animator::setInteger(std::string_view name, int value) {
-    m_integers.insert_or_assign(std::string(name), value);
+    named(name).integer = value;
 }
 
 void Animator::setTrigger(std::string_view name) {
-    m_triggers.insert_or_assign(std::string(name), true);
-    ++m_triggerCounts[std::string(name)];
+    Parameter& parameter = named(name);
+    parameter.trigger = true;
+    ++parameter.triggerCount;
 }
 
 void Animator::resetTrigger(std::string_view name) {
-    m_triggers.insert_or_assign(std::string(name), false);
+    named(name).trigger = false;
 }
 
 bool Animator::triggerSet(std::string_view name) const {
-    auto found = m_triggers.find(name);
-    return found != m_triggers.end() && found->second;
+    const Parameter* found = find(name);
+    return found && found->trigger;
 }
 
 int Animator::triggerCount(std::string_view name) const {
-    auto found = m_triggerCounts.find(name);
-    return found == m_triggerCounts.end() ? 0 : found->second;
+    const Parameter* found = find(name);
+    return found ? found->triggerCount : 0;
 }
 
 } // namespace patrol

@@ -1,6 +1,7 @@
 // Threads meeting at the hand-over. This program is also run under ThreadSanitizer (scripts/test).
 #include "engine/HandOverQueue.h"
 #include "engine/adsim/AdSimulation.h"
+#include "engine/adsim/AnswerSchedule.h"
 
 #include <atomic>
 #include <chrono>
@@ -120,6 +121,31 @@ TEST(RealTimeAnswersTest, AWorkerThreadHandsAnswersToTheGameThreadInDueOrder) {
     EXPECT_EQ(answered, (std::vector<std::string>{"prompt", "slow"}));
     EXPECT_FALSE(offThread);
     EXPECT_EQ(sim.pendingAnswers(), 1u);
+}
+
+// A page without threads keeps real-time answers by wall time too: each frame hands over, on the game
+// thread and in the order they were asked for, those whose moment has come, and holds the rest.
+TEST(RealTimeAnswersTest, WithoutAWorkerThreadTheFrameHandsOverWhatIsDue) {
+    HandOverQueue queue;
+    Clock clock;
+    AnswerSchedule schedule(queue, clock, AnswerTiming::RealTime, /*workerThread=*/false);
+    const std::thread::id gameThread = std::this_thread::get_id();
+    std::vector<std::string> answered;
+    const auto answer = [&](std::string name) {
+        return [&, name] {
+            EXPECT_EQ(std::this_thread::get_id(), gameThread);
+            answered.push_back(name);
+        };
+    };
+    schedule.after(3600, answer("in an hour"));
+    schedule.after(0, answer("first"));
+    schedule.after(-1, answer("second"));
+    queue.runAll();
+    EXPECT_TRUE(answered.empty()) << "nothing arrives between frames";
+    schedule.postDue();
+    queue.runAll();
+    EXPECT_EQ(answered, (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(schedule.pending(), 1u);
 }
 
 } // namespace

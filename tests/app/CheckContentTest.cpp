@@ -47,6 +47,9 @@ struct Mistake {
     };
     std::vector<Line> lines;
 };
+void PrintTo(const Mistake& c, std::ostream* out) {
+    *out << c.name;
+}
 
 // A declaration naming a field the type does not have would check nothing, silently.
 TEST(ContentCheck, EveryFieldARegistryEntryNamesExists) {

@@ -39,6 +39,9 @@ struct DragCase {
     float drag;
     float factor; // kept share of the velocity per frame at 60 fps
 };
+void PrintTo(const DragCase& c, std::ostream* out) {
+    *out << "drag " << c.drag;
+}
 
 class Drag : public PhysicsScene, public ::testing::WithParamInterface<DragCase> {};
 

@@ -15,6 +15,9 @@ struct GroundCase {
     nlohmann::json ground; // a static collider whose top is at y = 0.5
     glm::vec3 groundPosition;
 };
+void PrintTo(const GroundCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class Landing : public PhysicsScene, public ::testing::WithParamInterface<GroundCase> {};
 
@@ -43,6 +46,9 @@ struct PassCase {
     const char* name;
     bool kinematic; // moved by code each frame; otherwise a dynamic body driven by its velocity
 };
+void PrintTo(const PassCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class TriggerPass : public PhysicsScene, public ::testing::WithParamInterface<PassCase> {};
 
@@ -125,6 +131,9 @@ struct IgnoreCase {
     std::function<void(Physics&, Collider&, Collider&)> before; // applied before the balls meet
     bool passThrough;
 };
+void PrintTo(const IgnoreCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class Ignoring : public PhysicsScene, public ::testing::WithParamInterface<IgnoreCase> {};
 
@@ -174,6 +183,9 @@ struct RemovalCase {
     const char* name;
     std::function<void(SceneObject& wall, bool present)> set;
 };
+void PrintTo(const RemovalCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class Removal : public PhysicsScene, public ::testing::WithParamInterface<RemovalCase> {};
 

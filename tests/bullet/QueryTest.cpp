@@ -24,6 +24,9 @@ struct RayCase {
     std::int32_t layerMask;
     Found expected;
 };
+void PrintTo(const RayCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class RaycastAll : public PhysicsScene, public ::testing::WithParamInterface<RayCase> {
 protected:
@@ -117,6 +120,9 @@ struct SweepCase {
     std::int32_t layerMask;
     std::optional<std::pair<std::string, float>> expected;
 };
+void PrintTo(const SweepCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class SphereCast : public PhysicsScene, public ::testing::WithParamInterface<SweepCase> {
 protected:
@@ -276,6 +282,9 @@ struct SegmentCase {
     std::int32_t layerMask;
     bool blocked;
 };
+void PrintTo(const SegmentCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class SegmentBlocked : public PhysicsScene, public ::testing::WithParamInterface<SegmentCase> {};
 
@@ -306,6 +315,9 @@ struct CapsuleCase {
     glm::vec3 along;
     std::optional<float> distance;
 };
+void PrintTo(const CapsuleCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class CapsuleHeight : public PhysicsScene, public ::testing::WithParamInterface<CapsuleCase> {};
 

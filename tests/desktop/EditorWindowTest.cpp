@@ -141,7 +141,7 @@ TEST(EditorWindow, APickedObjectMovedByItsHandleAndAFieldTypedInAreSavedAsThoseV
     SceneObject& car = game.object("Vehicle0");
     auto volume = [&] { return car.getComponent<AudioSource>()->volume; };
     auto field = [&](const std::string& site) {
-        const std::optional<ScreenRect> place = window->editor()->fieldPlace(site);
+        const std::optional<ScreenRect> place = window->editor()->placeOf(site);
         EXPECT_TRUE(place) << "the inspector shows no " << site;
         return centreOf(place.value_or(ScreenRect{}));
     };
@@ -149,7 +149,8 @@ TEST(EditorWindow, APickedObjectMovedByItsHandleAndAFieldTypedInAreSavedAsThoseV
     // starts from the file's numbers, and an undo puts the car back where the level had it.
     glm::vec3 startPosition;
     float writtenX = 0.0f;
-    for (const nlohmann::json& object : nlohmann::json::parse(original)["objects"])
+    const nlohmann::json originalScene = nlohmann::json::parse(original);
+    for (const nlohmann::json& object : originalScene["objects"])
         if (object.value("name", "") == "Vehicle0") writtenX = object["position"][0];
     RobotPlayer robot(game);
     robot
@@ -262,6 +263,97 @@ TEST(EditorWindow, APickedObjectMovedByItsHandleAndAFieldTypedInAreSavedAsThoseV
                                " --script " + script.string();
     EXPECT_EQ(std::system(replay.c_str()), 0) << replay;
     EXPECT_EQ(fileText(replayed.scene()), saved) << recorded.str();
+}
+
+// The rest of the window's editing by its mouse and keys: the level waits, steps one frame and
+// plays; an object dragged in the tree goes under another; an objective deleted leaves its route's
+// stop naming nothing, which the save's check lists, and a click on that fault picks the route.
+TEST(EditorWindow, TheLevelStepsAndPlaysAndATreeDragAndASavesFaultPickWorkByTheMouse) {
+    const ContentCopy content;
+    const std::unique_ptr<GameWindow> window = openWindow();
+    ASSERT_TRUE(window);
+    ShippedGame game(content.boot(0), {{"privacy", 1}}, window.get());
+    SceneEditor& editor = *game.game->editor;
+    World& world = game.world();
+    PlaySession session(world, game.headless(), *game.game->timeline, nullptr, "", &editor);
+    window->allowEditing({&editor, game.game->watch.get(), [&] { return checkFaults(content.folder.path()); }, true});
+    auto place = [&](const std::string& site) {
+        const std::optional<ScreenRect> found = window->editor()->placeOf(site);
+        EXPECT_TRUE(found) << "the editor shows no " << site;
+        return found.value_or(ScreenRect{}).centre();
+    };
+    SceneObject& effect = game.object("Level0/Content/GetOutEffect");
+    const glm::vec3 effectAt = effect.position();
+    std::uint64_t heldAt = 0;
+    glm::vec2 from{0.0f}, to{0.0f};
+    RobotPlayer robot(game);
+    robot
+        .then(afterDisplayFrames(3), [&](ShippedGame&) { heldAt = world.clock().frameCount; })
+        .then(afterDisplayFrames(10),
+              [&](ShippedGame&) {
+                  EXPECT_EQ(world.clock().frameCount, heldAt) << "the level waits while the editor holds it";
+                  keys(SDL_SCANCODE_N);
+              })
+        .then(afterDisplayFrames(3),
+              [&](ShippedGame&) {
+                  EXPECT_EQ(world.clock().frameCount, heldAt + 1) << "N steps one frame";
+                  keys(SDL_SCANCODE_P);
+              })
+        .then([&](ShippedGame&) { return world.clock().frameCount > heldAt + 30; },
+              [&](ShippedGame&) {
+                  keys(SDL_SCANCODE_P);
+                  // As the search list's click picks it: the tree opens to it.
+                  EXPECT_EQ(session.edit("select Level0/Content/GetOutEffect"), "");
+              })
+        .then(afterDisplayFrames(3),
+              [&](ShippedGame&) {
+                  from = place("tree Level0/Content/GetOutEffect");
+                  to = place("tree Level0/Markers");
+                  mouse(SDL_MOUSEMOTION, from);
+                  mouse(SDL_MOUSEBUTTONDOWN, from);
+              })
+        .then(afterDisplayFrames(2), [&](ShippedGame&) { mouse(SDL_MOUSEMOTION, from + glm::vec2(0, -8)); })
+        .then(afterDisplayFrames(2), [&](ShippedGame&) { mouse(SDL_MOUSEMOTION, 0.5f * (from + to)); })
+        .then(afterDisplayFrames(2), [&](ShippedGame&) { mouse(SDL_MOUSEMOTION, to); })
+        .then(afterDisplayFrames(2), [&](ShippedGame&) { mouse(SDL_MOUSEBUTTONUP, to); })
+        .then([&](ShippedGame&) { return effect.path() == "Level0/Markers/GetOutEffect"; },
+              [&](ShippedGame&) {
+                  EXPECT_LT(glm::distance(effect.position(), effectAt), 1e-4f) << "it stays where it was in the world";
+                  EXPECT_THAT(window->editor()->status(),
+                              ::testing::HasSubstr("1 place of the file still names \"Level0/Content/GetOutEffect\""));
+                  EXPECT_EQ(session.edit("select Level0/Content/Briefing"), "");
+              })
+        .then(afterDisplayFrames(2), [&](ShippedGame&) { keys(SDL_SCANCODE_DELETE); })
+        .then(afterDisplayFrames(2), [&](ShippedGame&) { keys(SDL_SCANCODE_S, KMOD_LCTRL); })
+        .then([&](ShippedGame&) { return !window->editor()->faults().empty(); },
+              [&](ShippedGame&) {
+                  const std::vector<std::string>& faults = window->editor()->faults();
+                  const auto route = std::find_if(faults.begin(), faults.end(), [](const std::string& fault) {
+                      return fault.find("\"Level0/Content/Route\"") != std::string::npos;
+                  });
+                  ASSERT_NE(route, faults.end());
+                  RobotPlayer::click(place("fault " + std::to_string(route - faults.begin())));
+              })
+        .then([&](ShippedGame&) { return editor.selected() && editor.selected()->path() == "Level0/Content/Route"; },
+              [](ShippedGame&) {});
+    playWhile(*window, game, session, std::ref(robot));
+    ASSERT_EQ(robot.stepsDone(), 14u) << window->editor()->status();
+    // Both edits leave a name of a path that is gone: the route's stop names the deleted objective,
+    // and the game controller's list of effects the moved one's old path.
+    EXPECT_THAT(window->editor()->faults(),
+                ::testing::UnorderedElementsAre(
+                    ::testing::HasSubstr("\"Level0/Content/Route\": ObjectiveRoute.stops: element 0"),
+                    ::testing::HasSubstr("no object at \"Level0/Content/GetOutEffect\"")));
+    // The saved file has the effect under the markers.
+    const nlohmann::json saved = nlohmann::json::parse(fileText(content.scene()));
+    bool underMarkers = false;
+    for (const nlohmann::json& object : saved["objects"])
+        if (object.value("name", "") == "Level0")
+            for (const nlohmann::json& child : object["children"])
+                if (child.value("name", "") == "Markers")
+                    for (const nlohmann::json& marker : child["children"])
+                        underMarkers = underMarkers || marker.value("name", "") == "GetOutEffect";
+    EXPECT_TRUE(underMarkers);
 }
 
 // Live reload: a text editor saves the scene file while the level plays in the window, and the level

@@ -99,6 +99,9 @@ struct Damage {
     const char* name;
     void (*apply)(std::vector<char>& bytes);
 };
+void PrintTo(const Damage& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class DamagedCache : public ::testing::TestWithParam<Damage> {};
 

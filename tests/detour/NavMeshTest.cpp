@@ -15,6 +15,9 @@ struct DestinationCase {
     // How near the agent comes: short of an end by an edge, within its radius.
     float arrival = 0.1f;
 };
+void PrintTo(const DestinationCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class Destinations : public NavigationScene, public ::testing::WithParamInterface<DestinationCase> {};
 
@@ -56,6 +59,9 @@ struct GroundlessCase {
     const char* name;
     nlohmann::json objects;
 };
+void PrintTo(const GroundlessCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class NoGround : public NavigationScene, public ::testing::WithParamInterface<GroundlessCase> {};
 

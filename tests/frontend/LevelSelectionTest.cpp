@@ -31,6 +31,9 @@ struct Progress {
     std::vector<int> completed;
     std::vector<bool> unlocked;
 };
+void PrintTo(const Progress& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class LevelUnlocks : public LevelScreen, public ::testing::WithParamInterface<Progress> {};
 

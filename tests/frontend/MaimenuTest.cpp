@@ -24,6 +24,9 @@ struct StoredVolumes {
     float volume, musicVolume;
     float expectedVolume, expectedMusic;
 };
+void PrintTo(const StoredVolumes& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class MenuVolumes : public MainMenu, public ::testing::WithParamInterface<StoredVolumes> {};
 
@@ -78,6 +81,9 @@ struct VolumeSlider {
     const char* key;
     float (MainMenu::*applied)();
 };
+void PrintTo(const VolumeSlider& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class MenuSliders : public MainMenu, public ::testing::WithParamInterface<VolumeSlider> {};
 
@@ -110,6 +116,9 @@ struct ControlChoices {
     int indicator;
     MobileControllerType type;
 };
+void PrintTo(const ControlChoices& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class MenuControls : public MainMenu, public ::testing::WithParamInterface<ControlChoices> {};
 
@@ -181,6 +190,9 @@ struct PanelSwitch {
     void (Maimenu::*press)();
     int hidden, shown;
 };
+void PrintTo(const PanelSwitch& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class MenuPanels : public MainMenu, public ::testing::WithParamInterface<PanelSwitch> {};
 
@@ -216,6 +228,9 @@ struct Link {
     void (Maimenu::*press)();
     const char* url;
 };
+void PrintTo(const Link& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class MenuLinks : public MainMenu, public ::testing::WithParamInterface<Link> {};
 

@@ -62,6 +62,9 @@ struct Step {
     int to;
     const char* price;
 };
+void PrintTo(const Step& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class VehicleSteps : public VehicleScreen, public ::testing::WithParamInterface<Step> {};
 
@@ -94,6 +97,9 @@ struct Purchase {
     int balance;
     bool bought;
 };
+void PrintTo(const Purchase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class VehiclePurchases : public VehicleScreen, public ::testing::WithParamInterface<Purchase> {};
 

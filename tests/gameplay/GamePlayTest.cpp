@@ -26,6 +26,9 @@ struct MemoryCase {
     int megabytes;
     int quality; // the headless device starts at 2
 };
+void PrintTo(const MemoryCase& c, std::ostream* out) {
+    *out << c.megabytes << " MB";
+}
 
 class QualityByMemory : public GameplayScene, public ::testing::WithParamInterface<MemoryCase> {};
 
@@ -48,6 +51,9 @@ struct OpeningCase {
     bool driving;
     std::vector<const char*> extras; // shown with the driving switch
 };
+void PrintTo(const OpeningCase& c, std::ostream* out) {
+    *out << "level " << c.level;
+}
 
 class Opening : public GameplayScene, public ::testing::WithParamInterface<OpeningCase> {};
 

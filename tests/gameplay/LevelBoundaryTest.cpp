@@ -42,6 +42,9 @@ struct PlaceCase {
     glm::vec3 to;
     bool fails;
 };
+void PrintTo(const PlaceCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class BoundaryPlacing : public Boundary, public ::testing::WithParamInterface<PlaceCase> {};
 
@@ -72,6 +75,9 @@ struct WarnCase {
     glm::vec3 officerAt;
     bool warned;
 };
+void PrintTo(const WarnCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class BoundaryWarning : public Boundary, public ::testing::WithParamInterface<WarnCase> {};
 

@@ -38,6 +38,9 @@ struct ExitCase {
     int levelAfter;
     float volumeAfter; // the stored master volume is 0.25
 };
+void PrintTo(const ExitCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class Exit : public GameplayScene, public ::testing::WithParamInterface<ExitCase> {};
 
@@ -100,6 +103,9 @@ struct ClosingCase {
     int cutScene = -1; // the closing cut-scene, if any
     bool cutSceneStays = false;
 };
+void PrintTo(const ClosingCase& c, std::ostream* out) {
+    *out << "level " << c.level;
+}
 
 class Closing : public GameplayScene, public ::testing::WithParamInterface<ClosingCase> {};
 

@@ -12,6 +12,9 @@ struct SpinCase {
     glm::vec3 axis;
     double framesPerSecond;
 };
+void PrintTo(const SpinCase& c, std::ostream* out) {
+    *out << c.type << " at " << c.framesPerSecond << " frames a second";
+}
 
 class Spinning : public ::testing::TestWithParam<SpinCase> {};
 

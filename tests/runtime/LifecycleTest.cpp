@@ -54,6 +54,9 @@ struct LifecycleCase {
     std::function<void(Lifecycle&)> act;    // what the expected journal records
     std::vector<std::string> expected;
 };
+void PrintTo(const LifecycleCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class LifecycleOrder : public Lifecycle, public ::testing::WithParamInterface<LifecycleCase> {};
 

@@ -226,7 +226,7 @@ def placements():
     """Every value the levels set in the scene: (object path, member, value), members "position",
     "rotation" and a level boundary's "size"."""
     out = []
-    for level in range(10):
+    for level in sorted(OWN):
         root = "Level%d" % level
         out.append((root, "position", (0, 0, 0)))
         out.append((root + "/Station", "position", YARD.origin))

@@ -112,7 +112,8 @@ class SceneFile:
             if self.text[value.start:value.end] != text:
                 self.edits.append((value.start, value.end, text))
             return
-        name_key, name_value = members["name"]
+        # After the object's name, or a component's type.
+        name_key, name_value = members["name"] if "name" in members else members["type"]
         line_start = self.text.rfind("\n", 0, name_key.start) + 1
         before = self.text[line_start:name_key.start]
         if before.strip() == "":
