@@ -134,7 +134,7 @@ void EditorMode::toggle(World& world) {
     m_drag.reset();
     m_looking = false;
     if (m_open && !m_cameraPlaced) {
-        m_camera.placeAt(viewOf(liveCamera(world)));
+        m_camera.placeAt(viewOf(world.liveCamera()));
         m_cameraPlaced = true;
     }
 }
