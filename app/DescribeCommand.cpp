@@ -91,26 +91,6 @@ std::string cell(std::string text) {
     return text;
 }
 
-// A component of the type as its class makes it, for the defaults of its fields; it lives in memory
-// of its own, outside any world, and runs no hook.
-class FreshComponent {
-public:
-    explicit FreshComponent(const ComponentType& type)
-        : m_memory(::operator new(type.size(), alignment)), m_component(&type.construct(m_memory)) {}
-    ~FreshComponent() {
-        m_component->~Component();
-        ::operator delete(m_memory, alignment);
-    }
-    FreshComponent(const FreshComponent&) = delete;
-    FreshComponent& operator=(const FreshComponent&) = delete;
-    const Component& operator*() const { return *m_component; }
-
-private:
-    static constexpr std::align_val_t alignment{16}; // as the component pools align their slots
-    void* m_memory;
-    Component* m_component;
-};
-
 void describeType(const ComponentType& type, bool markdown, std::ostream& out) {
     const FreshComponent fresh(type);
     if (markdown) {

@@ -8,7 +8,9 @@
 #include "engine/Looks.h"
 #include "frontend/LevelSelection.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <ctime>
 #include <epoxy/gl.h>
 
 namespace patrol::bench {
@@ -26,10 +28,15 @@ void paintFrames(benchmark::State& state, BenchWorld& game) {
         return;
     }
     offscreen->picture(world, game.headless); // the first picture uploads the fonts and the ground meshes
+    const std::clock_t cpuBefore = std::clock();
     for (auto _ : state) {
         offscreen->painter().paint(world, game.headless, offscreen->size(), {});
         glFinish();
     }
+    // The processor time of every thread (the rasterizer's too) a picture takes: the work a frame
+    // is, which other programs on a busy machine do not lengthen as they do the wall-clock time.
+    state.counters["cpu_ms_all_threads"] = 1e3 * static_cast<double>(std::clock() - cpuBefore) / CLOCKS_PER_SEC /
+                                           static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["solids"] = static_cast<double>(offscreen->painter().solidsDrawn());
     state.counters["draw_calls"] = static_cast<double>(offscreen->painter().drawCalls());
     state.counters["interface_draw_calls"] = static_cast<double>(offscreen->painter().interfaceDrawCalls());

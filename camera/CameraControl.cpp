@@ -134,7 +134,7 @@ float CameraControl::pivotDistance() const {
     glm::vec3 pivot = camPos;
     if (thirdPersonActive) {
         const SceneObject* player = playerObj.get();
-        pivot += (player ? player->up() : worldUp) * offsetAmt.y;
+        pivot += (player ? player->up() : worldUp) * std::min(offsetAmt.y, m_headroom);
     }
     return glm::length(object().position() - pivot);
 }

@@ -8,6 +8,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <limits>
 #include <optional>
 
 namespace patrol {
@@ -164,9 +165,14 @@ private:
     void placeOrbit(const Rig& rig, float now);
     // Where the orbit stands this frame.
     glm::vec3 orbitPoint(const SceneObject& player) const;
+    // The room above the follow point under what is overhead (the low roof the officer crouches
+    // under), m; infinite in the open. The orbit's shoulder and its obstacle cast stay below it.
+    float headroom(const SceneObject& player) const;
     float AdjustLineOfSight(glm::vec3 origin, glm::vec3 direction) const;
     void landingDip(Walker* walker, Aiming* aiming, bool zoomed, float now, float frame);
     bool weaponReady(const Rig& rig, float now) const;
+
+    float m_headroom = std::numeric_limits<float>::infinity(); // this frame's headroom()
 };
 
 } // namespace patrol

@@ -32,6 +32,8 @@ constexpr float sprintOpeningShortfall = 0.35f;
 constexpr float openingZoomShare = 0.65f;
 // The obstacle cast starts this many shoulder heights above the pivot.
 constexpr float castHeightShare = 1.25f;
+// The cast for the room overhead starts this far above the sphere's radius over the follow point.
+constexpr float headroomCastStart = 0.05f;
 // Per-second rates of the eased distance, of the shoulder offset, and of the rotation (per frame of
 // 1/60 s, at this share).
 constexpr float zoomEasePerSecond = 9.0f;
@@ -89,7 +91,8 @@ void CameraControl::thirdPersonView(const Rig& r, float now, float frame, float 
 
     smoothedDistance +=
         (zoomDistance - smoothedDistance) * std::clamp(zoomEasePerSecond * smoothFrame, 0.0f, 1.0f);
-    targetPos2 = camPos + player.up() * castHeightShare * offsetAmt.y;
+    m_headroom = headroom(player);
+    targetPos2 = camPos + player.up() * std::min(castHeightShare * offsetAmt.y, m_headroom);
     camRotation =
         slerpClamped(camRotation, rotationFromEuler({-vertical, horizontal, 0.0f}),
                      smoothFrame * rotationEaseShare * rotationEaseFramesPerSecond / time().timeScale);
@@ -185,7 +188,7 @@ glm::vec3 CameraControl::orbitPoint(const SceneObject& player) const {
     // `nearestDistance`: the camera never comes in front of the shoulder, and what room it lacks it
     // takes above the officer's head, as far as the space overhead allows.
     const float floor = std::min(nearestDistance, smoothedDistance);
-    const glm::vec3 behind = camPos + up * offsetAmt.y + direction * std::max(distance, 0.0f);
+    const glm::vec3 behind = camPos + up * std::min(offsetAmt.y, m_headroom) + direction * std::max(distance, 0.0f);
     if (tpSwitching || !(distance < floor)) return behind;
     float lift = floor - std::max(distance, 0.0f);
     const StandInFrontOf props;
@@ -193,6 +196,16 @@ glm::vec3 CameraControl::orbitPoint(const SceneObject& player) const {
             runtime().physics().sphereCast(behind, sphereSizeTpCol, up, lift, clipMask, nullptr, &props))
         lift = ceiling->distance;
     return behind + up * lift;
+}
+
+float CameraControl::headroom(const SceneObject& player) const {
+    // Cast from just above the feet, so that the sphere starts clear of the ground and below any roof.
+    const float start = sphereSizeTpCol + headroomCastStart;
+    const glm::vec3 up = player.up();
+    const StandInFrontOf props;
+    const std::optional<RaycastHit> ceiling = runtime().physics().sphereCast(
+        camPos + up * start, sphereSizeTpCol, up, castHeightShare * offsetAmt.y, clipMask, nullptr, &props);
+    return ceiling ? start + ceiling->distance : unlimited;
 }
 
 float CameraControl::AdjustLineOfSight(glm::vec3 origin, glm::vec3 along) const {

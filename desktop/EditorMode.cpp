@@ -1,5 +1,6 @@
 #include "desktop/EditorMode.h"
 
+#include "desktop/TextBox.h"
 #include "editor/JsonText.h"
 #include "editor/Picking.h"
 #include "editor/SceneEditor.h"
@@ -20,7 +21,6 @@
 #include <cmath>
 #include <glm/gtx/euler_angles.hpp>
 #include <imgui.h>
-#include <imgui_stdlib.h>
 
 namespace patrol {
 
@@ -134,7 +134,7 @@ void EditorMode::toggle(World& world) {
     m_drag.reset();
     m_looking = false;
     if (m_open && !m_cameraPlaced) {
-        m_camera.placeAt(viewOf(liveCamera(world)));
+        m_camera.placeAt(viewOf(world.liveCamera()));
         m_cameraPlaced = true;
     }
 }
@@ -556,7 +556,7 @@ void EditorMode::drawTree(World& world, PlayerActions& actions) {
     ImGui::Begin("Scene", nullptr, ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoSavedSettings);
     notePanel();
     ImGui::SetNextItemWidth(-1);
-    ImGui::InputTextWithHint("##search", "search names, paths and components", &m_search);
+    inputTextWithHint("##search", "search names, paths and components", m_search);
     ImGui::BeginChild("objects");
     if (m_search.empty()) {
         std::vector<SceneObject*> roots;
@@ -670,9 +670,9 @@ void EditorMode::drawInspector(World& world, PlayerActions& actions) {
     }
     ImGui::BeginDisabled(!source);
     std::string name = object->name(), tag = object->tag();
-    if (ImGui::InputText("name", &name, ImGuiInputTextFlags_EnterReturnsTrue) && name != object->name())
+    if (inputText("name", name, ImGuiInputTextFlags_EnterReturnsTrue) && name != object->name())
         moveAndTellOfOldNames(actions, path, "set " + scenarioWord(path) + " name " + valueWord(name));
-    if (ImGui::InputText("tag", &tag, ImGuiInputTextFlags_EnterReturnsTrue) && tag != object->tag())
+    if (inputText("tag", tag, ImGuiInputTextFlags_EnterReturnsTrue) && tag != object->tag())
         edit(actions, "set " + scenarioWord(path) + " tag " + valueWord(tag));
     int layer = object->layer();
     ImGui::InputInt("layer", &layer);
@@ -701,7 +701,7 @@ void EditorMode::drawInspector(World& world, PlayerActions& actions) {
     ImGui::EndDisabled();
     ImGui::Separator();
     ImGui::SetNextItemWidth(-1);
-    ImGui::InputTextWithHint("##fields", "find a field", &m_fieldFilter);
+    inputTextWithHint("##fields", "find a field", m_fieldFilter);
     notePlace(fieldFilter);
     std::set<std::string> seen;
     for (Component* component : object->components()) {
@@ -852,7 +852,7 @@ bool EditorMode::drawValue(World& world, const std::string& label, const std::st
             }
             return picked;
         }
-        if (ImGui::InputText(label.c_str(), &text, ImGuiInputTextFlags_EnterReturnsTrue) &&
+        if (inputText(label.c_str(), text, ImGuiInputTextFlags_EnterReturnsTrue) &&
             text != value.get<std::string>()) {
             changed = text;
             return true;

@@ -50,7 +50,7 @@ void drawOverlay(World& world, const GlWindow& window, const WorldPainter& paint
                 world.clock().now);
     ImGui::Text("%.1f ms a picture, %zu solids in %zu draws", displaySeconds * 1000.0, painter.solidsDrawn(),
                 painter.drawCalls());
-    const Camera* camera = liveCamera(world);
+    const Camera* camera = world.liveCamera();
     ImGui::Text("live camera: %s", camera ? camera->object().path().c_str() : "none (the scene's origin)");
     ImGui::Text("%zu objects; F1 hides this", world.objectCount());
     ImGui::Text("%s", window.describe().c_str());
@@ -101,7 +101,7 @@ void GameWindow::begin(World& world, HeadlessHost& headless, PlayerActions& acti
         // A scene file changed on disk loads again as a line of the session, so a recording replays it.
         m_editing.watch->reloadThrough([this] { m_actions->edit("load " + m_world->activeScene().name); });
         m_editing.watch->keepViewOf([this]() -> SceneObject* {
-            Camera* camera = liveCamera(*m_world);
+            Camera* camera = m_world->liveCamera();
             return camera ? &camera->object() : nullptr;
         });
     }

@@ -292,23 +292,32 @@ void InterfaceRenderer::endFrame() {
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 
-void InterfaceRenderer::drawText(const std::string& text, const ScreenRect& rect, float size, glm::vec2 align,
-                                 unsigned textColour) {
-    if (text.empty()) return;
+std::vector<std::pair<const char*, const char*>> InterfaceRenderer::wrapped(const std::string& text, float size,
+                                                                         float width) const {
     const float scale = size / m_font->FontSize;
-    const float wrap = std::max(rect.size().x - size * 0.5f, size);
-    // Broken into lines that fit, each line placed by the alignment on its own.
+    const float wrap = std::max(width - size * 0.5f, size);
     std::vector<std::pair<const char*, const char*>> lines;
     const char* at = text.data();
     const char* end = text.data() + text.size();
     while (at < end) {
-        const char* stop = m_font->CalcWordWrapPositionA(scale, at, end, wrap);
+        // Each line of the text on its own: the font's wrapping runs on over a line break.
+        const char* lineEnd = std::find(at, end, '\n');
+        const char* stop = m_font->CalcWordWrapPositionA(scale, at, lineEnd, wrap);
         if (stop == at) stop = at + 1;
         lines.push_back({at, stop});
         at = stop;
-        while (at < end && (*at == ' ' || *at == '\n'))
+        while (at < end && *at == ' ')
             ++at;
+        if (at == lineEnd && at < end) ++at;
     }
+    return lines;
+}
+
+void InterfaceRenderer::drawText(const std::string& text, const ScreenRect& rect, float size, glm::vec2 align,
+                                 unsigned textColour) {
+    if (text.empty()) return;
+    // Broken into lines that fit, each line placed by the alignment on its own.
+    const std::vector<std::pair<const char*, const char*>> lines = wrapped(text, size, rect.size().x);
     const float height = size * static_cast<float>(lines.size());
     float y = rect.min.y + (rect.size().y - height) * align.y;
     for (const auto& [first, last] : lines) {
@@ -454,10 +463,13 @@ void InterfaceRenderer::drawTouch(const Extras& extras) {
 
 void InterfaceRenderer::drawHint(const std::string& hint) {
     const float unit = screenUnit(m_screen);
-    // Below the objective line and the chases' arrow at the top of the screen.
-    const ScreenRect band{{m_screen.x * 0.2f, 250.0f * unit}, {m_screen.x * 0.8f, 340.0f * unit}};
+    // Below the objective line and the chases' arrow at the top of the screen, as tall as its lines.
+    const float size = 28.0f * unit;
+    const float left = m_screen.x * 0.2f, right = m_screen.x * 0.8f;
+    const float lines = static_cast<float>(wrapped(hint, size, right - left).size());
+    const ScreenRect band{{left, 250.0f * unit}, {right, 250.0f * unit + std::max(lines * size + 34.0f * unit, 90.0f * unit)}};
     m_draw->AddRectFilled(im(band.min), im(band.max), colour("Overlay"), 14.0f * unit);
-    drawText(hint, band, 28.0f * unit, {0.5f, 0.5f}, colour("Text"));
+    drawText(hint, band, size, {0.5f, 0.5f}, colour("Text"));
 }
 
 void InterfaceRenderer::drawAds(AdSimulation& ads, double now, glm::vec2 screen) {
@@ -557,8 +569,15 @@ void InterfaceRenderer::drawDebugShapes(const std::vector<DebugShapes::Shape>& s
 
 void InterfaceRenderer::drawGame(Runtime& runtime, AdSimulation* ads, const ConsentSimulation* consent,
                                  const Extras& extras) {
-    for (const ShownWidget& widget : shownInterface(runtime, m_screen))
-        drawWidget(widget, extras);
+    const std::vector<ShownWidget> shown = shownInterface(runtime, m_screen);
+    // A panel over the whole screen (the pause, fail and complete panels) covers the interface
+    // under it, so no button shows that cannot be pressed; the 3D view shows through its fill.
+    const bool covered = std::any_of(shown.begin(), shown.end(), [this](const ShownWidget& widget) {
+        return widget.inPanel && widget.rect.min.x <= 0.0f && widget.rect.min.y <= 0.0f &&
+               widget.rect.max.x >= m_screen.x && widget.rect.max.y >= m_screen.y;
+    });
+    for (const ShownWidget& widget : shown)
+        if (widget.inPanel || !covered) drawWidget(widget, extras);
     if (extras.touch) drawTouch(extras);
     if (!extras.hint.empty()) drawHint(extras.hint);
     if (ads) drawAds(*ads, runtime.clock().now, m_screen);

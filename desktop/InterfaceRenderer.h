@@ -114,6 +114,8 @@ public:
 
 private:
     void drawWidget(const ShownWidget& widget, const Extras& extras);
+    // The text broken into lines that fit a width of `width` pixels at `size`.
+    std::vector<std::pair<const char*, const char*>> wrapped(const std::string& text, float size, float width) const;
     void drawText(const std::string& text, const ScreenRect& rect, float size, glm::vec2 align,
                   unsigned colour);
     // A widget's glyph in place of its plain fill.

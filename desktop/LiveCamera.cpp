@@ -1,7 +1,7 @@
 #include "desktop/LiveCamera.h"
 
 #include "platform/components/Camera.h"
-#include "platform/object/Runtime.h"
+#include "platform/object/SceneObject.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -22,16 +22,6 @@ glm::mat4 View::viewMatrix() const {
 
 glm::mat4 View::projection(float aspect) const {
     return glm::perspective(glm::radians(fieldOfView), aspect, nearClip, farClip);
-}
-
-Camera* liveCamera(Runtime& runtime) {
-    Camera* live = nullptr;
-    runtime.forEachObject([&live](SceneObject& object) {
-        if (!object.activeInHierarchy()) return;
-        Camera* camera = object.getComponent<Camera>();
-        if (camera && camera->enabled() && (!live || camera->depth >= live->depth)) live = camera;
-    });
-    return live;
 }
 
 View viewOf(const Camera* camera) {

@@ -6,7 +6,6 @@
 namespace patrol {
 
 class Camera;
-class Runtime;
 class SceneObject;
 
 // What the screen shows: an eye, its axes and its lens.
@@ -25,10 +24,8 @@ struct View {
     glm::mat4 projection(float aspect) const;
 };
 
-// The live camera: of the cameras enabled on objects shown, the one of highest depth (the last of
-// them in creation order on a tie); null if none is shown.
-Camera* liveCamera(Runtime& runtime);
-// Its view, or the default view from the scene's origin when there is none.
+// The view of a camera (the runtime's live camera), or the default view from the scene's origin
+// when there is none.
 View viewOf(const Camera* camera);
 
 } // namespace patrol

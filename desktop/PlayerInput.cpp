@@ -59,7 +59,7 @@ struct Hint {
 };
 constexpr std::array<Hint, 6> hints{{
     {Names::throttle, "Drive: W/S or GO for throttle and reverse, A/D or the steering control to steer, "
-                      "Space or BRAKE to brake"},
+                      "Space or BRAKE to brake (BRAKE backs a standing car out)"},
     {Names::moveAhead, "Walk: WASD or the stick; look: drag the view, or the mouse with its right button"},
     {Names::fire, "Fire: Left Ctrl or FIRE; aim: Left Alt"},
     {Names::use, "Use: F or USE"},
@@ -95,8 +95,9 @@ bool PlayerInput::mouseDown() const {
 }
 
 bool PlayerInput::touching(Kind kind) const {
-    return std::any_of(m_pointers.begin(), m_pointers.end(),
-                       [kind](const Pointer& p) { return p.onControl && p.kind == kind; });
+    return m_tapped.contains(kind) || std::any_of(m_pointers.begin(), m_pointers.end(), [kind](const Pointer& p) {
+               return p.onControl && p.kind == kind;
+           });
 }
 
 void PlayerInput::handle(const SDL_Event& event, World& world, PlayerActions& actions, glm::vec2 screen,
@@ -250,6 +251,8 @@ void PlayerInput::pointerUp(std::int64_t id, glm::vec2 at, World& world, PlayerA
     if (found == m_pointers.end()) return;
     const Pointer up = *found;
     m_pointers.erase(found);
+    // A tap quicker than a frame (a click) still works the control for one frame.
+    if (up.onControl) m_tapped.insert(up.kind);
     if (up.onControl || up.looking) return;
     const InterfaceTarget released =
         interfaceTargetAt(world, &m_headless.ads(), &m_headless.consent(), at, screen);
@@ -335,7 +338,10 @@ void PlayerInput::act(World& world, PlayerActions& actions, glm::vec2 screen, fl
     float throttle = float(ahead) - float(back);
     if (m_rightTrigger > 0.0f || m_leftTrigger > 0.0f) throttle = m_rightTrigger - m_leftTrigger;
     if (touching(Kind::Accelerator)) throttle = 1.0f;
-    const bool brake = held(SDL_SCANCODE_SPACE) || m_padBrake || touching(Kind::Brake);
+    // The screen's BRAKE is a phone's back pedal: full throttle against the motion slows the car as
+    // hard as the brake does, and it backs a car that stands (against a wall, say) out again.
+    if (touching(Kind::Brake)) throttle = -1.0f;
+    const bool brake = held(SDL_SCANCODE_SPACE) || m_padBrake;
     // Tilting the phone is its sensor's steering, or the keys' or the stick's on a machine without
     // one: the pointer's place never steers.
     float steer = m_stickX != 0.0f ? m_stickX : m_steer;
@@ -388,6 +394,7 @@ void PlayerInput::act(World& world, PlayerActions& actions, glm::vec2 screen, fl
 
     for (const OfficerButton& button : officerButtons)
         feedButton(input, actions, button.name, held(button.key) || (button.onScreen && touching(*button.onScreen)));
+    m_tapped.clear();
 }
 
 InterfaceRenderer::Extras PlayerInput::extras() const {

@@ -88,6 +88,7 @@ private:
     HeadlessHost& m_headless;
     std::set<int> m_keys;
     std::vector<Pointer> m_pointers;
+    std::set<TouchControl::Kind> m_tapped; // controls let go of since the last frame
     glm::vec2 m_hover{-1.0f}; // the mouse, for hovering
     bool m_mouseLooking = false; // right mouse button held
     glm::vec2 m_mouseLook{0.0f}; // mouse movement since the last frame while looking, in pixels

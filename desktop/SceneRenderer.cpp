@@ -42,10 +42,12 @@ constexpr float halfHaze = 260.0f; // metres
 constexpr float drawDistance = 700.0f; // metres
 constexpr float smallThingsVanish = 80.0f;
 // The sun's shadows cover a square this many metres across around the view's focus, this far ahead
-// of the eye, in a depth map of this many texels a side.
-constexpr float shadowArea = 110.0f;
+// of the eye, in a depth map of this many texels a side: a texel of 13 cm, and shadows from just
+// behind a chase camera to some 75 m ahead. A software rasterizer pays for every texel a caster
+// covers, so the map is no larger nor finer than the street ahead needs.
+constexpr float shadowArea = 82.5f;
 constexpr float shadowFocus = 35.0f;
-constexpr int shadowTexels = 1024;
+constexpr int shadowTexels = 640;
 // The sky is drawn down to this far under the horizon on the screen (of 2 from bottom to top), for
 // a view that leans or rolls a little.
 constexpr float skyBelowHorizon = 0.25f;
@@ -446,8 +448,11 @@ void SceneRenderer::drawShadows(const glm::mat4& sun) {
         if (item.colour.a >= 1.0f && height >= flatterThanCasts && inside(planes, item.bounds))
             m_drawn.push_back(&item);
     }
+    // A frame with nothing to cast (the menus) leaves a map that is already clear as it is.
+    if (m_drawn.empty() && m_shadowMapClear) return;
     glViewport(0, 0, shadowTexels, shadowTexels);
     glClear(GL_DEPTH_BUFFER_BIT);
+    m_shadowMapClear = m_drawn.empty();
     if (m_drawn.empty()) return;
     // The map's outermost texels stay clear (far): a lookup outside the map meets them.
     glViewport(1, 1, shadowTexels - 2, shadowTexels - 2);
@@ -455,7 +460,10 @@ void SceneRenderer::drawShadows(const glm::mat4& sun) {
     glUniformMatrix4fv(glGetUniformLocation(m_shadowProgram, "viewProjection"), 1, GL_FALSE, glm::value_ptr(sun));
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
-    drawItems(m_drawn, false);
+    // Closed meshes cast with their faces turned from the sun only (the sun's view is not mirrored,
+    // so the faces culled are those facing it): half the texels to fill, and a lit face is never
+    // behind its own depth in the map.
+    drawItems(m_drawn, true);
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 

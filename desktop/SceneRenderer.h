@@ -91,6 +91,7 @@ private:
     std::size_t m_nextInstanceBuffer = 0;
     unsigned m_textures = 0;
     unsigned m_shadowFramebuffer = 0, m_shadowMap = 0;
+    bool m_shadowMapClear = false; // the map holds nothing but the far depth it was cleared to
     GpuMesh m_shapes[static_cast<int>(Shape::Count)];
     // Ground meshes by collider and the scene load that made it, dropped when a draw misses them.
     std::map<std::pair<const MeshCollider*, std::uint32_t>, std::pair<GpuMesh, bool>> m_groundMeshes;

@@ -10,11 +10,14 @@ bool countsPerFrame(std::string_view axis) {
 } // namespace
 
 InputState::Control& InputState::control(std::string_view name) const {
+    Seen& seen = m_seen[(reinterpret_cast<std::uintptr_t>(name.data()) >> 3) % seenSlots];
+    if (seen.text == name.data() && seen.entry && seen.entry->first == name) return seen.entry->second;
     auto found = m_controls.find(name);
     if (found == m_controls.end()) {
         found = m_controls.emplace(std::string(name), Control{}).first;
         found->second.perFrame = countsPerFrame(name);
     }
+    seen = {name.data(), &*found};
     return found->second;
 }
 

@@ -3,6 +3,7 @@
 #include "engine/BetweenFrames.h"
 #include "platform/services/Input.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -19,6 +20,11 @@ namespace patrol {
 // last frame and are 0 again after it.
 class InputState final : public Input, public BetweenFrames {
 public:
+    InputState() = default;
+    // The controls seen lately point into this one's own table.
+    InputState(const InputState&) = delete;
+    InputState& operator=(const InputState&) = delete;
+
     void setAxis(std::string_view name, float value);
     void setHeld(std::string_view button, bool held);
 
@@ -60,11 +66,22 @@ private:
             return std::hash<std::string_view>{}(name);
         }
     };
+    using Controls = std::unordered_map<std::string, Control, NameHash, std::equal_to<>>;
+    // A control found lately through a name held at `text`: the game names its controls by
+    // constants, so most reads come back to the same text and skip the hashing. The entry's own
+    // name is compared as well, since other text may come to lie where a name was.
+    struct Seen {
+        const char* text = nullptr;
+        Controls::value_type* entry = nullptr;
+    };
+    static constexpr std::size_t seenSlots = 64;
+
     Control& control(std::string_view name) const;
     // The control, noted as read by this frame.
     const Control& read(std::string_view name) const;
 
-    mutable std::unordered_map<std::string, Control, NameHash, std::equal_to<>> m_controls;
+    mutable Controls m_controls; // never erased from, so its entries stay where they are
+    mutable std::array<Seen, seenSlots> m_seen{};
     std::uint64_t m_frame = 0;
 };
 

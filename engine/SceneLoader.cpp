@@ -534,6 +534,71 @@ private:
                !name.starts_with(".");
     }
 
+    // What a prefab brings into play at most: the objects it places, and those its spawners bring
+    // (each copy with what it places and spawns in turn). A prefab that comes back has no end.
+    struct Reach {
+        double placed = 0;
+        double spawned = 0;
+    };
+    Reach reach(const std::string& name, bool spawned = false) {
+        constexpr double endless = std::numeric_limits<double>::infinity();
+        if (const auto known = m_reaches.find(name); known != m_reaches.end()) return known->second;
+        // As far as prefabs may nest, and no further: what lies deeper is not built, and a chain of
+        // spawns that long is taken as endless.
+        if (m_reachDepth >= maxPrefabDepth) return {0, spawned ? endless : 0};
+        ++m_reachDepth;
+        // While it is followed, a way back is endless: placed (its own line says it contains itself),
+        // or spawned, through a spawn on the way.
+        m_reaches[name] = {endless, 0};
+        Reach found;
+        std::string ignored;
+        if (isPrefabName(name) && !m_unreadablePrefabs.contains(name))
+            if (const CachedPrefab* read = readPrefab(name, ignored)) found = reachOf(read->description);
+        --m_reachDepth;
+        return m_reaches[name] = found;
+    }
+    Reach reachOf(const nlohmann::json& description) {
+        Reach reached;
+        if (!description.is_object()) return reached;
+        if (description.contains("prefab") && description["prefab"].is_string())
+            return reach(description["prefab"].get<std::string>());
+        reached.placed = 1;
+        if (description.contains("components") && description["components"].is_array())
+            for (const nlohmann::json& entry : description["components"])
+                reached.spawned += spawnedBy(entry);
+        if (description.contains("children") && description["children"].is_array())
+            for (const nlohmann::json& child : description["children"]) {
+                const Reach below = reachOf(child);
+                reached.placed += below.placed;
+                reached.spawned += below.spawned;
+            }
+        return reached;
+    }
+    // What one component's entry spawns: its count of copies of each prefab it names, each copy with
+    // all it brings. A count not given is the type's default.
+    double spawnedBy(const nlohmann::json& entry) {
+        if (!entry.is_object() || !entry.contains("type") || !entry["type"].is_string()) return 0;
+        const ComponentType* type = m_loader.m_registry.find(entry["type"].get<std::string>());
+        if (!type) return 0;
+        const auto count = std::find_if(type->fields().begin(), type->fields().end(),
+                                        [](const ComponentType::Field& field) { return field.countsCopies; });
+        if (count == type->fields().end()) return 0;
+        nlohmann::json copies = entry.contains(count->name) ? entry[count->name] : count->write(*FreshComponent(*type));
+        const double each = copies.is_number() ? std::max(copies.get<double>(), 0.0) : 0.0;
+        if (each == 0) return 0;
+        double spawned = 0;
+        for (const ComponentType::Field& field : type->fields()) {
+            if (!field.namesPrefab || !entry.contains(field.name) || !entry[field.name].is_string()) continue;
+            const Reach copy = reach(entry[field.name].get<std::string>(), true);
+            spawned += each * (copy.placed + copy.spawned);
+        }
+        return spawned;
+    }
+    static std::string countText(double count) {
+        if (!std::isfinite(count) || count >= 1e18) return "more than a billion billion";
+        return std::to_string(static_cast<std::uint64_t>(count));
+    }
+
     // A prefab file from the cache, or read into it; null with `error` when it cannot be read. `name`
     // must be a prefab name.
     const CachedPrefab* readPrefab(const std::string& name, std::string& error) {
@@ -605,6 +670,15 @@ private:
                 fault(origin.empty() ? cached->file : origin, placeOfInstance(),
                       "prefab " + quotedExcerpt(name) + " brings copies of itself into play without end (" +
                           cycle + ")",
+                      origin.empty() ? &cached->description : at);
+            return nullptr;
+        }
+        if (const double spawned = reach(name).spawned; spawned > static_cast<double>(maxSceneObjects)) {
+            if (m_cyclesReported.insert(name).second)
+                fault(origin.empty() ? cached->file : origin, placeOfInstance(),
+                      "prefab " + quotedExcerpt(name) + " spawns up to " + countText(spawned) +
+                          " objects into play, its copies' spawns included, more than the " +
+                          std::to_string(maxSceneObjects) + " a scene may have",
                       origin.empty() ? &cached->description : at);
             return nullptr;
         }
@@ -922,7 +996,9 @@ private:
     std::set<std::string> m_unreadablePrefabs;
     std::set<std::string> m_tooDeepPrefabs;
     std::map<std::string, std::string> m_spawnCycles; // by prefab: how it comes back, or nothing
-    std::set<std::string> m_cyclesReported;
+    std::set<std::string> m_cyclesReported; // prefabs refused for what they bring back or spawn
+    std::map<std::string, Reach> m_reaches;
+    int m_reachDepth = 0;
     // What the scene has taken of its bounds: objects (and how many of them could not be built),
     // components and prefab data read.
     std::size_t m_objectRoom;

@@ -4,6 +4,7 @@
 #include "engine/JsonFile.h"
 #include "engine/Timeline.h"
 #include "platform/components/BuiltinComponents.h"
+#include "platform/components/Camera.h"
 #include "platform/object/Component.h"
 #include "platform/object/LifecycleDriver.h"
 #include "platform/object/SceneObject.h"
@@ -164,6 +165,7 @@ World::~World() {
         m_joins.clear();
     }
     m_created.clear();
+    m_cameras.clear();
     m_frameUpdaters.clear();
     m_lateFrameUpdaters.clear();
     for (SceneObject* object : m_objects)
@@ -646,6 +648,7 @@ void World::destroyPending() {
 void World::freeDestroyed() {
     if (!std::exchange(m_anyDestroyed, false)) return;
     std::erase_if(m_created, [](Component* c) { return c->destroyed(); });
+    std::erase_if(m_cameras, [](Camera* c) { return c->destroyed(); });
     m_frameUpdaters.removeDestroyed();
     m_lateFrameUpdaters.removeDestroyed();
     for (SceneObject* object : m_objects)
@@ -688,6 +691,23 @@ void World::componentCreated(Component& component) {
     m_created.push_back(&component);
     if (component.type().hasFrameUpdate()) m_frameUpdaters.add(component);
     if (component.type().hasLateFrameUpdate()) m_lateFrameUpdaters.add(component);
+    if (&component.type() == &Camera::componentType()) {
+        // Cameras are few and made at scene loads: the list is laid out again in the objects' order.
+        m_cameras.clear();
+        for (SceneObject* object : m_objects)
+            for (Component* held : object->components())
+                if (&held->type() == &Camera::componentType() && !held->destroyed())
+                    m_cameras.push_back(static_cast<Camera*>(held));
+    }
+}
+
+Camera* World::liveCamera() {
+    Camera* live = nullptr;
+    for (Camera* camera : m_cameras)
+        if (!camera->destroyed() && camera->enabled() && camera->object().activeInHierarchy() &&
+            (!live || camera->depth >= live->depth))
+            live = camera;
+    return live;
 }
 
 void World::liveChanged(Component& component) {

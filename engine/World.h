@@ -171,6 +171,7 @@ public:
     ActiveScene activeScene() const override { return m_activeScene; }
     SceneObject* findObject(std::string_view name) override;
     void forEachObject(const std::function<void(SceneObject&)>& visit) override;
+    Camera* liveCamera() override;
     SceneObject& createObject(std::string name) override;
     SceneObject* instantiate(std::string_view prefab, glm::vec3 position, glm::quat rotation) override;
     void destroy(SceneObject& object) override;
@@ -255,6 +256,8 @@ private:
     SequenceScheduler m_sequences{m_clock};
     DelayedCalls m_delayedCalls{m_clock};
     std::vector<SceneObject*> m_objects; // creation order, parents before children
+    // Every camera created, in its object's creation order, for the live camera's look-up.
+    std::vector<Camera*> m_cameras;
     // Created components in creation order: all of them, and those with each per-frame hook.
     std::vector<Component*> m_created;
     UpdateList m_frameUpdaters{FrameHook::Update};

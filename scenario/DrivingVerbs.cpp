@@ -20,6 +20,7 @@
 #include <cmath>
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <type_traits>
 
 namespace patrol {
 
@@ -239,7 +240,8 @@ struct Walk {
 
 // `drive-to` and `walk-to`: a car (VehicleController) or the officer (Walker) steered at an object
 // through the physics, a frame at a time, until it is within the radius, either object is gone or
-// the time limit is over.
+// the time limit is over. A walk also ends where its target hides: a trigger volume walked into,
+// such as a get-in, which takes the officer's controls from the player as it hides.
 template <class Mover> struct MoveTo {
     std::string path;
     std::string targetPath;
@@ -263,6 +265,7 @@ template <class Mover> struct MoveTo {
         if (!start || !target) return ScenarioOutcome::failed(expected, found);
         const Handle<Mover> mover(start);
         const Handle<SceneObject> goal(target);
+        const bool shownAtStart = target->activeInHierarchy();
         const float frameTime = static_cast<float>(1.0 / context.world().settings().framesPerSecond);
         const std::uint64_t limitFrames = context.frames(approach.limit);
         for (std::uint64_t waited = 0;; ++waited) {
@@ -274,7 +277,8 @@ template <class Mover> struct MoveTo {
                                                              " is gone after " + framesText(waited));
             }
             const float distance = levelDistance(moving->object().position(), to->position());
-            if (distance <= approach.radius) {
+            const bool walkedInto = std::is_same_v<Mover, Walker> && shownAtStart && !to->activeInHierarchy();
+            if (distance <= approach.radius || walkedInto) {
                 stopAt(context, *moving);
                 return ScenarioOutcome::done();
             }

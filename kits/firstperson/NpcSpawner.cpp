@@ -38,6 +38,7 @@ const ComponentType& NpcSpawner::componentType() {
             .field("huntPlayer", &NpcSpawner::huntPlayer)
             .field("npcCount", &NpcSpawner::npcCount)
             .within(0, mostNpcs)
+            .countsCopies()
             .field("maxAlive", &NpcSpawner::maxAlive)
             .within(0, mostNpcs)
             .field("startDelay", &NpcSpawner::startDelay)

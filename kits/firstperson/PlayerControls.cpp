@@ -1,5 +1,6 @@
 #include "kits/firstperson/PlayerControls.h"
 
+#include "platform/components/Camera.h"
 #include "platform/object/Runtime.h"
 #include "platform/object/TypeBuilder.h"
 #include "platform/services/Input.h"
@@ -18,19 +19,28 @@ const ComponentType& PlayerControls::componentType() {
     return type;
 }
 
+bool PlayerControls::hasTheView() const {
+    if (!isActiveAndEnabled()) return false;
+    const Camera* live = runtime().liveCamera();
+    if (!live) return true;
+    for (const SceneObject* above = &live->object(); above; above = above->parent())
+        if (above == &object()) return true;
+    return false;
+}
+
 float PlayerControls::axis(std::string_view name, float limit) const {
-    if (!isActiveAndEnabled()) return 0.0f;
+    if (!hasTheView()) return 0.0f;
     const float value = runtime().input().axis(name);
     if (!std::isfinite(value)) return 0.0f;
     return limit > 0.0f ? std::clamp(value, -limit, limit) : value;
 }
 
 bool PlayerControls::held(std::string_view button) const {
-    return isActiveAndEnabled() && runtime().input().held(button);
+    return hasTheView() && runtime().input().held(button);
 }
 
 bool PlayerControls::pressed(std::string_view button) const {
-    return isActiveAndEnabled() && runtime().input().pressed(button);
+    return hasTheView() && runtime().input().pressed(button);
 }
 
 } // namespace patrol

@@ -9,7 +9,10 @@ namespace patrol {
 
 // The player's on-foot controls as the kit reads them, from the runtime's input service by name.
 // Every reading is of the frame being run, so the kit's components agree whatever their order.
-// While this component is disabled every axis reads 0 and every button up, and nothing is read.
+// The controls go to the player whose view the screen shows: while this component is disabled, or
+// while the live camera is another's (a cut-scene's, the get-in's), every axis reads 0 and every
+// button up, and nothing is read, so a host shows no controls for a player who cannot act. With no
+// camera live (a scene without any) they are read.
 class PlayerControls : public Component {
 public:
     static const ComponentType& componentType();
@@ -42,6 +45,8 @@ public:
     bool switchWeaponPressed() const { return pressed(Names::switchWeapon); }
 
 private:
+    // Enabled, and the live camera is on this object or below it, or there is none.
+    bool hasTheView() const;
     // The axis' value, held within ±`limit` when one is given.
     float axis(std::string_view name, float limit = 0.0f) const;
     bool held(std::string_view button) const;

@@ -30,6 +30,14 @@ Component& ComponentType::construct(void* memory) const {
     return component;
 }
 
+FreshComponent::FreshComponent(const ComponentType& type)
+    : m_memory(::operator new(type.size(), alignment)), m_component(&type.construct(m_memory)) {}
+
+FreshComponent::~FreshComponent() {
+    m_component->~Component();
+    ::operator delete(m_memory, alignment);
+}
+
 const ComponentType::Field* ComponentType::field(std::string_view name) const {
     auto found =
         std::find_if(m_fields.begin(), m_fields.end(), [name](const Field& f) { return f.name == name; });

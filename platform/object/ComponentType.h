@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <new>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
@@ -44,6 +45,7 @@ public:
         std::string sameLengthAs; // arrays: another field with one element for each of this one's
         std::string sharedList;   // arrays of objects: the list all scenes give in one order ("vehicles")
         bool namesPrefab = false; // texts: the name of a prefab of the content's prefabs/ folder
+        bool countsCopies = false; // numbers: how many copies of that prefab the component brings into play
         // Every number of the value (each coordinate of a vector, each element of an array) lies
         // within this range, ends included; the loader refuses others. Unset: any number.
         std::optional<NumberRange> range;
@@ -136,6 +138,22 @@ private:
     std::vector<ObjectUse> m_objectUses;
     bool m_hasFrameUpdate = true;
     bool m_hasLateFrameUpdate = true;
+};
+
+// A component of a type as its class makes it, for the defaults of its fields: it lives in memory of
+// its own, outside any world, and runs no hook.
+class FreshComponent {
+public:
+    explicit FreshComponent(const ComponentType& type);
+    ~FreshComponent();
+    FreshComponent(const FreshComponent&) = delete;
+    FreshComponent& operator=(const FreshComponent&) = delete;
+    const Component& operator*() const { return *m_component; }
+
+private:
+    static constexpr std::align_val_t alignment{16}; // as the component pools align their slots
+    void* m_memory;
+    Component* m_component;
 };
 
 // Every component type the scene files may name.

@@ -12,6 +12,7 @@ namespace patrol {
 
 class AdSdk;
 class Audio;
+class Camera;
 class ConsentSdk;
 class DebugDraw;
 class ComponentRegistry;
@@ -53,6 +54,9 @@ public:
     virtual SceneObject* findObject(std::string_view name) = 0;
     // Every object of the loaded scenes, in creation order, active or not.
     virtual void forEachObject(const std::function<void(SceneObject&)>& visit) = 0;
+    // The live camera, whose view the screen shows: of the cameras enabled on objects shown, the one
+    // of highest depth (the last of them in their objects' creation order on a tie); null if none is.
+    virtual Camera* liveCamera() = 0;
     // A new empty active object at the scene root, to be given components and placed. Asked for
     // inside a hook, a timed sequence or a delayed call, it joins the scene at the next set point of
     // the frame (its components are then created and enabled, in the order they were added); asked

@@ -106,6 +106,12 @@ public:
         m_type.lastField().namesPrefab = true;
         return *this;
     }
+    // The last field is how many copies of the prefab its field that names one the type brings into
+    // play, one after another.
+    TypeBuilder& countsCopies() {
+        m_type.lastField().countsCopies = true;
+        return *this;
+    }
     // The type looks up the object of this name carrying a `component` in its scene.
     TypeBuilder& findsObject(std::string name, std::string component) {
         m_type.addObjectUse({std::move(name), std::move(component)});

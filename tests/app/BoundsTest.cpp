@@ -163,6 +163,26 @@ std::filesystem::path selfSpawningNpc() {
                      .dump()}});
 }
 
+// A spawner of bosses, each bringing 10,000 lieutenants that each bring 10,000 NPCs: the 10,000 a
+// spawner may make, multiplied.
+std::filesystem::path spawnersInSpawnedNpcs() {
+    const auto spawnerOf = [](const std::string& prefab) {
+        return nlohmann::json{{"type", "NpcSpawner"}, {"npcPrefab", prefab}, {"spawnPoints", {"Point"}},
+                              {"npcCount", 10000}, {"spawnInterval", 0}};
+    };
+    const auto npcSpawning = [&](const std::string& name, const std::string& prefab) {
+        return nlohmann::json{{"name", name},
+                              {"components", {{{"type", "AI"}}, spawnerOf(prefab)}},
+                              {"children", {{{"name", "Point"}}}}}
+            .dump();
+    };
+    return contentFolder(
+        "fan", nlohmann::json{{"objects", {{{"name", "Point"}}, {{"name", "Flood"}, {"components", {spawnerOf("Boss")}}}}}}.dump(),
+        {{"Boss", npcSpawning("Boss", "Lieutenant")},
+         {"Lieutenant", npcSpawning("Lieutenant", "Npc")},
+         {"Npc", R"({"name": "Npc", "components": [{"type": "AI"}]})"}});
+}
+
 // A scene of `instances` copies of prefab "Many" made of `prefab`, built.
 std::string manyInstancesOf(const std::string& prefab, int instances) {
     nlohmann::json objects = nlohmann::json::array();
@@ -355,6 +375,10 @@ TEST(Bounds, EveryInputOutsideItsRangeIsRefusedOrHeldWithAClearWord) {
          "NpcSpawner.npcPrefab)"},
         {"an NPC spawning itself, run", [] { return patrol("run --seconds 1", selfSpawningNpc(), false); },
          "prefab \"Npc\" not instantiated: 1 fault(s) in its data (run `patrol check`); it is refused again"},
+        {"spawners in spawned NPCs, checked", [] { return checked(spawnersInSpawnedNpcs()); },
+         "prefabs/Boss.json:1:1: prefab \"Boss\" spawns up to 100020000 objects into play"},
+        {"spawners in spawned NPCs, run", [] { return patrol("run --seconds 1", spawnersInSpawnedNpcs(), false); },
+         "prefab \"Boss\" not instantiated"},
         {"a field checked against a text that is not UTF-8",
          [] { return patrol(script("expect field Canvas Label.text \"caf\xE9\"")); },
          ":1: byte 36 (0xE9) is not UTF-8 text"},

@@ -340,6 +340,25 @@ TEST(CameraOrbit, TheStationDoorwayIsWalkedThroughWithTheCameraClearOfItsWallsAn
         << "and sees him through it";
 }
 
+// Crouched under the shipped station's low shelter, the orbit opens below its 1.4 m roof, not in it.
+TEST(CameraOrbit, UnderALowRoofTheOrbitStaysBelowIt) {
+    const nlohmann::json station = readJson(defaultContentDir() / "prefabs" / "Station.json");
+    nlohmann::json shelter;
+    for (const nlohmann::json& part : station["children"])
+        if (part["name"] == "Shelter") shelter = part;
+    ASSERT_FALSE(shelter.is_null());
+    shelter["position"] = {0, 0, 0};
+    Viewed w(scenery(shelter), {{"offset", {-0.45, 1.55}}, {"fpZoomHeadHeight", 1.6}});
+    w.tap(Names::crouch);
+    w.frames(30);
+    w.openOrbit();
+    ASSERT_TRUE(w.camera().thirdPersonActive);
+    const SceneObject& roof = w.object("Shelter/Roof");
+    const glm::vec3 camera = w.cameraObject().position();
+    EXPECT_FALSE(inside(roof, camera, 0.1f)) << "the camera at " << camera.y << " m";
+    EXPECT_LT(camera.y, 1.4f - 0.1f) << "below the roof by more than the near clip";
+}
+
 TEST(CameraOrbit, TheWallsPullInCatchesUpWithinHalfAMetreAndEasesBackOutWhenItIsGone) {
     Viewed w;
     w.frames(5);

@@ -81,7 +81,7 @@ void typed(const char* text) {
 
 // The window's view of the level, as the editor draws it (the free camera is off).
 ScreenView windowView(World& world) {
-    const View view = viewOf(liveCamera(world));
+    const View view = viewOf(world.liveCamera());
     return {view.projection(1280.0f / 720.0f) * view.viewMatrix(), {1280, 720}, view.eye};
 }
 
@@ -386,11 +386,11 @@ TEST(EditorWindow, ASceneFileChangedOnDiskWhileTheWindowRunsIsInTheLevelWithinAS
         .then(afterDisplayFrames(30),
               [&](ShippedGame&) {
                   // The view has gone from where the level's opening starts it; then the file changes.
-                  SceneObject& camera = liveCamera(world)->object();
+                  SceneObject& camera = world.liveCamera()->object();
                   camera.setPosition(camera.position() + glm::vec3(3, 2, -5));
                   writeText(content.scene(), text);
                   savedAt = world.clock().frameCount;
-                  viewBefore = viewOf(liveCamera(world));
+                  viewBefore = viewOf(world.liveCamera());
               })
         .then([&](ShippedGame& g) { return g.object("Level0/Content/Briefing").localPosition().z == movedZ; },
               [](ShippedGame&) {});
@@ -400,7 +400,7 @@ TEST(EditorWindow, ASceneFileChangedOnDiskWhileTheWindowRunsIsInTheLevelWithinAS
     EXPECT_EQ(world.activeScene().name, "Gameplay");
     // The level loaded again from its start, but the view is where it was, not where the opening
     // starts it.
-    const View viewAfter = viewOf(liveCamera(world));
+    const View viewAfter = viewOf(world.liveCamera());
     EXPECT_EQ(viewAfter.eye, viewBefore.eye);
     EXPECT_LT(glm::distance(viewAfter.forward, viewBefore.forward), 1e-5f) << "the turn read back from the rotation";
 }

@@ -62,7 +62,7 @@ struct SunlitTower : TestWorld {
     }
     // Where a point of the world is in the picture, in pixels from the top left.
     glm::ivec2 pixelOf(glm::vec3 point) {
-        const View view = viewOf(liveCamera(world));
+        const View view = viewOf(world.liveCamera());
         const glm::vec4 clip = view.projection(float(screen.x) / screen.y) * view.viewMatrix() * glm::vec4(point, 1.0f);
         const glm::vec2 ndc = glm::vec2(clip) / clip.w;
         return {int((ndc.x + 1.0f) * 0.5f * screen.x), int((1.0f - ndc.y) * 0.5f * screen.y)};

@@ -58,7 +58,7 @@ TEST(Shot, APictureWithTheEditorShowsItsPanelsAndThePickedObjectInOutline) {
     offscreen->showEditor({game.game->editor.get(), game.game->watch.get(), {}, true});
     const Picture edited{screen, offscreen->picture(game.world(), game.headless())};
 
-    const View view = viewOf(liveCamera(game.world()));
+    const View view = viewOf(game.world().liveCamera());
     const ScreenView seen{view.projection(float(screen.x) / float(screen.y)) * view.viewMatrix(), screen, view.eye};
     const std::optional<glm::vec2> at = seen.project(car.position());
     ASSERT_TRUE(at) << "the car is in the opening's view";
@@ -191,33 +191,39 @@ TEST(Shot, AHitOnTheOfficerFlashesTheScreenRed) {
 
 // The overlay the get-in and get-out sequences show is a short dip to black that clears while it
 // stays shown, and the panels are drawn above it and take the presses: a player who pauses under it
-// sees the pause panel and can resume.
+// sees the pause panel and can resume. The pause panel covers the screen: the game's own buttons
+// under it are neither drawn nor pressed.
 TEST(Shot, TheOverlayClearsAtOnceAndThePausePanelIsAboveIt) {
     ShippedGame game(bootAt("Gameplay", 1));
     World& world = game.world();
     world.advance(1);
     game.object("Panels/Black").setActive(true);
-    game.object("GameController").getComponent<GamePlay>()->pause();
+    GamePlay& play = *game.object("GameController").getComponent<GamePlay>();
+    play.pause();
     world.step();
-    const ScreenRect panel = game.rect("Panels/Pause");
-    const ScreenRect left{{0, 0}, {panel.min.x - 20, float(screen.y)}};
-    const glm::vec4 black = colourOf("Black");
-    Picture picture = pictureOf(game);
-    EXPECT_GT(picture.shareNear(left, black), 0.95f) << "dark the moment it is shown";
-    EXPECT_GT(picture.shareNear(panel, colourOf("Panel"), 0.1f, 20), 0.5f) << "the pause panel above it";
     const glm::vec2 size = screen;
-    const glm::vec2 resume = game.rect("Panels/Pause/Resume").centre();
-    EXPECT_EQ(interfaceTargetAt(world, nullptr, nullptr, resume, size).object,
+    const ScreenRect resumeButton = game.rect("Panels/Pause/Resume");
+    const ScreenRect pauseButton = game.rect("Hud/Pause");
+    Picture picture = pictureOf(game);
+    EXPECT_GT(picture.shareNear(resumeButton, colourOf("Button"), 0.1f, 20), 0.5f) << "the pause panel above it";
+    EXPECT_EQ(interfaceTargetAt(world, nullptr, nullptr, resumeButton.centre(), size).object,
               &game.object("Panels/Pause/Resume"));
+    EXPECT_LT(picture.shareNear(pauseButton, colourOf("Button"), 0.1f), 0.05f) << "the Hud's Pause not drawn";
+    EXPECT_EQ(interfaceTargetAt(world, nullptr, nullptr, pauseButton.centre(), size).object, nullptr);
 
+    play.resume();
+    world.step();
+    const ScreenRect left{{0, 0}, {resumeButton.min.x - 20, float(screen.y)}};
+    const glm::vec4 black = colourOf("Black");
+    EXPECT_GT(pictureOf(game).shareNear(left, black), 0.95f) << "dark the moment it is shown";
     world.advance(1);
     ASSERT_TRUE(game.object("Panels/Black").activeInHierarchy());
     picture = pictureOf(game);
     EXPECT_LT(picture.shareNear(left, black), 0.05f) << "the cut-scene shows through a second later";
     // Clear, it no longer takes the presses of the buttons under it.
-    const glm::vec2 pauseButton = game.rect("Hud/Pause").centre();
-    EXPECT_EQ(interfaceTargetAt(world, nullptr, nullptr, pauseButton, size).object,
+    EXPECT_EQ(interfaceTargetAt(world, nullptr, nullptr, pauseButton.centre(), size).object,
               &game.object("Hud/Pause"));
+    EXPECT_GT(picture.shareNear(pauseButton, colourOf("Button"), 0.1f), 0.5f);
 }
 
 TEST(Shot, BannersAreDrawnWhereTheirPositionsSay) {

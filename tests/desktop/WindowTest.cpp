@@ -133,14 +133,24 @@ TEST(Window, TwoFingersWorkTwoControlsAtOnce) {
         PlaySession session(game.world(), game.headless(), *game.game->timeline, nullptr, "");
         SceneObject& officer = game.object("Posman");
         glm::vec3 start{0.0f}, facing{0.0f};
+        glm::vec2 stick{0.0f};
         RobotPlayer robot(game);
         const glm::vec2 dragFrom{640, 250};
+        float standing = 0.0f;
+        // A click is quicker than a frame: down and up before the game reads JUMP, it still works it.
         robot.then(RobotPlayer::shown("SkipButtons/Skip0"), RobotPlayer::clickOn("SkipButtons/Skip0"))
             .then([](ShippedGame& g) { return controlsOf(g).set() == TouchControls::Set::OnFoot; },
                   [&](ShippedGame& g) {
+                      standing = officer.position().y;
+                      RobotPlayer::click(centreOf(g, TouchControl::Kind::Jump));
+                  })
+            .then(RobotPlayer::afterFrames(15),
+                  [&](ShippedGame&) { EXPECT_GT(officer.position().y, standing + 0.3f) << "a jump from a click"; })
+            .then(RobotPlayer::afterFrames(60),
+                  [&](ShippedGame& g) {
                       start = officer.position();
                       facing = officer.forward();
-                      const glm::vec2 stick = centreOf(g, TouchControl::Kind::MoveStick);
+                      stick = centreOf(g, TouchControl::Kind::MoveStick);
                       RobotPlayer::finger(SDL_FINGERDOWN, 1, stick);
                       RobotPlayer::finger(SDL_FINGERMOTION, 1, stick + glm::vec2(0, -100)); // ahead
                       RobotPlayer::finger(SDL_FINGERDOWN, 2, dragFrom);
@@ -148,12 +158,13 @@ TEST(Window, TwoFingersWorkTwoControlsAtOnce) {
             .then(RobotPlayer::afterFrames(2), [&](ShippedGame&) {
                 RobotPlayer::finger(SDL_FINGERMOTION, 2, dragFrom + glm::vec2(200, 0)); // the view to the right
             })
-            .then(RobotPlayer::afterFrames(60), [&](ShippedGame& g) {
-                RobotPlayer::finger(SDL_FINGERUP, 1, centreOf(g, TouchControl::Kind::MoveStick));
+            .then(RobotPlayer::afterFrames(60), [&](ShippedGame&) {
+                // Four seconds ahead may lead into the get-in, whose camera takes the stick away.
+                RobotPlayer::finger(SDL_FINGERUP, 1, stick + glm::vec2(0, -100));
                 RobotPlayer::finger(SDL_FINGERUP, 2, dragFrom + glm::vec2(200, 0));
             });
         playWhile(*window, game, session, std::ref(robot));
-        ASSERT_EQ(robot.stepsDone(), 4u);
+        ASSERT_EQ(robot.stepsDone(), 6u);
         EXPECT_GT(glm::length(officer.position() - start), 1.5f) << "the officer walked";
         EXPECT_GT(glm::degrees(std::acos(std::clamp(glm::dot(officer.forward(), facing), -1.0f, 1.0f))), 20.0f)
             << "and turned with the drag";

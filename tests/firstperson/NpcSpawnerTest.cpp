@@ -164,9 +164,10 @@ TEST_F(Spawner, APrefabWithoutAnNpcAMissingPrefabAndAPointGoneSpawnNothing) {
     }
 }
 
-TEST_F(Spawner, APrefabThatSpawnsItselfAgainIsRefusedWithOneLine) {
+TEST_F(Spawner, APrefabThatSpawnsItselfAgainOrPastTheScenesObjectsIsRefusedWithOneLine) {
     // A thief spawning thieves fills the scene in its first frame; so would a pair spawning each other
-    // through a prefab one of them places.
+    // through a prefab one of them places. A boss bringing 10,000 lieutenants that each bring 10,000
+    // thieves comes to no end either: its NPCs fill the 50,000 objects and stall every frame.
     const auto npcWithSpawner = [](const std::string& name, const std::string& spawns, nlohmann::json children) {
         nlohmann::json spawner = {{"type", "NpcSpawner"}, {"npcPrefab", spawns}, {"spawnPoints", {"Here"}},
                                   {"npcCount", 10000}, {"spawnInterval", 0}};
@@ -177,6 +178,11 @@ TEST_F(Spawner, APrefabThatSpawnsItselfAgainIsRefusedWithOneLine) {
     };
     write("prefabs/Breeder.json", npcWithSpawner("Breeder", "Breeder", nlohmann::json::array()));
     write("prefabs/Mother.json", npcWithSpawner("Mother", "Child", nlohmann::json::array()));
+    write("prefabs/Boss.json", npcWithSpawner("Boss", "Lieutenant", nlohmann::json::array()));
+    nlohmann::json captain = npcWithSpawner("Captain", "Boss", nlohmann::json::array());
+    captain["components"][1].erase("npcCount"); // one Boss, the spawner's own count
+    write("prefabs/Captain.json", captain);
+    write("prefabs/Lieutenant.json", npcWithSpawner("Lieutenant", "Thief", nlohmann::json::array()));
     write("prefabs/Child.json",
           {{"name", "Child"}, {"components", {{{"type", "SpawnedNpc"}}}}, {"children", {{{"prefab", "Mother"}}}}});
     struct Case {
@@ -186,7 +192,10 @@ TEST_F(Spawner, APrefabThatSpawnsItselfAgainIsRefusedWithOneLine) {
     for (const Case& c : {Case{"Breeder", "prefab \"Breeder\" brings copies of itself into play without end "
                                           "(Breeder spawns Breeder by NpcSpawner.npcPrefab)"},
                           Case{"Mother", "prefab \"Mother\" brings copies of itself into play without end "
-                                         "(Mother spawns Child by NpcSpawner.npcPrefab, Child places Mother)"}}) {
+                                         "(Mother spawns Child by NpcSpawner.npcPrefab, Child places Mother)"},
+                          Case{"Boss", "prefab \"Boss\" spawns up to 100020000 objects into play, its copies' "
+                                       "spawns included, more than the 50000 a scene may have"},
+                          Case{"Captain", "prefab \"Captain\" spawns up to 100020002 objects into play"}}) {
         load({{"npcPrefab", c.prefab}, {"spawnInterval", 0}});
         const std::size_t before = tw->world.objectCount();
         tw->world.advance(0.5);

@@ -36,6 +36,34 @@ TEST(PlayerControls, ReadTheInputServiceByNameHoldingMovementWithinOneAndNothing
     EXPECT_FALSE(controls.sprintHeld());
 }
 
+// The controls go to the player whose view the screen shows: while a cut-scene's camera is live
+// they read nothing, so a host shows none, and they come back with the player's own camera. With
+// no camera shown at all they are read.
+TEST(PlayerControls, ReadNothingWhileAnotherCameraIsLive) {
+    nlohmann::json officer = player({0, 0, 0});
+    officer["children"][1]["children"][0]["components"].push_back({{"type", "Camera"}});
+    nlohmann::json cutScene = thing("CutScene", {0, 3, -8}, {{{"type", "Camera"}, {"depth", 1}}});
+    cutScene["active"] = false;
+    OnFootWorld w(scenery(cutScene), officer);
+    const PlayerControls& controls = w.on<PlayerControls>("Player");
+    w.setAxis(Names::moveAhead, 1.0f);
+    w.hold(Names::sprint);
+    struct Case {
+        bool cutScene, playersCamera, read;
+    };
+    for (const Case& c : {Case{true, true, false}, Case{false, true, true}, Case{true, false, false},
+                          Case{false, false, true}}) {
+        w.object("CutScene").setActive(c.cutScene);
+        w.object("Player/View/Camera").setActive(c.playersCamera);
+        w.frames(1);
+        const std::string what = std::string(c.cutScene ? "the cut-scene's camera" : "no cut-scene") +
+                                 (c.playersCamera ? ", the player's shown" : ", the player's hidden");
+        EXPECT_EQ(controls.moveY(), c.read ? 1.0f : 0.0f) << what;
+        EXPECT_EQ(controls.sprintHeld(), c.read) << what;
+        EXPECT_EQ(w.headless.input().readLastFrame(Names::moveAhead), c.read) << what;
+    }
+}
+
 TEST(MouseLook, TurnsItsObjectByTheLookWithinItsPitchLimitsAndKicksWearOff) {
     OnFootWorld w;
     MouseLook& look = w.on<MouseLook>("Player/View");

@@ -83,8 +83,10 @@ OWN = {
         "Content/BarrierGate": ((0, 0, 270), None), "Content/Barrier": ((4, 0, 278), None),
         "Content/GetOut": ((2, 0, 310), None), "Content/GetOutEffect": ((2, 0, 310), None),
         "Content/WitnessHome": ((-10, 0, 335), None), "Content/Statement": ((-18, 0, 320), None),
-        "Content/GetIn": ((0.8, 0, 320), None), "Content/GetInEffect": ((0.8, 0, 320), None),
-        "Content/BackAtTheCar": ((1.8, 0, 320), None), "Content/Crowd0": ((-6, 0, 300), None),
+        # The last objective is round the car door, so an officer walking back reaches it before
+        # the get-in, which leaves him at the wheel of a car he cannot drive.
+        "Content/GetIn": ((2.6, 0, 320), None), "Content/GetInEffect": ((2.6, 0, 320), None),
+        "Content/BackAtTheCar": ((1.6, 0, 320), None), "Content/Crowd0": ((-6, 0, 300), None),
         "Content/Crowd1": ((-6, 0, 360), None),
     },
     4: {
