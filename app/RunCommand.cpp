@@ -87,6 +87,8 @@ bool checkSettingNames(const FieldOverrides& overrides, const ComponentRegistry&
 
 // How long the end of a run waits for a lock another program holds before it calls a write lost.
 constexpr std::chrono::milliseconds finalSavePatience{2000};
+// How many of its errors a run whose timeline is not on the terminal prints there.
+constexpr std::size_t errorsEchoed = 10;
 
 std::string counted(std::uint64_t count, const std::string& thing) {
     return std::to_string(count) + " " + thing + (count == 1 ? "" : "s");
@@ -249,7 +251,8 @@ std::unique_ptr<BootedGame> bootGame(const RunOptions& options, std::string_view
         return nullptr;
     }
     timeline.traceHeader(header);
-    if (!options.quiet && !traceOnOut)
+    const bool timelineOnTerminal = !options.quiet && !traceOnOut;
+    if (timelineOnTerminal)
         timeline.printTo(&out,
                          options.verbose ? Timeline::Filter{}
                                          : Timeline::Filter([script = options.scriptOnTerminal](
@@ -260,10 +263,16 @@ std::unique_ptr<BootedGame> bootGame(const RunOptions& options, std::string_view
     timeline.annotate([&world](std::string_view kind, const nlohmann::json& fields) {
         return resultOf(world.clock(), kind, fields);
     });
-    world.logHub().listen([counts = game.get()](LogLevel level, std::string_view text) {
-        counts->errorsLogged += level == LogLevel::Error;
-        counts->sceneFaults +=
-            level == LogLevel::Error && text.find("scene data fault") != std::string_view::npos;
+    world.logHub().listen([counts = game.get(), echo = !timelineOnTerminal,
+                           command = std::string(command)](LogLevel level, std::string_view text) {
+        if (level != LogLevel::Error) return;
+        ++counts->errorsLogged;
+        counts->sceneFaults += text.find("scene data fault") != std::string_view::npos;
+        // Without the timeline on the terminal, the first errors still say what went wrong.
+        if (echo && counts->errorsLogged <= errorsEchoed)
+            *counts->report << command << ": error: " << text << '\n';
+        if (echo && counts->errorsLogged == errorsEchoed + 1)
+            *counts->report << command << ": more errors follow; the trace, or a run without --quiet, has them all\n";
     });
     // Scenario checks on the log look back over the whole run, boot included.
     world.logHub().capture();

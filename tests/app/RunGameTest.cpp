@@ -367,6 +367,9 @@ TEST(PatrolCommand, BadCommandLinesExitWithTwoAndSayWhy) {
         {"run --set Label.text", 2, "expected Type.field=value", ""},
         {"run --quiet --content " + content + " --data-dir " + data + " --seconds 0.1", 0, "",
          "run: 6 frames, 0.100 s of game time, 2 events, 0 errors logged, 0 writes not saved\n"},
+        // A quiet run that fails still names its errors.
+        {"run --quiet --content " + content + " --data-dir " + data + " --scene Moon --seconds 1", 1, "",
+         "run: error: scene \"Moon\" is not in the scene list\nrun: 0 frames"},
         {"run --quiet --content " + content + " --data-dir " + data + " --scene Moon --seconds 1", 1, "",
          "the boot scene was not loaded"},
         {"rnu --seconds 1", 2,
