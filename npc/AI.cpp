@@ -13,6 +13,11 @@
 #include "platform/services/Log.h"
 #include "platform/services/Random.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <initializer_list>
+#include <vector>
+
 namespace patrol {
 
 namespace {
@@ -26,6 +31,17 @@ constexpr double farthest = 10000;
 constexpr double fastest = 100;
 constexpr double longest = 3600;
 constexpr double mostUses = 10000;
+
+std::size_t longestName(std::initializer_list<const AudioClip*> clips,
+                        std::initializer_list<const std::vector<AudioClip>*> lists) {
+    std::size_t longest = 0;
+    for (const AudioClip* clip : clips)
+        longest = std::max(longest, clip->name.size());
+    for (const std::vector<AudioClip>* list : lists)
+        for (const AudioClip& clip : *list)
+            longest = std::max(longest, clip.name.size());
+    return longest;
+}
 
 void collectColliders(SceneObject& object, std::vector<Handle<Collider>>& into) {
     for (Component* component : object.components())
@@ -109,8 +125,10 @@ const ComponentType& AI::componentType() {
     return type;
 }
 
-void AI::addSource(Handle<AudioSource>& source, float volume) {
+void AI::addSource(Handle<AudioSource>& source, float volume, std::size_t longestClipName) {
     AudioSource& added = object().addComponent<AudioSource>();
+    // The first time a line is said is in play, not a time to allocate.
+    added.makeRoomForClips(longestClipName);
     added.spatialBlend = 1.0f;
     added.volume = volume;
     added.pitch = 1.0f;
@@ -132,9 +150,12 @@ void AI::onEnabled() {
     attackedTime = -16.0f;
     if (isSet(jokeFx)) jokePlaying = -2.0f * jokeFx.length;
     collisionState = false;
-    addSource(footstepsFx, footStepVol);
-    addSource(vocalFx, vocalVol);
+    addSource(footstepsFx, footStepVol, longestName({}, {&footSteps}));
+    addSource(vocalFx, vocalVol,
+              longestName({&stayFx1, &stayFx2, &followFx1, &followFx2, &jokeFx, &jokeFx2},
+                          {&tauntSnds, &alertSnds}));
     searchMask = sightLayers;
+    makeRoomForSight();
     if (!objectWithAnims) objectWithAnims = &object();
     AnimatorComponent = requireComponent<Animator>(objectWithAnims.get(), "objectWithAnims");
     findOfficer();

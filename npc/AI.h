@@ -26,7 +26,7 @@ protected:
     void onDisabled() override;
 
 private:
-    void addSource(Handle<AudioSource>& source, float volume);
+    void addSource(Handle<AudioSource>& source, float volume, std::size_t longestClipName);
 };
 
 } // namespace patrol

@@ -10,6 +10,7 @@
 #include "platform/services/Physics.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cmath>
 #include <glm/geometric.hpp>
 
@@ -67,6 +68,13 @@ void AIPerception::CanSeeTarget() {
     }
 
     targetVisible = sightTest(body);
+}
+
+void AIPerception::makeRoomForSight() {
+    // The NPC's own colliders, its target's, and a few bodies between them.
+    constexpr std::size_t usualSightHits = 32;
+    m_sightCast.reserve(usualSightHits);
+    hits.reserve(usualSightHits);
 }
 
 // Whether the target is in sight from the eye point: within range, not behind an unwary NPC, and

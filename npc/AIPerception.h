@@ -19,6 +19,9 @@ public:
 
 protected:
     bool targetIsOfficer(const Officer& officer) const;
+    // Makes room for the hits of a sight ray through a crowd, so that a first look past more
+    // colliders than before does not allocate in play.
+    void makeRoomForSight();
 
 private:
     // Whether the target is in sight along the ray, nothing but the target and its own colliders on it.

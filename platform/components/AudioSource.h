@@ -42,6 +42,9 @@ public:
     // Plays `clip` once, over whatever the source plays. Those that have played are dropped as the
     // next begins.
     void playOneShot(const AudioClip& clip, float volumeScale = 1.0f);
+    // Makes room beforehand for clips named in up to `longestName` characters, in `clip` and in
+    // every one-shot, so that playing them never allocates in a frame.
+    void makeRoomForClips(std::size_t longestName);
     // Playing, not paused, and (unless looping) not past the clip's length.
     bool isPlaying() const;
     bool isPaused() const { return m_paused; }

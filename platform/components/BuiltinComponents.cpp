@@ -258,6 +258,13 @@ void AudioSource::playOneShot(const AudioClip& shot, float volumeScale) {
     m_playingOneShots = playing + 1;
 }
 
+void AudioSource::makeRoomForClips(std::size_t longestName) {
+    clip.name.reserve(longestName);
+    if (m_oneShots.size() < mostOneShots) m_oneShots.resize(mostOneShots);
+    for (OneShot& shot : m_oneShots)
+        shot.clip.reserve(longestName);
+}
+
 bool AudioSource::isPlaying() const {
     if (!m_playing || m_paused) return false;
     return loop || clip.length <= 0 ||
